@@ -1,0 +1,24 @@
+// Posting to a window: the message is queued and handled after the poster
+// has returned, in the order posted.
+#pragma once
+
+#include <cstdint>
+
+struct PostedMessage {
+    unsigned Message = 0;
+    uint16_t WordParam = 0;
+    int32_t LongParam = 0;
+};
+
+class MessagePoster {
+public:
+    virtual ~MessagePoster() = default;
+    virtual void Post(unsigned message, uint16_t wordParam, int32_t longParam) = 0;
+};
+
+// The receiving side: what a backend's queue hands each posted message to.
+class MessageHandler {
+public:
+    virtual ~MessageHandler() = default;
+    virtual void HandleMessage(const PostedMessage& message) = 0;
+};
