@@ -51,7 +51,8 @@ class RawFile {
     // If open: writes out buffered bytes, releases the file and its lock,
     // FileName := "", IsOpen := 0. If closed: nothing, the name stays.
     void Close();
-    // Close, FileName := name (cut to kPathMax - 1 bytes), Open.
+    // Close, FileName := name, Open. A name of kPathMax bytes or more is
+    // kept cut but never opened (the cut could name another file).
     void SwitchTo(const char* name);
     // Leaves the file under the same name empty, open at offset 0 and
     // locked. The content is dropped only once the lock is held: a file that
@@ -82,7 +83,7 @@ class RawFile {
     // the bytes that were there are in `buffer` (never more than capacity).
     int32_t ReadBlock(void* buffer, int32_t capacity);
     // ReadBlock into a string field of `width` bytes; afterwards the field
-    // is always NUL-terminated within its width (empty on kBlockTooLarge).
+    // is always NUL-terminated within its width, and empty on any failure.
     int32_t ReadStringBlock(char* field, int32_t width);
 
     // Writes out buffered bytes and puts the file on disk. False when that
@@ -112,6 +113,7 @@ class RawFile {
     RawIo::FileHandle Handle_ = RawIo::kNoHandle;
 
     RawIo* io_;
+    bool name_too_long_ = false;  // such a name is never opened
     RawIo::OpenStatus Status_ = RawIo::OpenStatus::kFailed;
     int64_t Position_ = 0;
     bool write_failed_ = false;

@@ -1,0 +1,340 @@
+#include "store/raw_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "store/field_copy.h"
+
+namespace {
+
+// Writes are gathered and reads are served in chunks of this size.
+constexpr size_t kChunk = 64 * 1024;
+
+void PutLittle32(unsigned char* out, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    out[0] = static_cast<unsigned char>(v);
+    out[1] = static_cast<unsigned char>(v >> 8);
+    out[2] = static_cast<unsigned char>(v >> 16);
+    out[3] = static_cast<unsigned char>(v >> 24);
+}
+
+int32_t GetLittle32(const unsigned char* in) {
+    uint32_t v = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+                 static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+RawFile::RawFile(const char* name, RawIo* io) : io_(io != nullptr ? io : RawIo::Default()) {
+    FileName_[0] = '\0';
+    if (name != nullptr && name[0] != '\0') {
+        SwitchTo(name);
+    }
+}
+
+RawFile::~RawFile() {
+    Close();
+}
+
+void RawFile::Open() {
+    if (IsOpen_) {
+        Seek(0);
+        return;
+    }
+    RawIo::OpenResult result;
+    if (!name_too_long_ && FileName_[0] != '\0') {
+        result = io_->OpenLocked(FileName_);
+    }
+    Handle_ = result.Handle;
+    Status_ = result.Status;
+    IsOpen_ = 1;
+    Position_ = 0;
+    write_failed_ = false;
+}
+
+void RawFile::Release() {
+    if (Handle_ != RawIo::kNoHandle) {
+        FlushWrites();
+        io_->Close(Handle_);
+    }
+    Handle_ = RawIo::kNoHandle;
+    Status_ = RawIo::OpenStatus::kFailed;
+    write_buffer_.clear();
+    read_buffer_.clear();
+}
+
+void RawFile::Close() {
+    if (!IsOpen_) {
+        return;
+    }
+    Release();
+    FileName_[0] = '\0';
+    name_too_long_ = false;
+    IsOpen_ = 0;
+}
+
+void RawFile::SwitchTo(const char* name) {
+    std::string copy(name != nullptr ? name : "");  // `name` may be FileName_ itself
+    Close();
+    // A cut path could name another file; one that does not fit is never opened.
+    name_too_long_ = copy.size() >= sizeof(FileName_);
+    CopyField(FileName_, sizeof(FileName_), copy.c_str());
+    Open();
+}
+
+void RawFile::Recreate() {
+    if (!HoldsLock()) {
+        std::string name(FileName_);
+        bool too_long = name_too_long_;
+        Close();
+        CopyField(FileName_, sizeof(FileName_), name.c_str());
+        name_too_long_ = too_long;
+        Open();
+    }
+    if (HoldsLock()) {
+        // The old content goes only while the lock is ours.
+        write_buffer_.clear();
+        read_buffer_.clear();
+        if (!io_->Truncate(Handle_, 0)) {
+            write_failed_ = true;
+        }
+    }
+    Position_ = 0;
+}
+
+bool RawFile::FlushWrites() {
+    if (write_buffer_.empty()) {
+        return true;
+    }
+    bool ok =
+        Handle_ != RawIo::kNoHandle && io_->WriteAt(Handle_, write_start_, write_buffer_.data(),
+                                                    static_cast<int64_t>(write_buffer_.size()));
+    if (!ok) {
+        write_failed_ = true;
+    }
+    write_buffer_.clear();
+    return ok;
+}
+
+void RawFile::Write(const void* data, int64_t count) {
+    if (!HoldsLock() || count <= 0) {
+        return;
+    }
+    read_buffer_.clear();
+    if (!write_buffer_.empty() &&
+        Position_ != write_start_ + static_cast<int64_t>(write_buffer_.size())) {
+        FlushWrites();
+    }
+    if (write_buffer_.empty()) {
+        write_start_ = Position_;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    write_buffer_.insert(write_buffer_.end(), bytes, bytes + count);
+    Position_ += count;
+    if (write_buffer_.size() >= kChunk) {
+        FlushWrites();
+    }
+}
+
+int64_t RawFile::Read(void* buffer, int64_t count) {
+    if (!HoldsLock() || count <= 0) {
+        return 0;
+    }
+    FlushWrites();
+    char* out = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        int64_t cached_end = read_start_ + static_cast<int64_t>(read_buffer_.size());
+        if (Position_ >= read_start_ && Position_ < cached_end) {
+            int64_t n = std::min(count - done, cached_end - Position_);
+            std::memcpy(out + done, read_buffer_.data() + (Position_ - read_start_),
+                        static_cast<size_t>(n));
+            done += n;
+            Position_ += n;
+            continue;
+        }
+        int64_t want = count - done;
+        if (want >= static_cast<int64_t>(kChunk)) {
+            int64_t n = io_->ReadAt(Handle_, Position_, out + done, want);
+            if (n <= 0) {
+                break;
+            }
+            done += n;
+            Position_ += n;
+            continue;
+        }
+        read_buffer_.resize(kChunk);
+        int64_t n = io_->ReadAt(Handle_, Position_, read_buffer_.data(), kChunk);
+        read_start_ = Position_;
+        read_buffer_.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
+        if (n <= 0) {
+            break;
+        }
+    }
+    return done;
+}
+
+void RawFile::Seek(int64_t offset) {
+    Position_ = std::max<int64_t>(offset, 0);
+}
+
+int64_t RawFile::Length() {
+    if (!HoldsLock()) {
+        return 0;
+    }
+    FlushWrites();
+    return std::max<int64_t>(io_->Length(Handle_), 0);
+}
+
+int32_t RawFile::AppendHeader(const char* name, int32_t value) {
+    if (!HoldsLock()) {
+        return -1;
+    }
+    int64_t end = Length();
+    if (end > INT32_MAX) {
+        return -1;
+    }
+    Position_ = end;
+    size_t length = std::strlen(name) + 1;
+    unsigned char size_byte = static_cast<unsigned char>(length & 0xFF);
+    Write(&size_byte, 1);
+    Write(name, static_cast<int64_t>(length));
+    unsigned char bytes[4];
+    PutLittle32(bytes, value);
+    Write(bytes, 4);
+    return static_cast<int32_t>(end);
+}
+
+int32_t RawFile::ReadHeaderAt(const char* name, int32_t offset) {
+    if (offset < 0) {
+        return 0;
+    }
+    Seek(static_cast<int64_t>(offset) + 1);
+    size_t length = std::strlen(name) + 1;
+    std::string stored(length, '\0');
+    int64_t got = Read(stored.data(), static_cast<int64_t>(length));
+    unsigned char bytes[4];
+    int64_t got_value = Read(bytes, 4);
+    if (got != static_cast<int64_t>(length) || got_value != 4) {
+        return 0;
+    }
+    if (std::strcmp(stored.c_str(), name) != 0) {
+        return 0;
+    }
+    return GetLittle32(bytes);
+}
+
+int32_t RawFile::WriteBlock(const void* data, int32_t count) {
+    if (!HoldsLock() || count < 0) {
+        return 0;
+    }
+    unsigned char bytes[4];
+    PutLittle32(bytes, count);
+    Write(bytes, 4);
+    Write(data, count);
+    return count;
+}
+
+int32_t RawFile::WriteStringBlock(const char* text, int32_t max_length) {
+    if (!HoldsLock() || max_length < 0) {
+        return 0;
+    }
+    size_t length = strnlen(text, static_cast<size_t>(max_length));
+    int32_t count = static_cast<int32_t>(length) + 1;
+    unsigned char bytes[4];
+    PutLittle32(bytes, count);
+    Write(bytes, 4);
+    Write(text, static_cast<int64_t>(length));
+    char nul = '\0';
+    Write(&nul, 1);
+    return count;
+}
+
+int32_t RawFile::ReadBlock(void* buffer, int32_t capacity) {
+    unsigned char bytes[4];
+    if (Read(bytes, 4) != 4) {
+        return kBlockCut;
+    }
+    int32_t count = GetLittle32(bytes);
+    if (count < 0 || count > capacity) {
+        return kBlockTooLarge;
+    }
+    if (Read(buffer, count) != count) {
+        return kBlockCut;
+    }
+    return count;
+}
+
+int32_t RawFile::ReadStringBlock(char* field, int32_t width) {
+    if (width <= 0) {
+        return kBlockTooLarge;
+    }
+    int32_t result = ReadBlock(field, width);
+    if (result < 0) {
+        field[0] = '\0';
+        return result;
+    }
+    if (result < width) {
+        field[result] = '\0';
+    }
+    field[width - 1] = '\0';
+    return result;
+}
+
+bool RawFile::Flush() {
+    if (!HoldsLock()) {
+        return false;
+    }
+    bool ok = FlushWrites();
+    ok = io_->Sync(Handle_) && ok && !write_failed_;
+    write_failed_ = false;
+    return ok;
+}
+
+bool RawFile::BeginReplacement(RawFile* replacement) {
+    if (!HoldsLock() || replacement == this) {
+        return false;
+    }
+    replacement->Close();
+    std::string temp = std::string(FileName_) + ".new";
+    if (temp.size() >= sizeof(replacement->FileName_)) {
+        return false;
+    }
+    io_->Remove(temp);
+    RawIo::OpenResult result = io_->CreateNewLocked(temp);
+    if (result.Status != RawIo::OpenStatus::kOpened) {
+        return false;
+    }
+    replacement->io_ = io_;
+    CopyField(replacement->FileName_, sizeof(replacement->FileName_), temp.c_str());
+    replacement->Handle_ = result.Handle;
+    replacement->Status_ = result.Status;
+    replacement->IsOpen_ = 1;
+    replacement->Position_ = 0;
+    replacement->write_failed_ = false;
+    return true;
+}
+
+bool RawFile::CommitReplacement(RawFile* replacement) {
+    if (replacement == this || !replacement->HoldsLock()) {
+        return false;
+    }
+    std::string temp(replacement->FileName_);
+    bool ok = HoldsLock() && replacement->Flush() && io_->Rename(temp, FileName_);
+    if (!ok) {
+        replacement->Close();
+        io_->Remove(temp);
+        return false;
+    }
+    // The old file's handle and lock go; the new file's come over.
+    Release();
+    Handle_ = replacement->Handle_;
+    Status_ = RawIo::OpenStatus::kOpened;
+    Position_ = replacement->Position_;
+    write_failed_ = false;
+    replacement->Handle_ = RawIo::kNoHandle;
+    replacement->Close();
+    return true;
+}

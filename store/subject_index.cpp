@@ -1,0 +1,200 @@
+#include "store/subject_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kInitialSlots = 128;
+
+uint32_t HashSubject(std::string_view subject) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : subject) {
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+std::string_view SubjectOf(const IndexEntry& entry) {
+    return std::string_view(entry.Subject, strnlen(entry.Subject, sizeof(entry.Subject)));
+}
+
+// Subjects compare as C strings: what follows a NUL does not count.
+std::string_view CutAtNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
+void PutLittle16(unsigned char* out, int16_t value) {
+    uint16_t v = static_cast<uint16_t>(value);
+    out[0] = static_cast<unsigned char>(v);
+    out[1] = static_cast<unsigned char>(v >> 8);
+}
+
+int16_t GetLittle16(const unsigned char* in) {
+    return static_cast<int16_t>(static_cast<uint16_t>(in[0] | in[1] << 8));
+}
+
+}  // namespace
+
+SubjectIndex::SubjectIndex() {
+    Clear();
+}
+
+void SubjectIndex::Clear() {
+    Entries_.clear();
+    Entries_.shrink_to_fit();
+    Modified_ = 0;
+    Count_ = 0;
+    Capacity_ = kIndexCapacityStep;
+    slots_.assign(kInitialSlots, -1);
+}
+
+int SubjectIndex::FindPosition(std::string_view subject) const {
+    subject = CutAtNul(subject);
+    if (subject.size() >= sizeof(IndexEntry::Subject)) {
+        return -1;
+    }
+    size_t mask = slots_.size() - 1;
+    for (size_t slot = HashSubject(subject) & mask;; slot = (slot + 1) & mask) {
+        int32_t position = slots_[slot];
+        if (position < 0) {
+            return -1;
+        }
+        if (SubjectOf(Entries_[static_cast<size_t>(position)]) == subject) {
+            return position;
+        }
+    }
+}
+
+void SubjectIndex::Rehash(size_t slot_count) {
+    slots_.assign(slot_count, -1);
+    size_t mask = slot_count - 1;
+    for (size_t position = 0; position < Entries_.size(); ++position) {
+        size_t slot = HashSubject(SubjectOf(Entries_[position])) & mask;
+        while (slots_[slot] >= 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = static_cast<int32_t>(position);
+    }
+}
+
+// Entries_[position] has just been appended.
+void SubjectIndex::Insert(int position) {
+    if (Entries_.size() * 2 > slots_.size()) {
+        Rehash(slots_.size() * 2);
+        return;
+    }
+    size_t mask = slots_.size() - 1;
+    size_t slot = HashSubject(SubjectOf(Entries_[static_cast<size_t>(position)])) & mask;
+    while (slots_[slot] >= 0) {
+        slot = (slot + 1) & mask;
+    }
+    slots_[slot] = position;
+}
+
+int SubjectIndex::Add(IndexEntry entry) {
+    entry.Subject[sizeof(entry.Subject) - 1] = '\0';
+    entry.TypeName[sizeof(entry.TypeName) - 1] = '\0';
+    if (FindPosition(entry.Subject) >= 0 || Count_ >= kIndexMaxEntries) {
+        return 0;
+    }
+    if (Count_ >= Capacity_) {
+        Capacity_ =
+            static_cast<int16_t>(std::min(Capacity_ + kIndexCapacityStep, kIndexMaxEntries));
+    }
+    Entries_.push_back(entry);
+    Insert(Count_);
+    ++Count_;
+    Modified_ = 1;
+    return 1;
+}
+
+int32_t SubjectIndex::Find(std::string_view subject) const {
+    int position = FindPosition(subject);
+    return position < 0 ? -1 : Entries_[static_cast<size_t>(position)].Offset;
+}
+
+void SubjectIndex::FillList(std::vector<std::string>* list) const {
+    for (const IndexEntry& entry : Entries_) {
+        list->emplace_back(SubjectOf(entry));
+    }
+}
+
+bool SubjectIndex::Save(RawFile& index_file) {
+    if (!Modified_) {
+        Clear();
+        return true;
+    }
+    int32_t total = kIndexFixedTotal;
+    for (const IndexEntry& entry : Entries_) {
+        total += static_cast<int32_t>(SubjectOf(entry).size() + 1 +
+                                      strnlen(entry.TypeName, sizeof(entry.TypeName) - 1) + 1) +
+                 kIndexEntryOverhead;
+    }
+    RawFile replacement;
+    bool ok = index_file.BeginReplacement(&replacement);
+    if (ok) {
+        replacement.AppendHeader(kIndexName, total);
+        unsigned char bytes[2];
+        PutLittle16(bytes, Count_);
+        replacement.WriteBlock(bytes, kIndexShortSize);
+        PutLittle16(bytes, Capacity_);
+        replacement.WriteBlock(bytes, kIndexShortSize);
+        for (const IndexEntry& entry : Entries_) {
+            replacement.WriteStringBlock(entry.Subject, sizeof(entry.Subject) - 1);
+            replacement.WriteStringBlock(entry.TypeName, sizeof(entry.TypeName) - 1);
+            unsigned char offset[4];
+            uint32_t v = static_cast<uint32_t>(entry.Offset);
+            for (int i = 0; i < 4; ++i) {
+                offset[i] = static_cast<unsigned char>(v >> (8 * i));
+            }
+            replacement.WriteBlock(offset, kIndexOffsetSize);
+        }
+        ok = index_file.CommitReplacement(&replacement);
+    }
+    Clear();
+    return ok;
+}
+
+void SubjectIndex::Load(RawFile& index_file) {
+    Clear();
+    if (index_file.ReadHeaderAt(kIndexName, 0) == 0) {
+        return;
+    }
+    unsigned char bytes[4];
+    if (index_file.ReadBlock(bytes, kIndexShortSize) != kIndexShortSize) {
+        return;
+    }
+    int16_t stored_count = GetLittle16(bytes);
+    if (index_file.ReadBlock(bytes, kIndexShortSize) != kIndexShortSize) {
+        return;
+    }
+    int16_t stored_capacity = GetLittle16(bytes);
+
+    Entries_.reserve(static_cast<size_t>(std::max<int16_t>(stored_count, 0)));
+    for (int i = 0; i < stored_count; ++i) {
+        IndexEntry entry;
+        if (index_file.ReadStringBlock(entry.Subject, sizeof(entry.Subject)) < 0 ||
+            index_file.ReadStringBlock(entry.TypeName, sizeof(entry.TypeName)) < 0 ||
+            index_file.ReadBlock(bytes, kIndexOffsetSize) != kIndexOffsetSize) {
+            break;  // the framing is lost: nothing after this can be trusted
+        }
+        entry.Offset = static_cast<int32_t>(
+            static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+        if (entry.Offset < 0 || FindPosition(entry.Subject) >= 0) {
+            continue;  // unreachable or a second claim on a subject
+        }
+        Entries_.push_back(entry);
+        Insert(static_cast<int>(Entries_.size() - 1));
+    }
+    Count_ = static_cast<int16_t>(Entries_.size());
+    if (stored_capacity >= Count_) {
+        Capacity_ = stored_capacity;
+    } else {
+        int rounded = (std::max<int>(Count_, 1) + kIndexCapacityStep - 1) / kIndexCapacityStep *
+                      kIndexCapacityStep;
+        Capacity_ = static_cast<int16_t>(std::min(rounded, kIndexMaxEntries));
+    }
+    Modified_ = 0;
+}
