@@ -1,0 +1,103 @@
+#include "script/byte_channel.h"
+
+#include <cerrno>
+#include <cstring>
+
+long MemorySource::Read(void* dest, size_t n, int* err) {
+    (void)err;
+    size_t left = bytes_.size() - pos_;
+    size_t count = n < left ? n : left;
+    if (count > 0) {
+        std::memcpy(dest, bytes_.data() + pos_, count);
+    }
+    pos_ += count;
+    return static_cast<long>(count);
+}
+
+long MemorySink::Write(const void* src, size_t n, int* err) {
+    (void)err;
+    bytes_.append(static_cast<const char*>(src), n);
+    return static_cast<long>(n);
+}
+
+FileSource::~FileSource() {
+    Close();
+}
+
+bool FileSource::Open(const std::string& path, int* err) {
+    Close();
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) {
+        *err = errno != 0 ? errno : ENOENT;
+        return false;
+    }
+    return true;
+}
+
+long FileSource::Read(void* dest, size_t n, int* err) {
+    if (file_ == nullptr) {
+        *err = EBADF;
+        return -1;
+    }
+    errno = 0;
+    size_t got = std::fread(dest, 1, n, file_);
+    if (got == 0 && std::ferror(file_)) {
+        *err = errno != 0 ? errno : EIO;
+        return -1;
+    }
+    return static_cast<long>(got);
+}
+
+void FileSource::Close() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+FileSink::~FileSink() {
+    int err = 0;
+    Close(&err);
+}
+
+bool FileSink::Create(const std::string& path, int* err) {
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        *err = errno != 0 ? errno : EACCES;
+        return false;
+    }
+    return true;
+}
+
+long FileSink::Write(const void* src, size_t n, int* err) {
+    if (file_ == nullptr) {
+        *err = EBADF;
+        return -1;
+    }
+    errno = 0;
+    size_t put = std::fwrite(src, 1, n, file_);
+    if (put < n && std::ferror(file_)) {
+        *err = errno != 0 ? errno : EIO;
+        return put == 0 ? -1 : static_cast<long>(put);
+    }
+    return static_cast<long>(put);
+}
+
+bool FileSink::Close(int* err) {
+    if (file_ == nullptr) {
+        return true;
+    }
+    errno = 0;
+    bool ok = std::fflush(file_) == 0;
+    if (!ok) {
+        *err = errno != 0 ? errno : EIO;
+    }
+    if (std::fclose(file_) != 0 && ok) {
+        ok = false;
+        *err = errno != 0 ? errno : EIO;
+    }
+    file_ = nullptr;
+    return ok;
+}

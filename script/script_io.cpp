@@ -1,0 +1,165 @@
+#include "script/script_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text.h"
+#include "script/object_stream.h"
+#include "script/script_context.h"
+#include "script/script_format.h"
+
+namespace {
+
+// The longest script path the installer opens.
+constexpr size_t kScriptPathMax = 79;
+
+}  // namespace
+
+ScriptReadResult ReadScript(ByteSource& source, const TypeRegistry& registry) {
+    ScriptReadResult result;
+    ScriptIoContext io;
+    ObjectStream stream(source, registry);
+    stream.SetContext(&io);
+    std::unique_ptr<ScriptRoot> root = stream.ReadObjectOf<ScriptRoot>(RecordKind::ScriptRoot);
+    result.Status = stream.Status();
+    result.Info = stream.ErrorInfo();
+    if (result.Status == kStreamOk) {
+        result.Script = std::move(root);
+        result.SourceDir = std::move(io.SourceDir);
+    }
+    return result;
+}
+
+ScriptReadResult ReadScriptBytes(std::string_view bytes, const TypeRegistry& registry) {
+    MemorySource source(bytes);
+    return ReadScript(source, registry);
+}
+
+ScriptReadResult ReadScriptFile(const std::string& path, const TypeRegistry& registry) {
+    FileSource source;
+    int err = 0;
+    if (!source.Open(path, &err)) {
+        ScriptReadResult result;
+        result.Status = kStreamOpenError;
+        result.Info = static_cast<int16_t>(err > 32767 ? 32767 : err);
+        return result;
+    }
+    return ReadScript(source, registry);
+}
+
+std::string DescribeStreamStatus(int16_t status, int16_t info) {
+    char text[160];
+    switch (status) {
+        case kStreamOk:
+            return "no error";
+        case kStreamSystemError:
+            std::snprintf(text, sizeof text, "read or write failed: %s", std::strerror(info));
+            return text;
+        case kStreamOpenError:
+            std::snprintf(text, sizeof text, "cannot be opened: %s", std::strerror(info));
+            return text;
+        case kStreamReadPastEnd:
+            return "cut short: a read went past the end of the file";
+        case kStreamShortWrite:
+            return "short write, or a string longer than 65535 bytes";
+        case kStreamUnknownType:
+            std::snprintf(text, sizeof text,
+                          "damaged: type id %d, a count out of range, or a record where another "
+                          "type belongs",
+                          static_cast<int>(static_cast<uint16_t>(info)));
+            return text;
+        case kStreamUnregistered:
+            std::snprintf(text, sizeof text, "record kind %d has no registered type",
+                          static_cast<int>(info));
+            return text;
+        default:
+            std::snprintf(text, sizeof text, "stream status %d", static_cast<int>(status));
+            return text;
+    }
+}
+
+bool LoadScript(std::string_view path, std::string_view message, ScriptContext& context,
+                MessageBoxService& box, const ScriptPathMapper& map, const TypeRegistry& registry) {
+    context.Script.reset();
+    std::string cut = Bounded(path, kScriptPathMax);
+    std::string local = map ? map(cut) : cut;
+    ScriptReadResult result = ReadScriptFile(local, registry);
+    if (!result.Ok()) {
+        char caption[64];
+        std::snprintf(caption, sizeof caption, "INSTALL I-O FAILURE (Code = %i)",
+                      static_cast<int>(result.Status));
+        box.Beep(MB_ICONHAND);
+        box.Show(message, caption, MB_ICONHAND | MB_OK);
+        return false;
+    }
+    context.Script = std::move(result.Script);
+    context.SourceDir = std::move(result.SourceDir);
+    return true;
+}
+
+bool WriteScript(ByteSink& sink, ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
+                 std::string* err, const TypeRegistry& registry) {
+    root.Version = kScriptVersion;
+    root.Stamp = PackDosStamp(clock.Now());
+    root.RequiredSize = 0;
+    root.OptionalSize = {0, 0, 0};
+    ScriptIoContext io;
+    io.SourceDir = sourceDir;
+    io.Root = &root;
+    ObjectStream stream(sink, registry);
+    stream.SetContext(&io);
+    stream.WriteObject(&root);
+    stream.Flush();
+    if (stream.Status() != kStreamOk) {
+        if (err != nullptr) {
+            *err = DescribeStreamStatus(stream.Status(), stream.ErrorInfo());
+        }
+        return false;
+    }
+    return true;
+}
+
+bool WriteScriptBytes(ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
+                      std::string* bytes, std::string* err, const TypeRegistry& registry) {
+    MemorySink sink;
+    if (!WriteScript(sink, root, sourceDir, clock, err, registry)) {
+        return false;
+    }
+    *bytes = sink.Bytes();
+    return true;
+}
+
+bool SaveScript(const std::string& path, ScriptRoot& root, const ScriptString& sourceDir,
+                Clock& clock, std::string* err, const TypeRegistry& registry) {
+    std::string bytes;
+    if (!WriteScriptBytes(root, sourceDir, clock, &bytes, err, registry)) {
+        return false;
+    }
+    std::string temp = path + ".tmp";
+    FileSink sink;
+    int code = 0;
+    if (!sink.Create(temp, &code)) {
+        if (err != nullptr) {
+            *err = temp + ": " + std::strerror(code);
+        }
+        return false;
+    }
+    long put = sink.Write(bytes.data(), bytes.size(), &code);
+    bool ok = put == static_cast<long>(bytes.size());
+    if (!ok && put >= 0) {
+        code = EIO;
+    }
+    ok = sink.Close(&code) && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        code = errno;
+        ok = false;
+    }
+    if (!ok) {
+        std::remove(temp.c_str());
+        if (err != nullptr) {
+            *err = path + ": " + std::strerror(code);
+        }
+    }
+    return ok;
+}
