@@ -1,0 +1,326 @@
+#include "store/raw_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/memory_raw_io.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class RawFileTest : public ::testing::Test {
+  protected:
+    TempDir dir_;
+    std::string Path(const char* name = "file.bin") const { return dir_.File(name); }
+    std::string Bytes(const char* name = "file.bin") const { return ReadFileBytes(Path(name)); }
+    void Put(const std::string& bytes, const char* name = "file.bin") {
+        WriteFileBytes(Path(name), bytes);
+    }
+    bool Exists(const char* name) const { return std::filesystem::exists(Path(name)); }
+};
+
+TEST_F(RawFileTest, HeaderRecordForTextTypeIsThirteenBytes) {
+    RawFile file(Path().c_str());
+    EXPECT_EQ(file.AppendHeader("CF_TEXT", 0x1234), 0);
+    EXPECT_EQ(file.Position(), 13);
+    file.Close();
+    EXPECT_EQ(Bytes(),
+              "\x08"s
+              "CF_TEXT\0"s
+              "\x34\x12\x00\x00"s);
+}
+
+TEST_F(RawFileTest, AppendHeaderReturnsTheOldEndOfFile) {
+    Put(std::string(100, 'x'));
+    RawFile file(Path().c_str());
+    EXPECT_EQ(file.AppendHeader("AB", 7), 100);
+    file.Close();
+    EXPECT_EQ(Bytes().substr(100),
+              "\x03"s
+              "AB\0"s
+              "\x07\0\0\0"s);
+}
+
+TEST_F(RawFileTest, WriteBlockWritesCountThenData) {
+    RawFile file(Path().c_str());
+    EXPECT_EQ(file.WriteBlock("abc", 4), 4);
+    file.Close();
+    EXPECT_EQ(Bytes(), "\x04\0\0\0abc\0"s);
+}
+
+TEST_F(RawFileTest, ReadHeaderAtMatchesByTheCallersName) {
+    RawFile file(Path().c_str());
+    file.AppendHeader("ZERO", 0);
+    int32_t at = file.AppendHeader("CF_TEXT", 41);
+    EXPECT_EQ(file.ReadHeaderAt("CF_TEXT", at), 41);
+    EXPECT_EQ(file.Position(), at + 13);
+    EXPECT_EQ(file.ReadHeaderAt("CF_TEXX", at), 0);
+    EXPECT_EQ(file.ReadHeaderAt("CF_TEXT", 0), 0);
+    EXPECT_EQ(file.ReadHeaderAt("CF_TEXT", -1), 0);
+    EXPECT_EQ(file.ReadHeaderAt("CF_TEXT", at + 1), 0);  // runs off the end
+    // Longer names than the design's 39 characters are read without overrun.
+    std::string longName(300, 'n');
+    int32_t at2 = file.AppendHeader(longName.c_str(), 9);
+    EXPECT_EQ(file.ReadHeaderAt(longName.c_str(), at2), 9);
+}
+
+TEST_F(RawFileTest, OpenKeepsContentAndRewinds) {
+    Put("hello");
+    RawFile file(Path().c_str());
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_TRUE(file.HoldsLock());
+    EXPECT_EQ(file.Position(), 0);
+    EXPECT_EQ(file.Length(), 5);
+    file.Seek(3);
+    file.Open();
+    EXPECT_EQ(file.Position(), 0);
+    file.Close();
+    EXPECT_EQ(Bytes(), "hello");
+}
+
+TEST_F(RawFileTest, OpenCreatesAMissingFileEmpty) {
+    RawFile file(Path("new.bin").c_str());
+    EXPECT_TRUE(file.HoldsLock());
+    EXPECT_EQ(file.Length(), 0);
+    EXPECT_TRUE(Exists("new.bin"));
+}
+
+TEST_F(RawFileTest, CloseEmptiesTheNameOnce) {
+    RawFile file(Path().c_str());
+    EXPECT_STREQ(file.FileName(), Path().c_str());
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_STREQ(file.FileName(), "");
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(RawFileTest, ConstructedWithoutNameIsClosedAndNameless) {
+    RawFile file;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_STREQ(file.FileName(), "");
+    file.SwitchTo(Path("a.bin").c_str());
+    EXPECT_TRUE(file.HoldsLock());
+    file.SwitchTo(file.FileName());  // the name may be the file's own
+    EXPECT_STREQ(file.FileName(), Path("a.bin").c_str());
+}
+
+TEST_F(RawFileTest, RecreateLeavesAnOpenEmptyFileUnderTheSameName) {
+    Put(std::string(500, 'x'));
+    RawFile file(Path().c_str());
+    file.Seek(200);
+    file.Recreate();
+    EXPECT_TRUE(file.HoldsLock());
+    EXPECT_EQ(file.Position(), 0);
+    EXPECT_EQ(file.Length(), 0);
+    EXPECT_STREQ(file.FileName(), Path().c_str());
+    file.WriteBlock("", 1);
+    file.Close();
+    EXPECT_EQ(Bytes(), "\x01\0\0\0\0"s);
+}
+
+TEST_F(RawFileTest, ReadBlockNeverWritesPastItsCapacity) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t capacity;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"fits", "\x03\0\0\0abc"s, 3, 3},
+        {"empty block", "\0\0\0\0"s, 3, 0},
+        {"larger than the buffer", "\x04\0\0\0abcd"s, 3, RawFile::kBlockTooLarge},
+        {"huge count", "\xff\xff\xff\x7f"s, 3, RawFile::kBlockTooLarge},
+        {"negative count", "\xff\xff\xff\xff"s, 3, RawFile::kBlockTooLarge},
+        {"count cut short", "\x03\0"s, 3, RawFile::kBlockCut},
+        {"data cut short", "\x03\0\0\0ab"s, 3, RawFile::kBlockCut},
+        {"nothing there", ""s, 3, RawFile::kBlockCut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(c.bytes);
+        RawFile file(Path().c_str());
+        char buffer[8];
+        std::memset(buffer, '#', sizeof(buffer));
+        EXPECT_EQ(file.ReadBlock(buffer, c.capacity), c.result);
+        EXPECT_EQ(std::string(buffer + c.capacity, 8 - c.capacity),
+                  std::string(8 - c.capacity, '#'));
+    }
+}
+
+TEST_F(RawFileTest, ReadStringBlockAlwaysTerminatesWithinTheField) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"string and NUL", "\x04\0\0\0abc\0"s, "abc"},
+        {"no NUL stored", "\x03\0\0\0abc"s, "abc"},
+        {"fills the width", "\x05\0\0\0abcde"s, "abcd"},
+        {"too large", "\x06\0\0\0abcdef"s, ""},
+        {"cut", "\x04\0\0\0ab"s, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(c.bytes);
+        RawFile file(Path().c_str());
+        char field[5] = {'#', '#', '#', '#', '#'};
+        file.ReadStringBlock(field, 5);
+        EXPECT_STREQ(field, c.field);
+    }
+}
+
+TEST_F(RawFileTest, WriteStringBlockBoundsByTheFieldWidth) {
+    RawFile file(Path().c_str());
+    char field[4] = {'a', 'b', 'c', 'd'};  // not terminated
+    EXPECT_EQ(file.WriteStringBlock(field, 3), 4);
+    file.Close();
+    EXPECT_EQ(Bytes(), "\x04\0\0\0abc\0"s);
+}
+
+TEST_F(RawFileTest, ConsecutiveUnitsFollowWithoutGaps) {
+    RawFile file(Path().c_str());
+    file.AppendHeader("CF_TEXT", 5);
+    file.WriteBlock("x", 2);
+    file.WriteBlock("yz", 3);
+    EXPECT_EQ(file.Length(), 13 + 6 + 7);
+    EXPECT_EQ(file.ReadHeaderAt("CF_TEXT", 0), 5);
+    char a[2], b[3];
+    EXPECT_EQ(file.ReadBlock(a, 2), 2);
+    EXPECT_EQ(file.ReadBlock(b, 3), 3);
+    EXPECT_STREQ(b, "yz");
+}
+
+TEST_F(RawFileTest, LargeBlocksCrossTheBuffers) {
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 7);
+    }
+    RawFile file(Path().c_str());
+    file.WriteBlock("a", 2);
+    file.WriteBlock(big.data(), static_cast<int32_t>(big.size()));
+    file.Seek(0);
+    std::string back(big.size(), '\0');
+    char a[2];
+    EXPECT_EQ(file.ReadBlock(a, 2), 2);
+    EXPECT_EQ(file.ReadBlock(back.data(), static_cast<int32_t>(back.size())),
+              static_cast<int32_t>(big.size()));
+    EXPECT_EQ(back, big);
+}
+
+TEST_F(RawFileTest, TooLongANameIsNeverOpened) {
+    std::string name = Path("x") + std::string(kPathMax, 'y');
+    RawFile file(name.c_str());
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_FALSE(file.HoldsLock());
+    EXPECT_FALSE(file.LockedByOther());
+    EXPECT_EQ(file.AppendHeader("CF_TEXT", 1), -1);
+    EXPECT_FALSE(file.Flush());
+}
+
+// A second writer, in this process or another, is refused and writes nothing.
+TEST_F(RawFileTest, LockedFileIsRecognisedAndLeftAlone) {
+    Put("original");
+    RawFile owner(Path().c_str());
+    RawFile other(Path().c_str());
+    EXPECT_TRUE(other.IsOpen());
+    EXPECT_TRUE(other.LockedByOther());
+    EXPECT_FALSE(other.HoldsLock());
+    EXPECT_EQ(other.AppendHeader("CF_TEXT", 1), -1);
+    EXPECT_EQ(other.WriteBlock("abc", 4), 0);
+    other.Recreate();
+    EXPECT_TRUE(other.LockedByOther());
+    EXPECT_FALSE(other.Flush());
+    EXPECT_EQ(Bytes(), "original");
+    char buffer[4];
+    EXPECT_EQ(other.ReadBlock(buffer, 4), RawFile::kBlockCut);
+
+    owner.Close();
+    other.SwitchTo(Path().c_str());
+    EXPECT_TRUE(other.HoldsLock());
+}
+
+TEST_F(RawFileTest, LockSurvivesClosingAnotherDescriptorOfTheFile) {
+    RawFile owner(Path().c_str());
+    {
+        std::ifstream reader(Path(), std::ios::binary);  // opened and closed here
+        EXPECT_TRUE(reader.good());
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RawFile other(Path().c_str());
+        _exit(other.LockedByOther() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "another process got the lock";
+}
+
+TEST_F(RawFileTest, ReplacementIsRenamedOverTheFileAndKeepsTheLock) {
+    Put("old content");
+    RawFile file(Path().c_str());
+    RawFile replacement;
+    ASSERT_TRUE(file.BeginReplacement(&replacement));
+    EXPECT_TRUE(Exists("file.bin.new"));
+    replacement.WriteBlock("new", 4);
+    EXPECT_EQ(Bytes(), "old content");
+    ASSERT_TRUE(file.CommitReplacement(&replacement));
+    EXPECT_FALSE(replacement.IsOpen());
+    EXPECT_FALSE(Exists("file.bin.new"));
+    EXPECT_EQ(Bytes(), "\x04\0\0\0new\0"s);
+    EXPECT_TRUE(file.HoldsLock());
+    EXPECT_EQ(file.Position(), 8);
+    RawFile other(Path().c_str());
+    EXPECT_TRUE(other.LockedByOther());
+    file.Seek(0);
+    char back[4];
+    EXPECT_EQ(file.ReadBlock(back, 4), 4);
+    EXPECT_STREQ(back, "new");
+}
+
+TEST(RawFileFaults, FailedReplacementLeavesTheOldFile) {
+    for (int fault = 0; fault < 3; ++fault) {
+        SCOPED_TRACE(fault);
+        MemoryRawIo io;
+        io.SetContents("f", "old");
+        RawFile file("f", &io);
+        RawFile replacement;
+        ASSERT_TRUE(file.BeginReplacement(&replacement));
+        replacement.WriteBlock("new", 4);
+        if (fault == 0)
+            io.FailRename = true;
+        if (fault == 1)
+            io.FailSync = true;
+        if (fault == 2)
+            io.WriteBudget = 2;
+        EXPECT_FALSE(file.CommitReplacement(&replacement));
+        EXPECT_EQ(io.Contents("f"), "old");
+        EXPECT_FALSE(io.Exists("f.new"));
+        EXPECT_TRUE(file.HoldsLock());
+        EXPECT_EQ(io.OpenHandleCount(), 1);
+    }
+}
+
+TEST(RawFileFaults, FlushReportsAFailedWrite) {
+    MemoryRawIo io;
+    RawFile file("f", &io);
+    file.WriteBlock("abc", 4);
+    EXPECT_TRUE(file.Flush());
+    io.WriteBudget = 3;
+    file.WriteBlock("abc", 4);
+    EXPECT_FALSE(file.Flush());
+    io.WriteBudget = -1;
+    EXPECT_TRUE(file.Flush());
+}
+
+}  // namespace
