@@ -1,32 +1,8 @@
 #include "platform/headless/headless_clipboard.h"
 
+#include "platform/text.h"
+
 namespace {
-
-// A lone LF becomes CR LF; CR LF stays as it is.
-std::string ToCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
-            out.push_back('\r');
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
-// CR LF becomes LF; a lone CR stays.
-std::string ToLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 // Clipboard text ends at its first NUL, as 8-bit clipboard text does.
 std::string_view UpToNul(std::string_view text) {
@@ -37,7 +13,7 @@ std::string_view UpToNul(std::string_view text) {
 }  // namespace
 
 void HeadlessClipboard::PutOutsideText(std::string_view text) {
-    text_ = ToCrLf(UpToNul(text));
+    text_ = LfToCrLf(UpToNul(text));
 }
 
 void HeadlessClipboard::ClearOutside() {
@@ -48,7 +24,7 @@ std::optional<std::string> HeadlessClipboard::OutsideText() const {
     if (!text_) {
         return std::nullopt;
     }
-    return ToLf(*text_);
+    return CrLfToLf(*text_);
 }
 
 bool HeadlessClipboard::HasText() {
