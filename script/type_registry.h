@@ -28,7 +28,8 @@ class TypeRegistry {
     // The entry of `kind`, or nullptr.
     const RegistryEntry* ByKind(RecordKind kind) const;
 
-    bool Empty() const { return entries_.empty(); }
+    // Every entry, in the order registered.
+    const std::vector<RegistryEntry>& Entries() const { return entries_; }
 
   private:
     std::vector<RegistryEntry> entries_;
