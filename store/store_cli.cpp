@@ -268,6 +268,9 @@ int Cli::Run(const std::vector<std::string_view>& args) {
         return Usage("no command given");
     }
     const std::string_view command = args[0];
+    if (args.size() > 1 && args[1].empty()) {
+        return Usage("FILE must not be empty");
+    }
     if (command == "--help" || command == "--version") {
         if (args.size() != 1) {
             return Usage(std::string(command) + " takes no arguments");

@@ -155,10 +155,8 @@ void StoreCommands::RecoverUnindexedItems() {
         if (end < 0) {
             break;  // a torn or foreign tail stays as it is
         }
-        if (Index.Find(item.Subject) == -1) {
-            item.FillIndexEntry(entry, static_cast<int32_t>(pos));
-            Index.Add(entry);
-        }
+        item.FillIndexEntry(entry, static_cast<int32_t>(pos));
+        Index.Add(entry);  // refused when the Subject is indexed already
         pos = end;
     }
 }

@@ -1,0 +1,226 @@
+#include "store/store_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_clipboard.h"
+#include "platform/headless/headless_dialog_host.h"
+#include "platform/headless/headless_file_open_dialog.h"
+#include "platform/headless/headless_help_engine.h"
+#include "platform/headless/headless_message_queue.h"
+#include "resources/utility_dialogs.h"
+#include "store/raw_file.h"
+#include "store/store_commands.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct Outcome {
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+class StoreCliTest : public ::testing::Test {
+  protected:
+    Outcome Run(std::vector<std::string> args, const std::string& input = "") {
+        std::vector<const char*> argv{"snipvault"};
+        for (const std::string& a : args) {
+            argv.push_back(a.c_str());
+        }
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        int code =
+            RunStoreCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, clock);
+        return {code, out.str(), err.str()};
+    }
+    std::string Path(const std::string& name) const { return dir.File(name); }
+
+    TempDir dir;
+    FixedClock clock{LocalTime{1995, 7, 3}};
+};
+
+TEST(IsStoreCommandLineTest, OnlyOptionsLeaveTheWindow) {
+    struct Case {
+        std::vector<const char*> Argv;
+        bool Cli;
+    };
+    const Case cases[] = {
+        {{"snipvault"}, false},
+        {{"snipvault", "notes.CDF"}, false},
+        {{"snipvault", "-x"}, false},
+        {{"snipvault", "--list", "f"}, true},
+        {{"snipvault", "--version"}, true},
+        {{"snipvault", "--bogus"}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsStoreCommandLine(static_cast<int>(c.Argv.size()), c.Argv.data()), c.Cli)
+            << c.Argv.size();
+    }
+}
+
+TEST_F(StoreCliTest, StoreListAndReadRoundTrip) {
+    const std::string f = Path("notes.txt");
+    Outcome r = Run({"--store", f, "--subject", "first", "--source", "src", "--author", "me"},
+                    "line one\nline two\n");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    r = Run({"--store", f, "--subject", "Second", "--date", "12/31/99"}, "x");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(std::filesystem::exists(Path("notes.CDF")));
+    EXPECT_TRUE(std::filesystem::exists(Path("notes.NDX")));
+
+    r = Run({"--list", f});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Out, "first\nSecond\n");  // index order
+    r = Run({"--read", Path("notes.CDF"), "first"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Out, "line one\nline two\n");
+
+    r = Run({"--read", f, "First"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_NE(r.Err.find("First"), std::string::npos);
+
+    // The Date defaults to today; the other fields are as given.
+    RawFile data(Path("notes.CDF").c_str());
+    TextItem item;
+    ASSERT_TRUE(item.Read(data, 0));
+    EXPECT_STREQ(item.Source, "src");
+    EXPECT_STREQ(item.Author, "me");
+    EXPECT_STREQ(item.Date, "07/03/95");
+    EXPECT_STREQ(item.Text, "line one\r\nline two\r\n");
+}
+
+TEST_F(StoreCliTest, AnItemStoredHereIsByteIdenticalToOneStoredFromTheClipboard) {
+    const std::string text = "Meeting notes\n\tpoint \xc3\xa9\n";
+    ASSERT_EQ(Run({"--store", Path("cli"), "--subject", "Meeting notes"}, text).Code, 0);
+
+    HeadlessClipboard clipboard;
+    HeadlessDialogHost dialogs(UtilityDialogs());
+    HeadlessFileOpenDialog fileOpen;
+    HeadlessHelpEngine help;
+    HeadlessMessageQueue queue;
+    StoreCommands cmds(clipboard, dialogs, fileOpen, help, queue, clock);
+    ASSERT_EQ(cmds.AttachDataFile(Path("gui").c_str()), StoreCommands::AttachResult::kAttached);
+    clipboard.PutOutsideText(text);
+    dialogs.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
+    cmds.StoreClipboard();
+    ASSERT_TRUE(cmds.CloseFiles());
+
+    EXPECT_EQ(ReadFileBytes(Path("cli.CDF")), ReadFileBytes(Path("gui.CDF")));
+    EXPECT_EQ(ReadFileBytes(Path("cli.NDX")), ReadFileBytes(Path("gui.NDX")));
+}
+
+TEST_F(StoreCliTest, UsageErrorsExit2AndTouchNothing) {
+    const std::string f = Path("u");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--list"},
+        {"--list", f, "extra"},
+        {"--read", f},
+        {"--store", f},
+        {"--store", f, "--source", "s"},
+        {"--store", f, "--subject"},
+        {"--store", f, "--subject", "a", "--subject", "b"},
+        {"--store", f, "--subject", "a", "--colour", "b"},
+        {"--help", "x"},
+        {"--list", ""},
+    };
+    for (const auto& args : cases) {
+        Outcome r = Run(args);
+        EXPECT_EQ(r.Code, 2) << args[0] << " " << args.size();
+        EXPECT_NE(r.Err.find("snipvault"), std::string::npos);
+        EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(Run({}).Code, 2);
+}
+
+TEST_F(StoreCliTest, TooLongFieldsAndTextsAreRefusedWithNothingWritten) {
+    const std::string f = Path("t");
+    const std::string s25(25, 's');
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Input;
+        int Code;
+    };
+    const Case cases[] = {
+        {{"--subject", s25}, "x", 2},
+        {{"--subject", "s", "--source", s25}, "x", 2},
+        {{"--subject", "s", "--author", s25}, "x", 2},
+        {{"--subject", "s", "--date", "123456789"}, "x", 2},
+        {{"--subject", "two\nlines"}, "x", 2},
+        {{"--subject", "s"}, std::string(2048, 'x'), 2},
+        {{"--subject", "s"}, std::string(1024, '\n'), 2},  // 2048 bytes as CR LF
+        {{"--subject", "s"}, std::string("nul\0inside", 10), 2},
+        // At the limits.
+        {{"--subject", std::string(24, 's'), "--date", "12345678"}, std::string(2047, 'x'), 0},
+        {{"--subject", "lf"}, std::string(1023, '\n') + "x", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--store", f};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        Outcome r = Run(args, c.Input);
+        EXPECT_EQ(r.Code, c.Code) << c.Args[1].substr(0, 10) << " " << c.Input.size();
+        if (c.Code != 0) {
+            EXPECT_FALSE(std::filesystem::exists(Path("t.CDF")));
+        } else {
+            EXPECT_EQ(r.Err, "");
+            std::filesystem::remove(Path("t.CDF"));
+            std::filesystem::remove(Path("t.NDX"));
+        }
+    }
+}
+
+TEST_F(StoreCliTest, ADuplicateSubjectExits1WithMessage4) {
+    const std::string f = Path("d");
+    ASSERT_EQ(Run({"--store", f, "--subject", "same"}, "one").Code, 0);
+    const std::string data = ReadFileBytes(Path("d.CDF"));
+    Outcome r = Run({"--store", f, "--subject", "same"}, "two");
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("Sorry, that Subject has already been used.  Please try again with a "
+                         "different Subject line."),
+              std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Path("d.CDF")), data);
+}
+
+TEST_F(StoreCliTest, AFileAttachedElsewhereIsInUse) {
+    const std::string f = Path("busy");
+    ASSERT_EQ(Run({"--store", f, "--subject", "a"}, "text").Code, 0);
+    const std::string data = ReadFileBytes(Path("busy.CDF"));
+    const std::string index = ReadFileBytes(Path("busy.NDX"));
+    RawFile other(Path("busy.CDF").c_str());
+    ASSERT_TRUE(other.HoldsLock());
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--store", f, "--subject", "b"}, {"--list", f}, {"--read", f, "a"}}) {
+        Outcome r = Run(args, "more");
+        EXPECT_EQ(r.Code, 1) << args[0];
+        EXPECT_NE(r.Err.find("in use"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "");
+    }
+    other.Close();
+    EXPECT_EQ(ReadFileBytes(Path("busy.CDF")), data);
+    EXPECT_EQ(ReadFileBytes(Path("busy.NDX")), index);
+}
+
+TEST_F(StoreCliTest, AFileThatCannotBeOpenedExits1) {
+    Outcome r = Run({"--list", Path("no/such/dir/f")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("cannot open"), std::string::npos);
+}
+
+TEST_F(StoreCliTest, HelpAndVersion) {
+    Outcome r = Run({"--help"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_NE(r.Out.find("--store FILE --subject S"), std::string::npos);
+    r = Run({"--version"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Out, "snipvault 1.02\n");
+}
+
+}  // namespace

@@ -1,0 +1,430 @@
+#include "store/store_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_clipboard.h"
+#include "platform/headless/headless_dialog_host.h"
+#include "platform/headless/headless_file_open_dialog.h"
+#include "platform/headless/headless_help_engine.h"
+#include "platform/headless/headless_message_queue.h"
+#include "resources/utility_dialogs.h"
+#include "store/store_messages.h"
+#include "temp_dir.h"
+
+namespace {
+
+constexpr int kOk = 1, kCancel = 2, kHelp = 998;
+
+// The window's services, headless, and a StoreCommands over them. Dates are
+// 3 July 1995.
+class StoreCommandsTest : public ::testing::Test {
+  protected:
+    StoreCommandsTest() { Reopen(); }
+
+    // A new window on the same services (the previous one closes its files).
+    void Reopen() {
+        if (cmds) {
+            cmds->CloseFiles();
+        }
+        cmds.reset();
+        cmds = std::make_unique<StoreCommands>(clipboard, dialogs, fileOpen, help, queue, clock);
+    }
+
+    std::string Path(const std::string& name) const { return dir.File(name); }
+
+    void Attach(const std::string& name) {
+        ASSERT_EQ(cmds->AttachDataFile(Path(name).c_str()), StoreCommands::AttachResult::kAttached);
+    }
+
+    // The ids of the UM_SHOWMESSAGE posts since the last call; other
+    // messages are dropped.
+    std::vector<int> Messages() {
+        std::vector<int> ids;
+        while (auto m = queue.Take()) {
+            if (m->Message == UM_SHOWMESSAGE) {
+                ids.push_back(m->WordParam);
+            }
+        }
+        return ids;
+    }
+
+    // Queues a store-dialog answer that types `subject` (unless null) and
+    // clicks `button`.
+    void AnswerStore(const char* subject, int button = kOk) {
+        dialogs.QueueAnswer("STORECLIP_DLG", [subject, button](HeadlessDialog& d) {
+            if (subject != nullptr) {
+                d.Type(101, subject);
+            }
+            d.Click(button);
+        });
+    }
+    void AnswerEnter(std::string subject, std::string text, int button = kOk) {
+        dialogs.QueueAnswer("ENTERTEXT_DLG", [=](HeadlessDialog& d) {
+            d.Type(101, subject);
+            d.Type(105, text);
+            d.Click(button);
+        });
+    }
+    // Stores `outsideText` through the clipboard under `subject`.
+    void StoreClip(const std::string& outsideText, const char* subject) {
+        clipboard.PutOutsideText(outsideText);
+        AnswerStore(subject);
+        cmds->StoreClipboard();
+    }
+    // Reads `subject` through the read dialog, picking it by double click.
+    void ReadBack(const std::string& subject) {
+        dialogs.QueueAnswer("READCLIP_DLG",
+                            [subject](HeadlessDialog& d) { d.DoubleClick(101, subject); });
+        cmds->ReadItem();
+    }
+
+    const DialogRun& LastRun() const { return dialogs.Runs().back(); }
+    std::string LastRunText(int id) const {
+        const ControlState* c = LastRun().Find(id);
+        return c != nullptr ? c->Text : "<no control>";
+    }
+
+    void TearDown() override { EXPECT_TRUE(dialogs.Failures().empty()) << dialogs.Failures()[0]; }
+
+    TempDir dir;
+    HeadlessClipboard clipboard;
+    HeadlessDialogHost dialogs{UtilityDialogs()};
+    HeadlessFileOpenDialog fileOpen;
+    HeadlessHelpEngine help;
+    HeadlessMessageQueue queue;
+    FixedClock clock{LocalTime{1995, 7, 3, 12, 0, 0}};
+    std::unique_ptr<StoreCommands> cmds;
+};
+
+TEST_F(StoreCommandsTest, WithoutADataFileEveryItemCommandGivesMessage1) {
+    clipboard.PutOutsideText("some text");
+    cmds->StoreClipboard();
+    cmds->EnterText();
+    cmds->ReadItem();
+    EXPECT_EQ(Messages(), (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(dialogs.Runs().empty());
+    EXPECT_EQ(clipboard.OpenCount(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(StoreCommandsTest, OpenDataFileForcesTheExtensionsAndRefreshesTheCaption) {
+    fileOpen.QueueAnswer(Path("notes.txt"));
+    cmds->OpenDataFile();
+    EXPECT_EQ(fileOpen.Specs().back(), "*");
+    ASSERT_TRUE(std::filesystem::exists(Path("notes.CDF")));
+    ASSERT_TRUE(std::filesystem::exists(Path("notes.NDX")));
+    EXPECT_EQ(std::filesystem::file_size(Path("notes.CDF")), 0u);
+    EXPECT_EQ(std::filesystem::file_size(Path("notes.NDX")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(Path("notes.txt")));
+    EXPECT_STREQ(cmds->FileTitle, "notes");
+    EXPECT_EQ(cmds->DataPath, Path("notes.CDF"));
+    ASSERT_EQ(queue.Size(), 1u);
+    EXPECT_EQ(queue.Pending().front().Message, UM_REFRESHCAPTION);
+    queue.Take();
+
+    cmds->ReadItem();  // empty index: no dialog
+    EXPECT_EQ(Messages(), (std::vector<int>{3}));
+    EXPECT_TRUE(dialogs.Runs().empty());
+
+    // The next open starts in the attached file's directory; Cancel keeps
+    // everything as it is.
+    fileOpen.QueueCancel();
+    cmds->OpenDataFile();
+    EXPECT_EQ(fileOpen.Specs().back(), Path("*.CDF"));
+    EXPECT_STREQ(cmds->FileTitle, "notes");
+    EXPECT_TRUE(queue.Empty());
+}
+
+TEST_F(StoreCommandsTest, StoreDialogIsFilledFromTheClipboardAndToday) {
+    struct Case {
+        const char* Clip;     // outside text (LF)
+        const char* Subject;  // suggested
+    };
+    const Case cases[] = {
+        {"  Hello world\nSecond line", "Hello world"},
+        {"\n\t \r\nfirst\nsecond", "first"},
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvw"},  // 30: first 23
+        {"single", "single"},
+        // 22 ASCII bytes and a 2-byte character: the cut keeps the character whole.
+        {"abcdefghijklmnopqrstuv\xc3\xa9xyz", "abcdefghijklmnopqrstuv"},
+        {"abcdefghijklmnopqrstu\xc3\xa9xyz", "abcdefghijklmnopqrstu\xc3\xa9"},
+        {"   ", ""},
+    };
+    Attach("n");
+    for (const Case& c : cases) {
+        clipboard.PutOutsideText(c.Clip);
+        AnswerStore(nullptr, kCancel);
+        cmds->StoreClipboard();
+        EXPECT_EQ(LastRunText(101), c.Subject) << c.Clip;
+        EXPECT_EQ(LastRunText(105), *clipboard.InsideText());
+        EXPECT_EQ(LastRunText(102), "");
+        EXPECT_EQ(LastRunText(103), "");
+        EXPECT_EQ(LastRunText(104), "07/03/95");
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(std::filesystem::file_size(Path("n.CDF")), 0u);
+}
+
+TEST_F(StoreCommandsTest, DialogLimitsCountBytes) {
+    Attach("n");
+    clipboard.PutOutsideText(std::string(3000, 'x'));
+    AnswerStore(nullptr, kCancel);
+    cmds->StoreClipboard();
+    const DialogRun& store = LastRun();
+    EXPECT_EQ(store.Find(101)->TextLimit, 24);
+    EXPECT_EQ(store.Find(104)->TextLimit, 8);
+    EXPECT_EQ(store.Find(105)->TextLimit, 2046);
+    EXPECT_EQ(store.Find(105)->Text.size(), 2046u);
+
+    AnswerEnter("s", "", kCancel);
+    cmds->EnterText();
+    EXPECT_EQ(LastRun().Find(105)->TextLimit, 2047);
+    EXPECT_EQ(LastRun().Find(102)->TextLimit, 24);
+    EXPECT_EQ(LastRunText(104), "07/03/95");
+}
+
+TEST_F(StoreCommandsTest, AnItemRecordIsWrittenByteForByte) {
+    Attach("n");
+    dialogs.QueueAnswer("ENTERTEXT_DLG", [](HeadlessDialog& d) {
+        d.Type(101, "Hello");
+        d.Type(104, "01/02/03");
+        d.Type(105, "abc");
+        d.Click(kOk);
+    });
+    cmds->EnterText();
+    const std::string expected(
+        "\x08"
+        "CF_TEXT\0"
+        "\x29\0\0\0"
+        "\x06\0\0\0Hello\0"
+        "\x01\0\0\0\0"
+        "\x01\0\0\0\0"
+        "\x09\0\0\0"
+        "01/02/03\0"
+        "\x04\0\0\0abc\0",
+        54);
+    EXPECT_EQ(ReadFileBytes(Path("n.CDF")), expected);
+    EXPECT_EQ(cmds->Index.Find("Hello"), 0);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(StoreCommandsTest, StoredItemsSurviveAReattachAndReadBackExactly) {
+    Attach("n");
+    StoreClip("first item\nline two\n", nullptr);
+    const auto firstLength = static_cast<int32_t>(std::filesystem::file_size(Path("n.CDF")));
+    StoreClip("second\n\ttabbed\n", "Second one");
+    ASSERT_TRUE(Messages().empty());
+    Reopen();  // closes: the index is saved
+    Attach("n");
+    ASSERT_EQ(cmds->Index.Count(), 2);
+    EXPECT_EQ(cmds->Index.Find("first item"), 0);
+    EXPECT_EQ(cmds->Index.Find("Second one"), firstLength);
+
+    ReadBack("Second one");
+    const ControlState* list = LastRun().Find(101);
+    EXPECT_EQ(list->Entries, (std::vector<std::string>{"first item", "Second one"}));
+    EXPECT_EQ(clipboard.OutsideText(), "second\n\ttabbed\n");
+    EXPECT_EQ(clipboard.InsideText(), "second\r\n\ttabbed\r\n");
+    EXPECT_STREQ(cmds->CurrentItem.Subject, "Second one");
+    EXPECT_EQ(clipboard.Misuses(), 0);
+}
+
+TEST_F(StoreCommandsTest, ASubjectAlreadyUsedGivesMessage4AndWritesNothing) {
+    Attach("n");
+    StoreClip("Same\nbody", nullptr);
+    const auto length = std::filesystem::file_size(Path("n.CDF"));
+    StoreClip("Same\nother body", nullptr);
+    AnswerEnter("Same", "typed");
+    cmds->EnterText();
+    EXPECT_EQ(Messages(), (std::vector<int>{4, 4}));
+    EXPECT_EQ(std::filesystem::file_size(Path("n.CDF")), length);
+    EXPECT_EQ(cmds->Index.Count(), 1);
+
+    // Letter case and the empty Subject make other subjects.
+    AnswerEnter("same", "x");
+    cmds->EnterText();
+    AnswerEnter("", "y");
+    cmds->EnterText();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(cmds->Index.Count(), 3);
+}
+
+TEST_F(StoreCommandsTest, HelpOpensTheDialogsContextAndEndsTheCommand) {
+    Attach("n");
+    StoreClip("kept\n", nullptr);  // so that the read dialog opens
+    struct Case {
+        const char* Template;
+        int Context;
+    };
+    const Case cases[] = {{"STORECLIP_DLG", 1}, {"ENTERTEXT_DLG", 3}, {"READCLIP_DLG", 2}};
+    for (const Case& c : cases) {
+        dialogs.QueueAnswer(c.Template, [](HeadlessDialog& d) {
+            if (d.TemplateName() == "READCLIP_DLG") {
+                d.Select(101, "kept");
+            } else {
+                d.Type(101, "typed subject");
+            }
+            d.Click(kHelp);
+        });
+        const auto before = clipboard.SetHistory().size();
+        std::string name = c.Template;
+        if (name == "STORECLIP_DLG") {
+            cmds->StoreClipboard();
+        } else if (name == "ENTERTEXT_DLG") {
+            cmds->EnterText();
+        } else {
+            cmds->ReadItem();
+        }
+        EXPECT_EQ(LastRun().Result, kHelp);
+        ASSERT_FALSE(help.Calls().empty());
+        EXPECT_EQ(help.Calls().back(), (HelpCall{"SNIPVAUL.HLP", HELP_CONTEXT, c.Context}));
+        EXPECT_EQ(clipboard.SetHistory().size(), before) << name;
+    }
+    // Help copies back as OK does; the command uses none of it.
+    EXPECT_STREQ(cmds->StoreFields.Subject, "typed subject");
+    EXPECT_STREQ(cmds->EnterFields.Subject, "typed subject");
+    EXPECT_EQ(cmds->SubjectList.Selection, "kept");
+    EXPECT_EQ(cmds->Index.Count(), 1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(StoreCommandsTest, CancelAndEscapeLeaveTheBufferAsItWas) {
+    Attach("n");
+    clipboard.PutOutsideText("Original\n");
+    dialogs.QueueAnswer([](HeadlessDialog& d) {
+        d.Type(101, "changed");
+        d.Type(105, "changed text");
+        d.Click(kCancel);
+    });
+    cmds->StoreClipboard();
+    EXPECT_STREQ(cmds->StoreFields.Subject, "Original");
+    EXPECT_STREQ(cmds->StoreFields.Text, "Original\r\n");
+
+    dialogs.QueueAnswer([](HeadlessDialog& d) {
+        d.Type(101, "changed");
+        d.PressEscape();
+    });
+    cmds->EnterText();
+    EXPECT_EQ(LastRun().Result, kCancel);
+    EXPECT_STREQ(cmds->EnterFields.Subject, "");
+    EXPECT_EQ(std::filesystem::file_size(Path("n.CDF")), 0u);
+    EXPECT_EQ(cmds->Index.Count(), 0);
+}
+
+TEST_F(StoreCommandsTest, ClipboardWithoutUsableTextGivesMessage2AndNoDialog) {
+    Attach("n");
+    StoreClip("Earlier text\n", "earlier");
+    ASSERT_EQ(cmds->Index.Count(), 1);
+    const auto runs = dialogs.Runs().size();
+
+    clipboard.ClearOutside();
+    cmds->StoreClipboard();
+    clipboard.PutOutsideText("new text");
+    clipboard.SetRefuseOpen(true);
+    cmds->StoreClipboard();
+    clipboard.SetRefuseOpen(false);
+    clipboard.SetWithholdData(true);
+    cmds->StoreClipboard();
+
+    EXPECT_EQ(Messages(), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(dialogs.Runs().size(), runs);  // the stale text was never shown
+    EXPECT_FALSE(clipboard.IsOpen());
+    EXPECT_EQ(clipboard.Misuses(), 0);
+    EXPECT_EQ(cmds->Index.Count(), 1);
+}
+
+TEST_F(StoreCommandsTest, ReadItemChangesTheClipboardOnlyForAReadableChosenItem) {
+    Attach("n");
+    StoreClip("stored\n", nullptr);
+    clipboard.PutOutsideText("the user's clipboard");
+
+    // OK with nothing selected.
+    dialogs.QueueAnswer("READCLIP_DLG", [](HeadlessDialog& d) { d.Click(kOk); });
+    cmds->ReadItem();
+    // Cancel after choosing.
+    dialogs.QueueAnswer("READCLIP_DLG", [](HeadlessDialog& d) {
+        d.Select(101, "stored");
+        d.Click(kCancel);
+    });
+    cmds->ReadItem();
+    // The clipboard cannot be opened: no message.
+    clipboard.SetRefuseOpen(true);
+    ReadBack("stored");
+    clipboard.SetRefuseOpen(false);
+    EXPECT_EQ(clipboard.OutsideText(), "the user's clipboard");
+    EXPECT_TRUE(Messages().empty());
+
+    // OK on a selection reads it, as the double click does.
+    dialogs.QueueAnswer("READCLIP_DLG", [](HeadlessDialog& d) {
+        d.Select(101, "stored");
+        d.Click(kOk);
+    });
+    cmds->ReadItem();
+    EXPECT_EQ(clipboard.OutsideText(), "stored\n");
+}
+
+TEST_F(StoreCommandsTest, EnterTextStoresTypedLinesWithCrLf) {
+    Attach("n");
+    AnswerEnter("typed", "one\ntwo");
+    cmds->EnterText();
+    ASSERT_TRUE(Messages().empty());
+    ReadBack("typed");
+    EXPECT_EQ(clipboard.InsideText(), "one\r\ntwo");
+    EXPECT_STREQ(cmds->CurrentItem.Date, "07/03/95");
+}
+
+TEST_F(StoreCommandsTest, AFileInUseIsNotAttachedAndNothingIsWritten) {
+    Attach("n");
+    StoreClip("x\n", "x");
+    Reopen();
+    const std::string before = ReadFileBytes(Path("n.CDF"));
+    const std::string indexBefore = ReadFileBytes(Path("n.NDX"));
+
+    RawFile other(Path("n.CDF").c_str());  // another Snipvault holds it
+    ASSERT_TRUE(other.HoldsLock());
+    EXPECT_EQ(cmds->AttachDataFile(Path("n.txt").c_str()), StoreCommands::AttachResult::kInUse);
+    EXPECT_FALSE(cmds->IsAttached());
+    EXPECT_STREQ(cmds->FileTitle, "");
+    StoreClip("y\n", "y");  // no dialog: message 1
+    EXPECT_EQ(Messages(), (std::vector<int>{1}));
+    EXPECT_TRUE(cmds->CloseFiles());
+    other.Close();
+
+    // Only the index held elsewhere: the same.
+    RawFile otherIndex(Path("n.NDX").c_str());
+    EXPECT_EQ(cmds->AttachDataFile(Path("n").c_str()), StoreCommands::AttachResult::kInUse);
+    otherIndex.Close();
+    EXPECT_EQ(ReadFileBytes(Path("n.CDF")), before);
+    EXPECT_EQ(ReadFileBytes(Path("n.NDX")), indexBefore);
+}
+
+TEST_F(StoreCommandsTest, AttachingUnchangedLeavesTheIndexFileUntouched) {
+    Attach("n");
+    StoreClip("x\n", "x");
+    Reopen();
+    const auto stamp = std::filesystem::last_write_time(Path("n.NDX"));
+    const std::string bytes = ReadFileBytes(Path("n.NDX"));
+    Attach("n");
+    ReadBack("x");
+    Reopen();
+    EXPECT_EQ(std::filesystem::last_write_time(Path("n.NDX")), stamp);
+    EXPECT_EQ(ReadFileBytes(Path("n.NDX")), bytes);
+}
+
+TEST_F(StoreCommandsTest, OpenDataFileSavesTheIndexOfTheFileItLeaves) {
+    Attach("a");
+    StoreClip("in a\n", nullptr);
+    fileOpen.QueueAnswer(Path("b.CDF"));
+    cmds->OpenDataFile();
+    EXPECT_EQ(fileOpen.Specs().back(), Path("*.CDF"));
+    EXPECT_GT(std::filesystem::file_size(Path("a.NDX")), 0u);
+    EXPECT_EQ(cmds->Index.Count(), 0);
+    EXPECT_STREQ(cmds->FileTitle, "b");
+}
+
+}  // namespace
