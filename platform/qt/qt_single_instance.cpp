@@ -1,0 +1,96 @@
+#include "platform/qt/qt_single_instance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+// Longest line a peer may send: "number word long\n".
+constexpr qint64 kMaxLine = 64;
+
+QByteArray Encode(const PostedMessage& m) {
+    return QByteArray::number(m.Message) + ' ' + QByteArray::number(m.WordParam) + ' ' +
+           QByteArray::number(m.LongParam) + '\n';
+}
+
+bool Decode(const QByteArray& line, PostedMessage* m) {
+    QList<QByteArray> parts = line.trimmed().split(' ');
+    if (parts.size() != 3)
+        return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    unsigned message = parts[0].toUInt(&ok1);
+    unsigned word = parts[1].toUInt(&ok2);
+    int longParam = parts[2].toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3 || word > 0xFFFF)
+        return false;
+    *m = {message, static_cast<uint16_t>(word), longParam};
+    return true;
+}
+
+}  // namespace
+
+QtSingleInstance::QtSingleInstance(QString name) {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    path_ = dir + QLatin1Char('/') + name + QStringLiteral(".socket");
+}
+
+QtSingleInstance::~QtSingleInstance() = default;
+
+bool QtSingleInstance::Send(const PostedMessage& message) {
+    QLocalSocket socket;
+    socket.connectToServer(path_);
+    if (!socket.waitForConnected(kTimeoutMs))
+        return false;
+    socket.write(Encode(message));
+    socket.waitForBytesWritten(kTimeoutMs);
+    // The running instance answers once it has taken the message.
+    socket.waitForReadyRead(kTimeoutMs);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool QtSingleInstance::Claim(const PostedMessage& message) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (server_->listen(path_)) {
+            connect(server_, &QLocalServer::newConnection, this, &QtSingleInstance::Accept);
+            return true;
+        }
+        if (server_->serverError() != QAbstractSocket::AddressInUseError)
+            break;
+        if (Send(message)) {
+            delete server_;
+            server_ = nullptr;
+            return false;
+        }
+        // Nobody answers: a socket left behind by an instance that died.
+        QLocalServer::removeServer(path_);
+    }
+    // No socket can be had: run without the single-instance rule.
+    return true;
+}
+
+void QtSingleInstance::Accept() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > kMaxLine)
+                    socket->abort();
+                return;
+            }
+            QByteArray line = socket->readLine(kMaxLine);
+            PostedMessage m;
+            if (Decode(line, &m) && receiver_)
+                receiver_(m);
+            socket->write("ok\n");
+            socket->disconnectFromServer();
+        });
+    }
+}

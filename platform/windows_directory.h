@@ -1,0 +1,18 @@
+// Where the Windows directory, C:\WINDOWS, lies on this machine: the C: drive
+// of the drive map ($DOSDEVICES, by default $XDG_DATA_HOME/dosdevices, whose
+// c: links to a directory; a missing c: is made to point at drive_c beside
+// it), and on that drive the directory WINDOWS, matched without regard to
+// case and created when missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The Linux path of the Windows directory, created on first use; "" and
+// `err` set when it cannot be made.
+std::string WindowsDirectory(std::string* err);
+
+// The Linux path of the file `name` (a bare name such as "SNIPVAUL.INI") in
+// the Windows directory: an existing file whose name matches without regard
+// to case, else `name` as written. "" when the directory cannot be made.
+std::string WindowsDirectoryFile(std::string_view name, std::string* err);
