@@ -1,0 +1,196 @@
+#include "platform/profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
+#include "temp_dir.h"
+
+namespace {
+
+const char kSample[] =
+    "; settings\r\n"
+    "[LastFile]\r\n"
+    "LastFile=c:\\data\\notes.CDF\r\n"
+    "\r\n"
+    "[lastposition]\r\n"
+    "  LastX = 120 \r\n"
+    "LastY=\t-5\r\n"
+    "Note=two  words here\r\n"
+    "Quoted=\" padded \"\r\n"
+    "Eq=a=b\r\n"
+    ";LastZ=7\r\n"
+    "NoEquals\r\n"
+    "Empty=\r\n"
+    "[LastPosition]\r\n"
+    "LastX=999\r\n"
+    "Later=only in the second\r\n"
+    "[OnTop]\r\n"
+    "OnTopStatus=FALSE";
+
+TEST(ProfileFileTest, ReadCases) {
+    const ProfileText p = ProfileText::Parse(kSample);
+    struct Case {
+        const char* section;
+        const char* key;
+        std::optional<std::string> want;
+    };
+    const Case cases[] = {
+        {"LastFile", "LastFile", "c:\\data\\notes.CDF"},
+        {"LASTFILE", "lastfile", "c:\\data\\notes.CDF"},  // case-insensitive
+        {"LastPosition", "LastX", "120"},                 // blanks trimmed, first section wins
+        {"LastPosition", "LastY", "-5"},
+        {"LastPosition", "Note", "two  words here"},  // inner blanks kept
+        {"LastPosition", "Quoted", " padded "},       // one pair of quotes removed
+        {"LastPosition", "Eq", "a=b"},                // the first '=' splits
+        {"LastPosition", "Empty", ""},
+        {"LastPosition", "LastZ", std::nullopt},  // commented out
+        {"LastPosition", ";LastZ", std::nullopt},
+        {"LastPosition", "NoEquals", std::nullopt},
+        {"LastPosition", "Later", std::nullopt},  // only the first section counts
+        {"OnTop", "OnTopStatus", "FALSE"},        // last line without a line end
+        {"OnTop", "Missing", std::nullopt},
+        {"Missing", "LastX", std::nullopt},
+        {"settings", "x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(p.Get(c.section, c.key), c.want) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(p.Serialize(), kSample);  // parsing keeps every byte
+
+    // A byte-order mark before the first header, LF line ends, blanks around
+    // the section name.
+    const ProfileText q = ProfileText::Parse("\xEF\xBB\xBF[ A ]\nk='v'\n");
+    EXPECT_EQ(q.Get("a", "K"), "v");
+}
+
+TEST(ProfileFileTest, ReadFromFileWithDefaultsAndBounds) {
+    TempDir dir;
+    const std::string path = dir.File("SNIPVAUL.INI");
+    EXPECT_EQ(GetPrivateProfileString("OnTop", "OnTopStatus", "TRUE", 6, path), "TRUE");  // no file
+    WriteFileBytes(path, kSample);
+    EXPECT_EQ(GetPrivateProfileString("OnTop", "OnTopStatus", "TRUE", 6, path), "FALSE");
+    EXPECT_EQ(GetPrivateProfileString("OnTop", "Nope", "TRUE", 6, path), "TRUE");
+    EXPECT_EQ(GetPrivateProfileString("OnTop", "OnTopStatus", "TRUE", 5, path), "FALS");
+    EXPECT_EQ(GetPrivateProfileString("OnTop", "Nope", "TRUE", 3, path), "TR");  // default bounded
+    EXPECT_EQ(GetPrivateProfileString("OnTop", "OnTopStatus", "TRUE", 0, path), "");
+
+    WriteFileBytes(path, "[s]\r\nk=ab\xC3\xA9\r\n");
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "", 4, path), "ab");  // é not split
+
+    char buf[5];
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "", buf, sizeof buf, path), 4u);
+    EXPECT_STREQ(buf, "ab\xC3\xA9");
+    EXPECT_EQ(GetPrivateProfileString("s", "x", "dflt-long", buf, sizeof buf, path), 4u);
+    EXPECT_STREQ(buf, "dflt");
+}
+
+TEST(ProfileFileTest, WriteCases) {
+    struct Case {
+        const char* name;
+        std::string before;
+        const char *section, *key, *value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"empty file", "", "OnTop", "OnTopStatus", "TRUE", "[OnTop]\r\nOnTopStatus=TRUE\r\n"},
+        {"replace in place", "; c\r\n[A]\r\nx=1\r\ny=2\r\n[B]\r\nx=3\r\n", "a", "X", "9",
+         "; c\r\n[A]\r\nx=9\r\ny=2\r\n[B]\r\nx=3\r\n"},
+        {"replace keeps spacing", "[A]\r\n  x = 1 ; old\r\n", "A", "x", "2", "[A]\r\n  x = 2\r\n"},
+        {"new key after the section's last line", "[A]\r\nx=1\r\n; note\r\n\r\n[B]\r\ny=2\r\n", "A",
+         "z", "3", "[A]\r\nx=1\r\n; note\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
+        {"new key in the first of two sections", "[A]\r\nx=1\r\n[a]\r\n", "A", "y", "2",
+         "[A]\r\nx=1\r\ny=2\r\n[a]\r\n"},
+        {"new section at the end", "[A]\r\nx=1\r\n", "B", "y", "2",
+         "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"},
+        {"LF file stays LF", "[A]\nx=1\n", "A", "y", "2", "[A]\nx=1\ny=2\n"},
+        {"LF file new section", "[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
+        {"no final line end", "[A]\r\nx=1", "A", "y", "2", "[A]\r\nx=1\r\ny=2"},
+        {"no final line end, new section", "[A]\r\nx=1", "B", "y", "",
+         "[A]\r\nx=1\r\n\r\n[B]\r\ny=\r\n"},
+        {"mixed line ends kept", "[A]\nx=1\r\ny=2\n", "A", "x", "5", "[A]\nx=5\r\ny=2\n"},
+        {"after a blank last line", "[A]\r\nx=1\r\n\r\n", "B", "k", "v",
+         "[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n"},
+        {"comment-only file", "; only\r\n", "S", "k", "v", "; only\r\n\r\n[S]\r\nk=v\r\n"},
+    };
+    for (const auto& c : cases) {
+        ProfileText p = ProfileText::Parse(c.before);
+        EXPECT_TRUE(p.Set(c.section, c.key, c.value)) << c.name;
+        EXPECT_EQ(p.Serialize(), c.after) << c.name;
+        EXPECT_EQ(ProfileText::Parse(p.Serialize()).Get(c.section, c.key), c.value) << c.name;
+    }
+}
+
+TEST(ProfileFileTest, EntriesThatWouldBreakTheFileAreRefused) {
+    struct Case {
+        const char *section, *key, *value;
+    };
+    const Case cases[] = {
+        {"A", "k", "v\r\n[boot]\r\nshell=x"},  // a value may not add lines
+        {"A", "k", "v\n"},
+        {"A]x", "k", "v"},
+        {"A\r\n", "k", "v"},
+        {"A", "k=j", "v"},
+        {"A", "", "v"},
+        {"A", ";k", "v"},
+        {"A", "[k]", "v"},
+        {"A", "k\n", "v"},
+    };
+    const std::string before = "[A]\r\nk=1\r\n";
+    for (const auto& c : cases) {
+        ProfileText p = ProfileText::Parse(before);
+        EXPECT_FALSE(p.Set(c.section, c.key, c.value)) << c.section << "/" << c.key;
+        EXPECT_EQ(p.Serialize(), before);
+    }
+}
+
+TEST(ProfileFileTest, WriteReplacesTheFileAtomically) {
+    TempDir dir;
+    const std::string path = dir.File("WIN.INI");
+    std::string err;
+    ASSERT_TRUE(WritePrivateProfileString("Snipvault", "LastFile", "", path, &err)) << err;
+    EXPECT_EQ(ReadFileBytes(path), "[Snipvault]\r\nLastFile=\r\n");
+
+    WriteFileBytes(path, "[windows]\r\nload=\r\n");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(WritePrivateProfileString("windows", "run", "C:\\APP\\APP.EXE", path, &err)) << err;
+    EXPECT_EQ(ReadFileBytes(path), "[windows]\r\nload=\r\nrun=C:\\APP\\APP.EXE\r\n");
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A link is written through; the link stays a link.
+    const std::string link = dir.File("link.ini");
+    std::filesystem::create_symlink(path, link);
+    ASSERT_TRUE(WritePrivateProfileString("windows", "load", "x", link, &err)) << err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(path), "[windows]\r\nload=x\r\nrun=C:\\APP\\APP.EXE\r\n");
+
+    // No temporary is left beside it.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2u);
+}
+
+TEST(ProfileFileTest, WriteFailuresChangeNothing) {
+    TempDir dir;
+    const std::string path = dir.File("A.INI");
+    WriteFileBytes(path, "[A]\r\nk=1\r\n");
+    std::string err;
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "a\r\nb", path, &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(ReadFileBytes(path), "[A]\r\nk=1\r\n");
+
+    err.clear();
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", dir.File("no/such/dir/A.INI"), &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", "", &err));
+    // A directory in the file's place cannot be read as a profile.
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", dir.path().string(), &err));
+}
+
+}  // namespace
