@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the SZDD reader (in chunk sizes taken from the
+// input), checks that a second pass after Rewind gives the same result, and
+// that the compressor's output of the same bytes expands back to them.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/szdd/szdd_compressor.h"
+#include "platform/szdd/szdd_reader.h"
+
+namespace {
+
+std::string Drain(SzddReader& reader, size_t chunk, int32_t* error) {
+    std::string out;
+    std::vector<uint8_t> buf(chunk);
+    for (;;) {
+        int32_t n = reader.Read(buf.data(), buf.size());
+        if (n < 0) {
+            *error = n;
+            return out;
+        }
+        if (n == 0) {
+            return out;
+        }
+        if (static_cast<size_t>(n) > chunk) {
+            std::abort();
+        }
+        out.append(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    size_t chunk = size > 0 ? 1 + data[size - 1] * 37u : 1;
+    SzddReader reader(std::make_unique<MemorySource>(data, size));
+    int32_t first_error = 0;
+    std::string first = Drain(reader, chunk, &first_error);
+    if (reader.compressed() && first.size() > reader.expanded_length()) {
+        std::abort();
+    }
+    if (reader.Rewind() == 0) {
+        int32_t second_error = 0;
+        std::string second = Drain(reader, 4096, &second_error);
+        if (second != first || second_error != first_error) {
+            std::abort();
+        }
+    }
+
+    std::vector<uint8_t> packed;
+    std::string err;
+    if (!SzddCompress(data, size, 'X', &packed, &err)) {
+        std::abort();
+    }
+    SzddReader back(std::make_unique<MemorySource>(packed.data(), packed.size()));
+    int32_t back_error = 0;
+    std::string expanded = Drain(back, 1000, &back_error);
+    if (back_error != 0 || expanded.size() != size ||
+        (size > 0 && std::memcmp(expanded.data(), data, size) != 0)) {
+        std::abort();
+    }
+    return 0;
+}

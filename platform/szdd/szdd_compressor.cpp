@@ -1,0 +1,291 @@
+#include "platform/szdd/szdd_compressor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "platform/szdd/szdd_format.h"
+
+namespace {
+
+// Matches reach back at most this far; a whole window back is legal, but one
+// byte less keeps clear of readers that treat that case differently.
+constexpr size_t kMaxDistance = szdd::kWindowSize - 1;
+constexpr unsigned kHashBits = 15;
+constexpr size_t kHashSize = size_t{1} << kHashBits;
+// Tree nodes visited per position before settling for the longest so far.
+constexpr int kMaxDepth = 32;
+// Input searched by one thread and parsed as one; a match never crosses the
+// end of a segment.
+constexpr size_t kSegment = size_t{1} << 20;
+constexpr size_t kMaxWorkers = 8;
+
+inline uint32_t Hash3(const uint8_t* p) {
+    uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                 static_cast<uint32_t>(p[2]) << 16;
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+inline uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Length of the common prefix of a and b, at most `limit` (<= kMaxMatch).
+inline size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
+    size_t n = 0;
+    if (limit >= 8) {
+        uint64_t x = Load64(a) ^ Load64(b);
+        if (x != 0) {
+            return std::min(limit, static_cast<size_t>(__builtin_ctzll(x) >> 3));
+        }
+        n = 8;
+        if (limit >= 16) {
+            x = Load64(a + 8) ^ Load64(b + 8);
+            if (x != 0) {
+                return std::min(limit, 8 + static_cast<size_t>(__builtin_ctzll(x) >> 3));
+            }
+            n = 16;
+        }
+    }
+    while (n < limit && a[n] == b[n]) {
+        ++n;
+    }
+    return n;
+}
+
+// A binary tree of the strings that start at the last window's positions,
+// ordered by their first kMaxMatch bytes, one tree per hash of the first
+// three. Finding the longest match also inserts the new position.
+class MatchFinder {
+    // Below every window, so an empty link ends the search.
+    static constexpr int32_t kEmpty = INT32_MIN;
+
+  public:
+    // Positions are stored relative to `base` so they fit 32 bits.
+    MatchFinder(const uint8_t* data, size_t size, size_t base)
+        : data_(data), size_(size), base_(base) {
+        head_.assign(kHashSize, kEmpty);
+        tree_.assign(2 * szdd::kWindowSize, kEmpty);
+    }
+
+    // Finds the longest match for position i (called for every i in order)
+    // and records i. Returns its length (0 when below the minimum) and the
+    // source position in *from.
+    size_t Find(size_t i, size_t* from) {
+        size_t limit = std::min(szdd::kMaxMatch, size_ - i);
+        if (limit < szdd::kMaxMatch) {
+            return FindNearEnd(i, limit, from);
+        }
+        const uint8_t* cur = data_ + i;
+        const uint8_t* base = data_ + base_;
+        int32_t rel = static_cast<int32_t>(i - base_);
+        uint32_t h = Hash3(cur);
+        int32_t node = head_[h];
+        head_[h] = rel;
+        int32_t lowest = rel - static_cast<int32_t>(kMaxDistance);
+        int32_t* left = &tree_[2 * Slot(rel)];
+        int32_t* right = left + 1;
+        size_t left_len = 0;
+        size_t right_len = 0;
+        size_t best = 0;
+        for (int depth = kMaxDepth;; --depth) {
+            if (node < lowest || depth == 0) {
+                *left = *right = kEmpty;
+                break;
+            }
+            const uint8_t* p = base + node;
+            size_t len = std::min(left_len, right_len);
+            len += CommonLength(p + len, cur + len, szdd::kMaxMatch - len);
+            int32_t* pair = &tree_[2 * Slot(node)];
+            if (len > best) {
+                best = len;
+                *from = static_cast<size_t>(p - data_);
+            }
+            if (len == szdd::kMaxMatch) {
+                // The same key: the new position takes the old one's place.
+                *left = pair[0];
+                *right = pair[1];
+                break;
+            }
+            if (p[len] < cur[len]) {
+                *left = node;
+                left = pair + 1;
+                node = *left;
+                left_len = len;
+            } else {
+                *right = node;
+                right = pair;
+                node = *right;
+                right_len = len;
+            }
+        }
+        return best >= szdd::kMinMatch ? best : 0;
+    }
+
+  private:
+    size_t Slot(int32_t rel) const {
+        return (base_ + static_cast<size_t>(rel)) & szdd::kWindowMask;
+    }
+
+    // The last few positions are too short to be keys: search the window.
+    size_t FindNearEnd(size_t i, size_t limit, size_t* from) const {
+        size_t best = 0;
+        size_t first = i > kMaxDistance ? i - kMaxDistance : 0;
+        for (size_t c = i; limit >= szdd::kMinMatch && c-- > first;) {
+            size_t len = CommonLength(data_ + c, data_ + i, limit);
+            if (len > best) {
+                best = len;
+                *from = c;
+                if (len == limit) {
+                    break;
+                }
+            }
+        }
+        return best >= szdd::kMinMatch ? best : 0;
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t base_;
+    std::vector<int32_t> head_;
+    std::vector<int32_t> tree_;  // left and right child of each window slot
+};
+
+// The longest match at every position of one segment, as a length (0 for
+// none; never past the segment's end) and a ring position.
+void FindSegment(const uint8_t* data, size_t size, size_t begin, size_t n, uint8_t* length,
+                 uint16_t* from) {
+    size_t history = std::min(begin, kMaxDistance);
+    MatchFinder finder(data, size, begin - history);
+    for (size_t i = begin - history; i < begin; ++i) {
+        size_t unused = 0;
+        finder.Find(i, &unused);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        size_t src = 0;
+        size_t len = finder.Find(begin + k, &src);
+        length[k] = static_cast<uint8_t>(std::min(len, n - k));
+        from[k] = static_cast<uint16_t>((szdd::kFirstPosition + src) & szdd::kWindowMask);
+    }
+}
+
+// Chooses the cheapest encoding of a segment (a literal costs 9 bits, a
+// match 17 whatever its length and distance) and writes it at *w.
+class Encoder {
+  public:
+    explicit Encoder(uint8_t* out) : w_(out) {}
+
+    void Segment(const uint8_t* data, size_t n, const uint8_t* length, const uint16_t* from) {
+        cost_.resize(n + 1);
+        choice_.resize(n);
+        cost_[n] = 0;
+        for (size_t k = n; k-- > 0;) {
+            uint32_t best = cost_[k + 1] + 9;
+            uint8_t pick = 0;
+            size_t longest = length[k];
+            for (size_t len = szdd::kMinMatch; len <= longest; ++len) {
+                uint32_t c = cost_[k + len] + 17;
+                if (c <= best) {
+                    best = c;
+                    pick = static_cast<uint8_t>(len);
+                }
+            }
+            cost_[k] = best;
+            choice_[k] = pick;
+        }
+        for (size_t k = 0; k < n;) {
+            Flag(choice_[k] == 0);
+            if (choice_[k] == 0) {
+                *w_++ = data[k];
+                ++k;
+            } else {
+                *w_++ = static_cast<uint8_t>(from[k] & 0xFF);
+                *w_++ =
+                    static_cast<uint8_t>(((from[k] >> 4) & 0xF0) | (choice_[k] - szdd::kMinMatch));
+                k += choice_[k];
+            }
+        }
+    }
+
+    uint8_t* end() const { return w_; }
+
+  private:
+    void Flag(bool literal) {
+        if (bit_ == 8) {
+            control_ = w_++;
+            *control_ = 0;
+            bit_ = 0;
+        }
+        if (literal) {
+            *control_ |= static_cast<uint8_t>(1u << bit_);
+        }
+        ++bit_;
+    }
+
+    uint8_t* w_;
+    uint8_t* control_ = nullptr;
+    unsigned bit_ = 8;
+    std::vector<uint32_t> cost_;
+    std::vector<uint8_t> choice_;
+};
+
+}  // namespace
+
+bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector<uint8_t>* out,
+                  std::string* err) {
+    if (size > UINT32_MAX) {
+        if (err != nullptr) {
+            *err = "file too large for the SZDD format (more than 4 GiB)";
+        }
+        return false;
+    }
+    // Worst case: every byte a literal, one control byte per eight.
+    out->resize(szdd::kHeaderSize + size + size / 8 + 1);
+    uint8_t* header = out->data();
+    std::memcpy(header, szdd::kMagic, szdd::kMagicSize);
+    header[szdd::kModeOffset] = szdd::kModeLzss;
+    header[szdd::kMissingCharOffset] = missing;
+    for (int k = 0; k < 4; ++k) {
+        header[szdd::kLengthOffset + k] = static_cast<uint8_t>(size >> (8 * k));
+    }
+
+    // Match finding depends only on the input, so segments are searched in
+    // parallel; parsing and output follow in order.
+    size_t segments = (size + kSegment - 1) / kSegment;
+    size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
+    workers = std::min(workers, segments);
+    size_t round = std::max<size_t>(workers, 1);
+    std::vector<uint8_t> length(round * kSegment);
+    std::vector<uint16_t> from(round * kSegment);
+    Encoder encoder(header + szdd::kHeaderSize);
+
+    for (size_t first = 0; first < segments; first += round) {
+        size_t count = std::min(round, segments - first);
+        auto search = [&](size_t s) {
+            size_t begin = (first + s) * kSegment;
+            size_t n = std::min(kSegment, size - begin);
+            FindSegment(data, size, begin, n, &length[s * kSegment], &from[s * kSegment]);
+        };
+        if (count == 1) {
+            search(0);
+        } else {
+            std::vector<std::thread> threads;
+            threads.reserve(count);
+            for (size_t s = 0; s < count; ++s) {
+                threads.emplace_back(search, s);
+            }
+            for (std::thread& t : threads) {
+                t.join();
+            }
+        }
+        for (size_t s = 0; s < count; ++s) {
+            size_t begin = (first + s) * kSegment;
+            size_t n = std::min(kSegment, size - begin);
+            encoder.Segment(data + begin, n, &length[s * kSegment], &from[s * kSegment]);
+        }
+    }
+    out->resize(static_cast<size_t>(encoder.end() - out->data()));
+    return true;
+}

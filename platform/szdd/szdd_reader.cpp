@@ -1,0 +1,282 @@
+#include "platform/szdd/szdd_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/szdd/szdd_format.h"
+#include "platform/szdd/szdd_name.h"
+
+namespace {
+
+constexpr size_t kInBlock = 64 * 1024;
+constexpr size_t kOutBlock = 64 * 1024;
+// Room past the decode area: the fast loop copies matches 16 bytes at a time.
+constexpr size_t kOutSlack = 64;
+// The most one control byte can consume and produce.
+constexpr size_t kGroupIn = 1 + 8 * 2;
+constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
+
+}  // namespace
+
+SzddReader::SzddReader(std::unique_ptr<SzddSource> source) : source_(std::move(source)) {
+    uint8_t header[szdd::kHeaderSize];
+    long got = source_->Read(header, sizeof header);
+    if (got < 0) {
+        header_status_ = szdd::kErrorRead;
+        return;
+    }
+    size_t n = static_cast<size_t>(got);
+    if (n < szdd::kMagicSize || std::memcmp(header, szdd::kMagic, szdd::kMagicSize) != 0) {
+        if (!source_->Seek(0)) {
+            header_status_ = szdd::kErrorRead;
+        }
+        return;
+    }
+    compressed_ = true;
+    if (n < szdd::kHeaderSize) {
+        header_status_ = szdd::kErrorRead;
+        return;
+    }
+    missing_ = header[szdd::kMissingCharOffset];
+    length_ = static_cast<uint32_t>(header[szdd::kLengthOffset]) |
+              static_cast<uint32_t>(header[szdd::kLengthOffset + 1]) << 8 |
+              static_cast<uint32_t>(header[szdd::kLengthOffset + 2]) << 16 |
+              static_cast<uint32_t>(header[szdd::kLengthOffset + 3]) << 24;
+    if (header[szdd::kModeOffset] != szdd::kModeLzss) {
+        header_status_ = szdd::kErrorUnknownMode;
+        return;
+    }
+    in_.resize(kInBlock);
+    out_.resize(szdd::kWindowSize + kOutBlock + kOutSlack);
+    Reset();
+}
+
+SzddReader::~SzddReader() = default;
+
+std::unique_ptr<SzddReader> SzddReader::Open(const std::string& path, int* sys_error) {
+    std::unique_ptr<FdSource> source = FdSource::Open(path, sys_error);
+    if (!source) {
+        return nullptr;
+    }
+    return std::make_unique<SzddReader>(std::move(source));
+}
+
+std::string SzddReader::ExpandedName(const std::string& path) const {
+    return SzddExpandedName(path, compressed_, missing_);
+}
+
+void SzddReader::Reset() {
+    status_ = 0;
+    in_pos_ = in_end_ = 0;
+    in_eof_ = false;
+    std::fill(out_.begin(), out_.begin() + szdd::kWindowSize, szdd::kWindowFill);
+    out_pos_ = out_end_ = szdd::kWindowSize;
+    produced_ = 0;
+    control_ = 1;
+}
+
+int32_t SzddReader::Rewind() {
+    if (!compressed_) {
+        status_ = source_->Seek(0) ? 0 : szdd::kErrorRead;
+        return status_;
+    }
+    if (header_status_ != 0) {
+        return 0;
+    }
+    Reset();
+    if (!source_->Seek(szdd::kHeaderSize)) {
+        status_ = szdd::kErrorRead;
+    }
+    return status_;
+}
+
+int32_t SzddReader::Read(uint8_t* buf, size_t size) {
+    if (buf == nullptr && size > 0) {
+        return szdd::kErrorBadValue;
+    }
+    size = std::min<size_t>(size, INT32_MAX);
+    if (header_status_ != 0) {
+        return header_status_;
+    }
+    if (!compressed_) {
+        if (status_ != 0) {
+            return status_;
+        }
+        long got = source_->Read(buf, size);
+        if (got < 0) {
+            status_ = szdd::kErrorRead;
+            return status_;
+        }
+        return static_cast<int32_t>(got);
+    }
+    size_t done = 0;
+    while (done < size) {
+        if (out_pos_ == out_end_) {
+            if (produced_ == length_ || status_ != 0) {
+                break;
+            }
+            // Everything decoded was handed out: keep one window of history.
+            if (out_end_ > szdd::kWindowSize) {
+                std::memmove(out_.data(), out_.data() + out_end_ - szdd::kWindowSize,
+                             szdd::kWindowSize);
+                out_pos_ = out_end_ = szdd::kWindowSize;
+            }
+            Decode();
+            if (out_pos_ == out_end_) {
+                break;
+            }
+        }
+        size_t n = std::min(size - done, out_end_ - out_pos_);
+        std::memcpy(buf + done, out_.data() + out_pos_, n);
+        out_pos_ += n;
+        done += n;
+    }
+    if (done == 0 && status_ != 0) {
+        return status_;
+    }
+    return static_cast<int32_t>(done);
+}
+
+bool SzddReader::RefillInput() {
+    if (in_eof_) {
+        return false;
+    }
+    size_t keep = in_end_ - in_pos_;
+    std::memmove(in_.data(), in_.data() + in_pos_, keep);
+    in_pos_ = 0;
+    in_end_ = keep;
+    long got = source_->Read(in_.data() + in_end_, in_.size() - in_end_);
+    if (got < 0) {
+        status_ = szdd::kErrorRead;
+        in_eof_ = true;
+        return false;
+    }
+    if (got == 0) {
+        in_eof_ = true;
+        return false;
+    }
+    in_end_ += static_cast<size_t>(got);
+    return true;
+}
+
+// Fills the output area from out_end_ towards its end, or up to the expanded
+// length. Sets status_ when the compressed data ends first.
+void SzddReader::Decode() {
+    const size_t out_limit = szdd::kWindowSize + kOutBlock;
+    uint8_t* const out = out_.data();
+    for (;;) {
+        if (control_ == 1 && in_end_ - in_pos_ < kGroupIn && !in_eof_) {
+            RefillInput();
+        }
+        // Whole groups with no bounds to check item by item.
+        if (control_ == 1) {
+            const uint8_t* ip = in_.data() + in_pos_;
+            const uint8_t* const ip_end = in_.data() + in_end_;
+            size_t op = out_end_;
+            uint64_t produced = produced_;
+            while (ip_end - ip >= static_cast<ptrdiff_t>(kGroupIn) && out_limit - op >= kGroupOut &&
+                   length_ - produced >= kGroupOut) {
+                unsigned control = *ip++;
+                size_t start = op;
+                for (int i = 0; i < 8; ++i, control >>= 1) {
+                    if (control & 1) {
+                        out[op++] = *ip++;
+                        continue;
+                    }
+                    size_t lo = ip[0];
+                    size_t hi = ip[1];
+                    ip += 2;
+                    size_t pos = lo | (hi & 0xF0) << 4;
+                    size_t len = (hi & 0x0F) + szdd::kMinMatch;
+                    size_t ring =
+                        (szdd::kFirstPosition + produced + (op - start)) & szdd::kWindowMask;
+                    size_t dist = (ring - pos) & szdd::kWindowMask;
+                    if (dist == 0) {
+                        dist = szdd::kWindowSize;
+                    }
+                    const uint8_t* src = out + op - dist;
+                    uint8_t* dst = out + op;
+                    if (dist >= 16) {
+                        std::memcpy(dst, src, 16);
+                        std::memcpy(dst + 16, src + 16, 2);
+                    } else {
+                        for (size_t k = 0; k < len; ++k) {
+                            dst[k] = src[k];
+                        }
+                    }
+                    op += len;
+                }
+                produced += op - start;
+            }
+            in_pos_ = static_cast<size_t>(ip - in_.data());
+            out_end_ = op;
+            produced_ = produced;
+        }
+        if (produced_ == length_ || status_ != 0 || out_limit - out_end_ < kGroupOut) {
+            return;
+        }
+        size_t before = out_end_;
+        DecodeSlow();
+        if (status_ != 0 || produced_ == length_ || out_end_ == before) {
+            return;
+        }
+    }
+}
+
+// Decodes items one at a time with every bound checked, until the next
+// control byte is due, the output is full or the length is reached.
+void SzddReader::DecodeSlow() {
+    const size_t out_limit = szdd::kWindowSize + kOutBlock;
+    uint8_t* const out = out_.data();
+    auto need = [this](size_t n) {
+        while (in_end_ - in_pos_ < n) {
+            if (!RefillInput()) {
+                if (status_ == 0) {
+                    status_ = szdd::kErrorRead;
+                }
+                return false;
+            }
+        }
+        return true;
+    };
+    do {
+        if (produced_ == length_ || out_limit - out_end_ < szdd::kMaxMatch) {
+            return;
+        }
+        if (control_ == 1) {
+            if (!need(1)) {
+                return;
+            }
+            control_ = in_[in_pos_++] | 0x100u;
+        }
+        bool literal = control_ & 1;
+        if (literal) {
+            if (!need(1)) {
+                return;
+            }
+            out[out_end_++] = in_[in_pos_++];
+            ++produced_;
+        } else {
+            if (!need(2)) {
+                return;
+            }
+            size_t lo = in_[in_pos_];
+            size_t hi = in_[in_pos_ + 1];
+            in_pos_ += 2;
+            size_t pos = lo | (hi & 0xF0) << 4;
+            size_t len = (hi & 0x0F) + szdd::kMinMatch;
+            len = static_cast<size_t>(std::min<uint64_t>(len, length_ - produced_));
+            size_t ring = (szdd::kFirstPosition + produced_) & szdd::kWindowMask;
+            size_t dist = (ring - pos) & szdd::kWindowMask;
+            if (dist == 0) {
+                dist = szdd::kWindowSize;
+            }
+            for (size_t k = 0; k < len; ++k) {
+                out[out_end_ + k] = out[out_end_ + k - dist];
+            }
+            out_end_ += len;
+            produced_ += len;
+        }
+        control_ >>= 1;
+    } while (control_ != 1);
+}

@@ -1,0 +1,52 @@
+// Where an SzddReader takes its bytes from: a file descriptor or memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class SzddSource {
+  public:
+    virtual ~SzddSource() = default;
+
+    // Reads up to `size` bytes at the current position into `buf` and moves
+    // past them. Returns the count read (0 at the end), or -1 on a failure.
+    virtual long Read(uint8_t* buf, size_t size) = 0;
+
+    // Moves to byte `offset` from the start. Returns false on a failure.
+    virtual bool Seek(uint64_t offset) = 0;
+};
+
+// Reads an open file descriptor, which it closes when it goes.
+class FdSource : public SzddSource {
+  public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    ~FdSource() override;
+    FdSource(const FdSource&) = delete;
+    FdSource& operator=(const FdSource&) = delete;
+
+    // Opens `path` read-only. Returns null and sets *sys_error (errno) when
+    // the file cannot be opened.
+    static std::unique_ptr<FdSource> Open(const std::string& path, int* sys_error);
+
+    long Read(uint8_t* buf, size_t size) override;
+    bool Seek(uint64_t offset) override;
+
+  private:
+    int fd_;
+};
+
+// Reads a caller-owned memory area, which must outlive the source.
+class MemorySource : public SzddSource {
+  public:
+    MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    long Read(uint8_t* buf, size_t size) override;
+    bool Seek(uint64_t offset) override;
+
+  private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};

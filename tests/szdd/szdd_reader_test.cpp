@@ -1,0 +1,197 @@
+#include "platform/szdd/szdd_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/szdd/szdd_format.h"
+#include "szdd_test_data.h"
+#include "szdd_test_tools.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::unique_ptr<SzddReader> ReaderOver(const std::string& bytes) {
+    return std::make_unique<SzddReader>(std::make_unique<MemorySource>(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Reads to the end in chunks of `chunk`; the first negative result ends the
+// read and is stored in *error.
+std::string ReadAll(SzddReader& reader, size_t chunk, int32_t* error = nullptr) {
+    std::string result;
+    std::vector<uint8_t> buf(chunk);
+    for (;;) {
+        int32_t n = reader.Read(buf.data(), buf.size());
+        if (n < 0) {
+            if (error != nullptr) {
+                *error = n;
+            }
+            return result;
+        }
+        if (n == 0) {
+            return result;
+        }
+        result.append(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(n));
+    }
+}
+
+std::string Header(char mode, char missing, uint32_t length) {
+    std::string h(reinterpret_cast<const char*>(szdd::kMagic), szdd::kMagicSize);
+    h += mode;
+    h += missing;
+    for (int k = 0; k < 4; ++k) {
+        h += static_cast<char>(length >> (8 * k));
+    }
+    return h;
+}
+
+class ReaderTest : public ::testing::Test {
+  protected:
+    // Compresses `bytes` with the mscompress tool and returns its output.
+    std::string MsCompress(const std::string& bytes) {
+        std::string in = dir_.File("IN" + std::to_string(++made_) + ".DAT");
+        WriteFileBytes(in, bytes);
+        EXPECT_TRUE(RunCommand("mscompress " + Quote(in) + " >/dev/null 2>&1"));
+        return ReadFileBytes(in + "_");
+    }
+
+    TempDir dir_;
+    int made_ = 0;  // mscompress will not replace an existing output
+};
+
+TEST_F(ReaderTest, DecodesWhatMscompressWroteByteForByte) {
+    for (const SampleInput& sample : SampleInputs()) {
+        if (sample.bytes.size() == 1 || sample.bytes.size() == 2) {
+            continue;  // mscompress writes zeros in place of such short files
+        }
+        SCOPED_TRACE(sample.name);
+        std::string packed = MsCompress(sample.bytes);
+        ASSERT_GE(packed.size(), szdd::kHeaderSize);
+        auto reader = ReaderOver(packed);
+        EXPECT_TRUE(reader->compressed());
+        EXPECT_EQ(reader->expanded_length(), sample.bytes.size());
+        // Odd chunk sizes cross every boundary of the decoder's blocks.
+        for (size_t chunk : {size_t{1}, size_t{7}, size_t{1024}, size_t{200000}}) {
+            ASSERT_EQ(reader->Rewind(), 0);
+            EXPECT_EQ(ReadAll(*reader, chunk), sample.bytes) << "chunk " << chunk;
+        }
+    }
+}
+
+TEST_F(ReaderTest, EmptyFileStopsAtItsLengthDespiteTrailingLiteral) {
+    std::string packed = MsCompress("");
+    ASSERT_GT(packed.size(), szdd::kHeaderSize);  // the tool writes a junk item
+    auto reader = ReaderOver(packed);
+    uint8_t buf[16];
+    EXPECT_EQ(reader->Read(buf, sizeof buf), 0);
+    EXPECT_EQ(reader->Read(buf, sizeof buf), 0);
+}
+
+TEST_F(ReaderTest, OpensFilesByPathAndReportsMissingOnes) {
+    std::string path = dir_.File("DATA.BIN");
+    WriteFileBytes(path, MsCompress("file contents, file contents"));
+    int err = 0;
+    auto reader = SzddReader::Open(path, &err);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(ReadAll(*reader, 5), "file contents, file contents");
+
+    EXPECT_EQ(SzddReader::Open(dir_.File("NOPE.BIN"), &err), nullptr);
+    EXPECT_EQ(err, ENOENT);
+}
+
+TEST(ReaderPlainTest, PlainFilesPassThroughAndRewind) {
+    for (std::string plain :
+         {std::string(), std::string("SZD"), std::string("plain text\r\n"),
+          std::string("SZDD but not the rest of the magic"), RandomBytes(5000, 3)}) {
+        auto reader = ReaderOver(plain);
+        EXPECT_FALSE(reader->compressed());
+        EXPECT_EQ(ReadAll(*reader, 333), plain);
+        EXPECT_EQ(reader->Rewind(), 0);
+        EXPECT_EQ(ReadAll(*reader, 1024), plain);
+    }
+}
+
+TEST(ReaderPlainTest, RewindMidwayStartsOver) {
+    std::string data = WordySample(100000, 5);
+    TempDir dir;
+    std::string in = dir.File("W.TXT");
+    WriteFileBytes(in, data);
+    ASSERT_TRUE(RunCommand("mscompress " + Quote(in) + " >/dev/null 2>&1"));
+    std::string packed = ReadFileBytes(in + "_");
+    auto reader = ReaderOver(packed);
+    std::vector<uint8_t> buf(70000);
+    ASSERT_EQ(reader->Read(buf.data(), buf.size()), 70000);
+    ASSERT_EQ(reader->Rewind(), 0);
+    EXPECT_EQ(ReadAll(*reader, 4096), data);
+}
+
+// A cut anywhere in the data gives the bytes decoded before the cut and then
+// a read error, never more bytes than exist and never a crash.
+TEST_F(ReaderTest, CutAtEveryByteGivesShortDataThenAnError) {
+    std::string data = WordySample(600, 11) + RandomBytes(100, 12);
+    std::string packed = MsCompress(data);
+    for (size_t cut = szdd::kHeaderSize; cut < packed.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        std::string part = packed.substr(0, cut);
+        auto reader = ReaderOver(part);
+        int32_t error = 0;
+        std::string got = ReadAll(*reader, 64, &error);
+        EXPECT_EQ(error, szdd::kErrorRead);
+        EXPECT_LT(got.size(), data.size());
+        EXPECT_EQ(got, data.substr(0, got.size()));
+        uint8_t buf[8];
+        EXPECT_EQ(reader->Read(buf, sizeof buf), szdd::kErrorRead);  // the error stays
+    }
+}
+
+TEST(ReaderDamageTest, DamagedHeadersAreReadErrors) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t error;
+    };
+    std::string magic(reinterpret_cast<const char*>(szdd::kMagic), szdd::kMagicSize);
+    const Case cases[] = {
+        {"magic only", magic, szdd::kErrorRead},
+        {"header cut", Header('A', 'E', 5).substr(0, 12), szdd::kErrorRead},
+        {"unknown mode",
+         Header('B', 'E', 5) + "\xFF"
+                               "abcde",
+         szdd::kErrorUnknownMode},
+        {"length beyond data",
+         Header('A', 'E', 1000) + "\xFF"
+                                  "abcdefgh",
+         szdd::kErrorRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reader = ReaderOver(c.bytes);
+        EXPECT_TRUE(reader->compressed());
+        int32_t error = 0;
+        std::string got = ReadAll(*reader, 100, &error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_LE(got.size(), 8u);
+    }
+}
+
+TEST(ReaderDamageTest, MatchIntoTheBlankWindowAndPastTheLength) {
+    // One match item copying 18 bytes from the first window position (all
+    // blanks), then a literal; the header asks for 10 bytes only.
+    std::string bytes = Header('A', 0, 10);
+    bytes += '\x02';  // item 0 match, item 1 literal
+    bytes += '\x00';  // ring position 0 ...
+    bytes += '\x0F';  // ... length 18
+    bytes += 'Z';
+    auto reader = ReaderOver(bytes);
+    EXPECT_EQ(ReadAll(*reader, 3), std::string(10, ' '));
+}
+
+TEST(ReaderDamageTest, NullBufferIsABadValue) {
+    auto reader = ReaderOver("plain");
+    EXPECT_EQ(reader->Read(nullptr, 4), szdd::kErrorBadValue);
+}
+
+}  // namespace
