@@ -131,26 +131,35 @@ bool SubjectIndex::Save(RawFile& index_file) {
                                       strnlen(entry.TypeName, sizeof(entry.TypeName) - 1) + 1) +
                  kIndexEntryOverhead;
     }
-    RawFile replacement;
-    bool ok = index_file.BeginReplacement(&replacement);
-    if (ok) {
-        replacement.AppendHeader(kIndexName, total);
+    auto write = [&](RawFile& out) {
+        out.AppendHeader(kIndexName, total);
         unsigned char bytes[2];
         PutLittle16(bytes, Count_);
-        replacement.WriteBlock(bytes, kIndexShortSize);
+        out.WriteBlock(bytes, kIndexShortSize);
         PutLittle16(bytes, Capacity_);
-        replacement.WriteBlock(bytes, kIndexShortSize);
+        out.WriteBlock(bytes, kIndexShortSize);
         for (const IndexEntry& entry : Entries_) {
-            replacement.WriteStringBlock(entry.Subject, sizeof(entry.Subject) - 1);
-            replacement.WriteStringBlock(entry.TypeName, sizeof(entry.TypeName) - 1);
+            out.WriteStringBlock(entry.Subject, sizeof(entry.Subject) - 1);
+            out.WriteStringBlock(entry.TypeName, sizeof(entry.TypeName) - 1);
             unsigned char offset[4];
             uint32_t v = static_cast<uint32_t>(entry.Offset);
             for (int i = 0; i < 4; ++i) {
                 offset[i] = static_cast<unsigned char>(v >> (8 * i));
             }
-            replacement.WriteBlock(offset, kIndexOffsetSize);
+            out.WriteBlock(offset, kIndexOffsetSize);
         }
+    };
+    bool ok = false;
+    RawFile replacement;
+    if (index_file.BeginReplacement(&replacement)) {
+        write(replacement);
         ok = index_file.CommitReplacement(&replacement);
+    } else if (index_file.HoldsLock()) {
+        // No temporary can be made beside it (a directory we may not write,
+        // say): rewriting in place still beats losing the table.
+        index_file.Recreate();
+        write(index_file);
+        ok = index_file.Flush();
     }
     Clear();
     return ok;

@@ -44,9 +44,11 @@ class SubjectIndex {
     // beside it, is put on disk and renamed over the old, so the file holds
     // the old index or the new one, never a broken one. Afterwards
     // `index_file` is open on the file by its old name, locked, positioned at
-    // the end. Then the table is cleared, whether or not anything was
-    // written. Returns false when a modified table could not be written
-    // (the old file is then unchanged).
+    // the end. When no temporary can be created beside it, the file is
+    // rewritten in place (Recreate) instead. Then the table is cleared,
+    // whether or not anything was written. Returns false when a modified
+    // table could not be written; a failed replacement leaves the old file
+    // unchanged. A file LockedByOther() is never written.
     bool Save(RawFile& index_file);
     // Replaces the table with the index in `index_file` (open). An empty or
     // foreign file gives an empty table of capacity 50. A damaged file loads

@@ -241,6 +241,21 @@ TEST_F(SubjectIndexTest, FailedSaveLeavesTheOldIndex) {
     EXPECT_TRUE(file_.HoldsLock());
 }
 
+TEST_F(SubjectIndexTest, SaveWithoutRoomForATemporaryRewritesInPlace) {
+    Load(kHelloIndex);
+    index_.Add(Entry("World", 54));
+    io_.FailCreate = true;
+    EXPECT_TRUE(index_.Save(file_));
+    EXPECT_EQ(Bytes().substr(0, 22),
+              "\x11"s
+              "SNIP VAULT INDEX\0"s
+              "\x48\0\0\0"s);  // Total 42 + 30
+    EXPECT_EQ(io_.FileCount(), 1);
+    index_.Load(file_);
+    EXPECT_EQ(index_.Find("Hello"), 0);
+    EXPECT_EQ(index_.Find("World"), 54);
+}
+
 TEST_F(SubjectIndexTest, SaveToAFileInUseWritesNothing) {
     Put(kHelloIndex);
     RawFile other("v.NDX", &io_);
