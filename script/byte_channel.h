@@ -63,21 +63,3 @@ class FileSource : public ByteSource {
   private:
     std::FILE* file_ = nullptr;
 };
-
-// A new file; Close reports whether every byte reached it.
-class FileSink : public ByteSink {
-  public:
-    FileSink() = default;
-    ~FileSink() override;
-    FileSink(const FileSink&) = delete;
-    FileSink& operator=(const FileSink&) = delete;
-
-    // Creates or truncates `path`. False with `*err` set on failure.
-    bool Create(const std::string& path, int* err);
-    long Write(const void* src, size_t n, int* err) override;
-    // Flushes and closes; false with `*err` set when that fails.
-    bool Close(int* err);
-
-  private:
-    std::FILE* file_ = nullptr;
-};

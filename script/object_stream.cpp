@@ -155,6 +155,9 @@ ScriptString ObjectStream::ReadString() {
     if (status_ != kStreamOk) {
         return ScriptString();
     }
+    // In memory a string ends at its first zero byte, as the format's own
+    // readers see it.
+    text.resize(std::strlen(text.c_str()));
     return ScriptString(std::move(text));
 }
 

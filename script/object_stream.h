@@ -63,7 +63,8 @@ class ObjectStream {
     void WriteInt32(int32_t v) { WriteDword(static_cast<uint32_t>(v)); }
 
     // Counted strings: a 16-bit length, then the bytes. Length 0 reads as
-    // absent. A string that fails mid-read comes back absent.
+    // absent; a zero byte ends the text (bytes after it are dropped). A
+    // string that fails mid-read comes back absent.
     ScriptString ReadString();
     // Writes the length (0 for absent) and the bytes. A text longer than
     // 65535 bytes cannot be carried: nothing is written and the status

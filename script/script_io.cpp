@@ -1,9 +1,9 @@
 #include "script/script_io.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/raw_io.h"
 #include "platform/text.h"
 #include "script/object_stream.h"
 #include "script/script_context.h"
@@ -136,30 +136,29 @@ bool SaveScript(const std::string& path, ScriptRoot& root, const ScriptString& s
     if (!WriteScriptBytes(root, sourceDir, clock, &bytes, err, registry)) {
         return false;
     }
+    // Written beside the target, put on disk, then renamed over it: the old
+    // file stays whole until the new one is complete.
+    RawIo* io = RawIo::Default();
     std::string temp = path + ".tmp";
-    FileSink sink;
-    int code = 0;
-    if (!sink.Create(temp, &code)) {
+    RawIo::OpenResult opened = io->OpenLocked(temp);
+    if (opened.Status != RawIo::OpenStatus::kOpened) {
         if (err != nullptr) {
-            *err = temp + ": " + std::strerror(code);
+            *err = temp + (opened.Status == RawIo::OpenStatus::kLockedByOther
+                               ? ": in use by another writer"
+                               : ": cannot be created");
         }
         return false;
     }
-    long put = sink.Write(bytes.data(), bytes.size(), &code);
-    bool ok = put == static_cast<long>(bytes.size());
-    if (!ok && put >= 0) {
-        code = EIO;
-    }
-    ok = sink.Close(&code) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        code = errno;
-        ok = false;
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
+    bool ok = io->Truncate(opened.Handle, 0) &&
+              io->WriteAt(opened.Handle, 0, bytes.data(), static_cast<int64_t>(bytes.size())) &&
+              io->Sync(opened.Handle);
+    io->Close(opened.Handle);
+    if (!ok || !io->Rename(temp, path)) {
+        io->Remove(temp);
         if (err != nullptr) {
-            *err = path + ": " + std::strerror(code);
+            *err = path + ": the script could not be written";
         }
+        return false;
     }
-    return ok;
+    return true;
 }

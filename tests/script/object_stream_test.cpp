@@ -108,6 +108,16 @@ TEST(ObjectStreamTest, EmptyStringReadsBackAbsent) {
     EXPECT_EQ(s.ReadString().View(), "ab");
 }
 
+TEST(ObjectStreamTest, ZeroByteEndsAStoredText) {
+    using namespace std::string_literals;
+    std::string bytes = Bytes().S("AB\0CD"s).S("\0\0"s).W(0x4242).str();
+    MemorySource source(bytes);
+    ObjectStream s(source, ScriptTypes());
+    EXPECT_EQ(s.ReadString().Str(), "AB");
+    EXPECT_FALSE(s.ReadString().Present());
+    EXPECT_EQ(s.ReadWord(), 0x4242);  // the whole stored length was consumed
+}
+
 TEST(ObjectStreamTest, AfterTheFirstErrorReadsYieldZerosAndTheStatusStays) {
     // A string that promises 10 bytes and has 3: the cut sets -3 and fills
     // everything after with zeros, whatever the data would have been.
