@@ -7,7 +7,7 @@
 
 #include "platform/help_engine.h"
 
-class QTextBrowser;
+#include <QTextBrowser>
 
 class QtHelpEngine : public HelpEngine {
   public:

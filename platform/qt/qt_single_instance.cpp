@@ -55,22 +55,23 @@ bool QtSingleInstance::Send(const PostedMessage& message) {
 }
 
 bool QtSingleInstance::Claim(const PostedMessage& message) {
+    // A running instance answers on the socket.
+    if (Send(message))
+        return false;
+    // Nobody answers: a socket left behind by an instance that died, or none.
+    // The socket lies in the runtime directory, which only the user can
+    // enter.
+    QLocalServer::removeServer(path_);
     server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (server_->listen(path_)) {
-            connect(server_, &QLocalServer::newConnection, this, &QtSingleInstance::Accept);
-            return true;
-        }
-        if (server_->serverError() != QAbstractSocket::AddressInUseError)
-            break;
-        if (Send(message)) {
-            delete server_;
-            server_ = nullptr;
-            return false;
-        }
-        // Nobody answers: a socket left behind by an instance that died.
-        QLocalServer::removeServer(path_);
+    if (server_->listen(path_)) {
+        connect(server_, &QLocalServer::newConnection, this, &QtSingleInstance::Accept);
+        return true;
+    }
+    // Another instance started at the same moment and won.
+    if (server_->serverError() == QAbstractSocket::AddressInUseError && Send(message)) {
+        delete server_;
+        server_ = nullptr;
+        return false;
     }
     // No socket can be had: run without the single-instance rule.
     return true;

@@ -1,5 +1,5 @@
 // One running instance per user: the first start listens on a local socket
-// in the user's runtime directory (accessible to the user only); a later
+// in the user's runtime directory (which only the user can enter); a later
 // start connects, hands the running one a message and is told to end.
 #pragma once
 

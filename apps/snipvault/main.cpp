@@ -1,0 +1,129 @@
+// Snipvault: the store's command line when argv asks for it, else the
+// toolbar window on Qt, one instance per user.
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QSessionManager>
+#include <QTimer>
+#include <iostream>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_dialog_host.h"
+#include "platform/qt/qt_file_open_dialog.h"
+#include "platform/qt/qt_help_engine.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_message_queue.h"
+#include "platform/qt/qt_single_instance.h"
+#include "platform/qt/qt_stop_signals.h"
+#include "platform/qt/qt_window_host.h"
+#include "platform/windows_directory.h"
+#include "resources/utility_dialogs.h"
+#include "shell/custom_control_library.h"
+#include "shell/utility_app.h"
+#include "store/store_cli.h"
+#include "store/store_messages.h"
+
+namespace {
+
+// SNIPVAULT_BENCH=first-paint prints the wall-clock time of the first paint
+// and quits; =idle prints the resident memory a second after it and quits.
+void ArmBench(QtWindowHost& host) {
+    const char* mode = getenv("SNIPVAULT_BENCH");
+    if (mode == nullptr)
+        return;
+    std::string m = mode;
+    QObject::connect(&host, &QtWindowHost::FirstPainted, &host, [&host, m] {
+        if (m == "first-paint") {
+            struct timespec now {};
+            clock_gettime(CLOCK_REALTIME, &now);
+            printf("first-paint-ns %lld\n",
+                   static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            fflush(stdout);
+            QTimer::singleShot(0, &host, [&host] { host.CloseFromSystem(); });
+        } else if (m == "idle") {
+            QTimer::singleShot(1000, &host, [&host] {
+                QFile status(QStringLiteral("/proc/self/status"));
+                if (status.open(QIODevice::ReadOnly)) {
+                    for (const QByteArray& line : status.readAll().split('\n')) {
+                        if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:")) {
+                            printf("%s\n", line.simplified().constData());
+                        }
+                    }
+                }
+                fflush(stdout);
+                host.CloseFromSystem();
+            });
+        }
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (IsStoreCommandLine(argc, argv)) {
+        SystemClock clock;
+        return RunStoreCommandLine(argc, argv, std::cin, std::cout, std::cerr, clock);
+    }
+
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Snipvault"));
+    QApplication::setDesktopFileName(QStringLiteral("snipvault"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/utility/APPICON.xpm")));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start hands the running one text 5 and ends.
+    QtSingleInstance single;
+    if (!single.Claim({UM_SHOWMESSAGE, IDS_ALREADYSTARTED, 0}))
+        return 0;
+
+    // What is left of the command line after Qt's own options: a data file.
+    std::string commandLine = argc > 1 ? argv[1] : "";
+
+    std::string err;
+    std::string settingsPath = WindowsDirectoryFile("SNIPVAUL.INI", &err);
+    if (settingsPath.empty()) {
+        fprintf(stderr, "snipvault: %s\n", err.c_str());
+        return 1;
+    }
+
+    QtWindowHost host;
+    QtMessageQueue queue;
+    QtMessageBox boxes(&host);
+    QtHelpEngine help;
+    QtDialogHost dialogs(UtilityDialogs(), &host);
+    QtClipboard board;
+    QtFileOpenDialog fileOpen(&host);
+    SystemClock clock;
+    ToolbarServices services{host, queue, boxes, help, dialogs, board, fileOpen, clock};
+
+    CustomControlLibrary library;
+    UtilityApp app("Snipvault", services, settingsPath, commandLine, library);
+    host.SetEvents(&app);
+    queue.SetHandler(&app);
+    single.SetReceiver([&queue](const PostedMessage& m) {
+        if (m.Message == UM_SHOWMESSAGE)
+            queue.Post(m.Message, m.WordParam, m.LongParam);
+    });
+    QObject::connect(&host, &QtWindowHost::Closed, &qtApp, &QApplication::quit);
+
+    // A stop signal or the session's end runs the same close path as the
+    // system menu's Close.
+    QtStopSignals stops;
+    QObject::connect(&stops, &QtStopSignals::stopRequested, &host,
+                     [&host] { host.CloseFromSystem(); });
+    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &host,
+                     [&host](QSessionManager&) { host.RunClosePath(); });
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &host,
+                     [&host] { host.RunClosePath(); });
+
+    app.InitMainWindow();
+    ArmBench(host);
+    host.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Snipvault end to end, as a person would use it, on its own Xvfb display:
+# store the clipboard's text, read it back, start a second copy, close, and
+# check the settings and the index; then stop it with SIGTERM after a store.
+# Usage: snipvault_e2e.sh SNIPVAULT ARTIFACT_DIR
+set -euo pipefail
+
+program=$1
+artifacts=$2
+mkdir -p "$artifacts"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
+       XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$work/vault"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+# A display of our own: Xvfb picks a free number and tells us.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Waits for a window whose name matches; prints its id.
+window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window named '$1'"
+}
+gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' is still there"
+}
+# Clicks client x of the toolbar (the client area starts one pixel in).
+button() {
+  xdotool mousemove --window "$main" $(( $1 + 1 )) $(( height - 6 )) click 1
+}
+shot() { import -window root "$artifacts/$1.png"; }
+clip_in() { printf '%s' "$1" | xclip -selection clipboard -i; }
+clip_out() { xclip -selection clipboard -o; }
+
+ini=$XDG_DATA_HOME/dosdevices/c:/WINDOWS/SNIPVAUL.INI
+vault=$work/vault/notes
+
+"$program" "$vault.txt" >"$work/snipvault.log" 2>&1 &
+app=$!
+pids+=($app)
+main=$(window '^notes$')
+eval "$(xdotool getwindowgeometry --shell "$main")"
+height=$HEIGHT
+[ "$WIDTH" = 119 ] || fail "window width $WIDTH"
+[ "$X" = 10 ] && [ "$Y" = 10 ] || fail "window at $X,$Y"
+sleep 0.3
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$artifacts/window.png"
+
+# Store the clipboard's text (button 3); the first line is the Subject.
+clip_in $'Hello e2e\nsecond line\n'
+button 58
+dialog=$(window '^Store Clipboard Text into File$')
+sleep 0.3
+shot store_dialog
+xdotool key Return
+gone '^Store Clipboard Text into File$'
+
+# Something else on the clipboard, then read the item back (button 2).
+clip_in 'other text'
+button 36
+dialog=$(window '^Read ClipBoard Item from File$')
+sleep 0.2
+xdotool key space
+xdotool key Return
+gone '^Read ClipBoard Item from File$'
+sleep 0.2
+[ "$(clip_out)" = $'Hello e2e\nsecond line' ] || fail "clipboard holds '$(clip_out)'"
+
+# A second start: the running one shows text 5, the new one ends with 0.
+timeout 10 "$program" || fail "second start exited with $?"
+box=$(window '^Snipvault Error$')
+sleep 0.2
+shot already_started
+xdotool key Return
+gone '^Snipvault Error$'
+
+# Close from the system menu (its box, then Close).
+xdotool mousemove --window "$main" 5 5 click 1
+sleep 0.3
+shot system_menu
+xdotool key c
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "still running after Close"
+wait "$app" || fail "exit status $?"
+
+grep -q "^LastFile=$vault.CDF"$'\r'"\$" "$ini" || fail "LastFile in $(cat "$ini")"
+grep -q '^LastX=10'$'\r' "$ini" || fail "LastX"
+grep -q '^LastY=10'$'\r' "$ini" || fail "LastY"
+grep -q '^OnTopStatus=TRUE'$'\r' "$ini" || fail "OnTopStatus"
+grep -qa 'SNIP VAULT INDEX' "$vault.NDX" || fail "index header"
+grep -qa 'Hello e2e' "$vault.NDX" || fail "subject not in the index"
+
+# SIGTERM after a store runs the same close path: the new subject is indexed.
+"$program" >>"$work/snipvault.log" 2>&1 &
+app=$!
+pids+=($app)
+main=$(window '^notes$')
+clip_in $'Stopped by a signal\n'
+button 58
+dialog=$(window '^Store Clipboard Text into File$')
+sleep 0.2
+xdotool key Return
+gone '^Store Clipboard Text into File$'
+rm -f "$ini"
+kill -TERM "$app"
+wait "$app" || fail "exit status $? after SIGTERM"
+grep -qa 'Stopped by a signal' "$vault.NDX" || fail "SIGTERM lost the index entry"
+grep -q '^OnTopStatus=TRUE'$'\r' "$ini" || fail "SIGTERM wrote no settings"
+
+echo "snipvault end to end: ok"

@@ -1,0 +1,89 @@
+// The small Qt services: clipboard, message queue, help, text conversions.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextBrowser>
+#include <vector>
+
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_help_engine.h"
+#include "platform/qt/qt_message_queue.h"
+#include "platform/qt/qt_text.h"
+
+namespace {
+
+TEST(QtClipboardTest, LineEndsAreConvertedAtTheBoundary) {
+    QtClipboard board;
+    QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\r\nthree"));
+    EXPECT_TRUE(board.HasText());
+    ASSERT_TRUE(board.Open());
+    EXPECT_FALSE(board.Open());  // already open
+    EXPECT_EQ(board.GetText(), "one\r\ntwo\r\nthree");
+    board.SetText("a\r\nb\xc3\xa9");
+    board.Close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("a\nb\xc3\xa9"));
+    // Closed: nothing can be read.
+    EXPECT_EQ(board.GetText(), std::nullopt);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(board.HasText());
+}
+
+class Collect : public MessageHandler {
+  public:
+    void HandleMessage(const PostedMessage& m) override { got.push_back(m.Message); }
+    std::vector<unsigned> got;
+};
+
+TEST(QtMessageQueueTest, HandlersRunLaterInTheOrderPosted) {
+    Collect handler;
+    QtMessageQueue queue(&handler);
+    queue.Post(1031, 5, 0);
+    queue.Post(1024, 0, 0);
+    EXPECT_TRUE(handler.got.empty());
+    QCoreApplication::sendPostedEvents(&queue);
+    EXPECT_EQ(handler.got, (std::vector<unsigned>{1031, 1024}));
+}
+
+TEST(QtHelpEngineTest, TopicsOpenInOneWindowAndQuitClosesIt) {
+    QtHelpEngine help;
+    help.Help("SNIPVAUL.HLP", HELP_CONTEXT, 1);
+    ASSERT_NE(help.Window(), nullptr);
+    EXPECT_EQ(help.Window()->source().toString(), QStringLiteral("qrc:/help/store.html"));
+    EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Store Clipboard Text")));
+    help.Help("SNIPVAUL.HLP", HELP_CONTENTS, 0);
+    EXPECT_TRUE(help.Window()->toPlainText().contains(QStringLiteral("Snipvault Help")));
+    for (int context : {2, 3}) {
+        help.Help("SNIPVAUL.HLP", HELP_CONTEXT, context);
+        EXPECT_FALSE(help.Window()->toPlainText().isEmpty());
+    }
+    help.Help("SNIPVAUL.HLP", HELP_QUIT, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(help.Window(), nullptr);
+    help.Help("SNIPVAUL.HLP", HELP_QUIT, 0);  // nothing open: nothing happens
+}
+
+TEST(QtTextTest, ByteCutsCountLineEndsAsTwoAndKeepCharactersWhole) {
+    struct Case {
+        const char* utf8;
+        int bytes;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"abc", 2, "ab"},
+        {"a\nb", 2, "a"},  // LF is CR LF: 3 bytes for "a\n"
+        {"a\nb", 3, "a\n"},
+        {"\xc3\xa9\xc3\xa9", 3, "\xc3\xa9"},
+        {"\xf0\x9f\x98\x80x", 3, ""},  // a four-byte character does not fit
+        {"\xf0\x9f\x98\x80x", 5, "\xf0\x9f\x98\x80x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CutToLogicBytes(QString::fromUtf8(c.utf8), c.bytes), QString::fromUtf8(c.kept))
+            << c.utf8;
+    }
+    EXPECT_EQ(FromQtText(QStringLiteral("x\ny\r\n")), "x\r\ny\r\n");
+    EXPECT_EQ(ToQtText("x\r\ny\rz"), QStringLiteral("x\ny\rz"));
+}
+
+}  // namespace

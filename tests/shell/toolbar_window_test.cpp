@@ -1,0 +1,316 @@
+#include "shell/toolbar_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/headless/headless_clipboard.h"
+#include "platform/headless/headless_dialog_host.h"
+#include "platform/headless/headless_file_open_dialog.h"
+#include "platform/headless/headless_help_engine.h"
+#include "platform/headless/headless_message_box.h"
+#include "platform/headless/headless_message_queue.h"
+#include "platform/headless/headless_window_host.h"
+#include "platform/text.h"
+#include "resources/utility_dialogs.h"
+#include "shell/about_dialog.h"
+#include "shell/utility_app.h"
+#include "store/store_messages.h"
+#include "temp_dir.h"
+
+namespace {
+
+// A help engine that lets the test look at the files when help is closed.
+class WatchedHelp : public HeadlessHelpEngine {
+  public:
+    std::function<void()> OnQuit;
+    void Help(std::string_view file, HelpCommand command, int context) override {
+        if (command == HELP_QUIT && OnQuit)
+            OnQuit();
+        HeadlessHelpEngine::Help(file, command, context);
+    }
+};
+
+class ToolbarWindowTest : public testing::Test {
+  protected:
+    TempDir dir;
+    std::string ini = dir.File("SNIPVAUL.INI");
+    HeadlessWindowHost host;
+    HeadlessMessageQueue queue;
+    HeadlessMessageBox boxes;
+    WatchedHelp help;
+    HeadlessDialogHost dialogs{UtilityDialogs()};
+    HeadlessClipboard board;
+    HeadlessFileOpenDialog fileOpen;
+    FixedClock clock{LocalTime{1995, 7, 3}};
+    CustomControlLibrary library;
+    ToolbarServices services{host, queue, boxes, help, dialogs, board, fileOpen, clock};
+    std::unique_ptr<UtilityApp> app;
+
+    void WriteIni(const std::string& text) { WriteFileBytes(ini, text); }
+
+    // Builds the application and its window, as the entry point does, and
+    // paints once as showing the window does.
+    ToolbarWindow& Start(const std::string& commandLine = "") {
+        app = std::make_unique<UtilityApp>("Snipvault", services, ini, commandLine, library);
+        app->InitMainWindow();
+        app->Paint();
+        return *app->MainWindow();
+    }
+    ToolbarWindow& W() { return *app->MainWindow(); }
+
+    // Press at `down`, release at `up` (nullopt: outside the window); the
+    // messages posted, taken off the queue.
+    std::vector<unsigned> Click(int down, std::optional<int> up) {
+        app->LButtonDown(static_cast<int16_t>(down));
+        if (up)
+            app->LButtonUp(static_cast<int16_t>(*up));
+        std::vector<unsigned> posted;
+        while (auto m = queue.Take())
+            posted.push_back(m->Message);
+        return posted;
+    }
+    std::string LastDrawn() {
+        app->Paint();
+        return host.drawn().back();
+    }
+};
+
+TEST_F(ToolbarWindowTest, HitRangesMapXToButtonsTheLaterOneWinning) {
+    Start();
+    ASSERT_EQ(W().HitScale, 1.0);
+    struct Case {
+        int x;
+        int button;
+        std::vector<unsigned> posted;
+    };
+    const Case cases[] = {
+        {1, 0, {}},
+        {25, 1, {UM_OPENDATAFILE}},
+        {26, 2, {UM_READITEM}},
+        {47, 2, {UM_READITEM}},
+        {48, 3, {UM_STORECLIPBOARD}},
+        {69, 3, {UM_STORECLIPBOARD}},
+        {70, 4, {UM_ENTERTEXT}},
+        {90, 4, {UM_ENTERTEXT}},
+        {95, 4, {UM_ENTERTEXT}},
+        {96, 5, {UM_SHOWHELP}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("x = " + std::to_string(c.x));
+        app->LButtonDown(static_cast<int16_t>(c.x));
+        EXPECT_EQ(LastDrawn(), "BUTTON_" + std::to_string(c.button));
+        app->LButtonUp(static_cast<int16_t>(c.x));
+        std::vector<unsigned> posted;
+        while (auto m = queue.Take()) {
+            EXPECT_EQ(m->WordParam, 0);
+            EXPECT_EQ(m->LongParam, 0);
+            posted.push_back(m->Message);
+        }
+        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(LastDrawn(), "BUTTON_0");
+    }
+}
+
+TEST_F(ToolbarWindowTest, PressAndReleaseInDifferentButtonsPostNothing) {
+    Start();
+    EXPECT_TRUE(Click(30, 50).empty());
+    EXPECT_EQ(W().PressedButton, 0);
+    EXPECT_EQ(LastDrawn(), "BUTTON_0");
+}
+
+TEST_F(ToolbarWindowTest, ReleaseOutsideKeepsTheButtonPressedUntilTheNextRelease) {
+    Start();
+    EXPECT_TRUE(Click(30, std::nullopt).empty());
+    EXPECT_EQ(LastDrawn(), "BUTTON_2");
+    // A later release in the same button, with no new press, still counts.
+    app->LButtonUp(40);
+    ASSERT_EQ(queue.Size(), 1u);
+    EXPECT_EQ(queue.Take()->Message, UM_READITEM);
+    EXPECT_EQ(LastDrawn(), "BUTTON_0");
+}
+
+TEST_F(ToolbarWindowTest, HitScaleComesFromTheFirstPaintOnly) {
+    host.SetBitmap("BUTTON_0", {59, 25});  // half width: the scale is 2
+    Start();
+    EXPECT_EQ(W().HitScale, 2.0);
+    EXPECT_EQ(Click(60, 60), std::vector<unsigned>{UM_READITEM});
+    host.SetBitmap("BUTTON_0", {118, 25});
+    app->Paint();
+    EXPECT_EQ(W().HitScale, 2.0);
+}
+
+TEST_F(ToolbarWindowTest, FirstStartUsesTheDefaultsAndCloseWritesThem) {
+    Start();
+    EXPECT_TRUE(host.created());
+    EXPECT_TRUE(host.topmost());
+    WindowRect r = host.GetWindowRect();
+    EXPECT_EQ(r.Left, 10);
+    EXPECT_EQ(r.Top, 10);
+    EXPECT_EQ(r.Width(), 119);
+    EXPECT_EQ(r.Height(), 45);  // caption height 20
+    EXPECT_EQ(host.GetCaption(), "Snipvault");
+    EXPECT_FALSE(W().Commands.IsAttached());
+    EXPECT_TRUE(host.zOrders().empty());
+
+    std::vector<std::string> items;
+    for (const MenuItem& item : host.menu())
+        items.push_back(item.Separator ? "-" : item.Text);
+    EXPECT_EQ(items, (std::vector<std::string>{"&Move", "-", "&Close", "-", "Always on top", "-",
+                                               "About Snipvault"}));
+    EXPECT_EQ(W().OnTopItemPos, 4);
+    EXPECT_TRUE(host.GetMenuItem(4).Checked);
+
+    host.MoveTo(-3, 700);
+    EXPECT_TRUE(app->CanClose());
+    EXPECT_EQ(ReadFileBytes(ini),
+              "[LastFile]\r\nLastFile=\r\n\r\n[LastPosition]\r\nLastX=-3\r\nLastY=700\r\n\r\n"
+              "[OnTop]\r\nOnTopStatus=TRUE\r\n");
+}
+
+TEST_F(ToolbarWindowTest, SettingsAreReadAsStoredAndOnlyTRUEIsTrue) {
+    WriteIni("[LastPosition]\r\nLastX=12345\r\nLastY=abc\r\n[OnTop]\r\nOnTopStatus=true\r\n");
+    Start();
+    WindowRect r = host.GetWindowRect();
+    EXPECT_EQ(r.Left, 1234);  // at most 4 characters are read
+    EXPECT_EQ(r.Top, 0);      // not a number
+    EXPECT_EQ(W().AlwaysOnTop, 0);
+    EXPECT_FALSE(host.GetMenuItem(W().OnTopItemPos).Checked);
+    // Created topmost, then sent to the bottom and brought back to the top.
+    EXPECT_EQ(host.zOrders(), (std::vector<ZOrder>{ZOrder::Bottom, ZOrder::Top}));
+    EXPECT_FALSE(host.topmost());
+    app->CanClose();
+    EXPECT_NE(ReadFileBytes(ini).find("OnTopStatus=FALSE"), std::string::npos);
+}
+
+TEST_F(ToolbarWindowTest, AlwaysOnTopItemSitsWhereTheReportedVersionPutsIt) {
+    struct Case {
+        uint32_t version;
+        int pos;
+        size_t items;
+    };
+    // 3.0, 3.10 (read as 3.1) and 3.95.
+    for (Case c : {Case{0x0003, 6, 9}, Case{0x0A03, 6, 9}, Case{0x5F03, 4, 7}}) {
+        SCOPED_TRACE(c.version);
+        host.SetVersion(c.version);
+        Start();
+        EXPECT_EQ(W().OnTopItemPos, c.pos);
+        EXPECT_EQ(host.menu().size(), c.items);
+        EXPECT_EQ(host.GetMenuItem(c.pos).Id, IDM_ALWAYSONTOP);
+        EXPECT_TRUE(host.GetMenuItem(c.pos).Checked);
+    }
+}
+
+TEST_F(ToolbarWindowTest, AlwaysOnTopTogglesTheStackingAndTheCheck) {
+    Start();
+    app->SysCommand(IDM_ALWAYSONTOP);
+    EXPECT_EQ(W().AlwaysOnTop, 0);
+    EXPECT_FALSE(host.topmost());
+    EXPECT_FALSE(host.GetMenuItem(4).Checked);
+    EXPECT_EQ(host.zOrders().back(), ZOrder::Bottom);
+    app->SysCommand(IDM_ALWAYSONTOP);
+    EXPECT_EQ(W().AlwaysOnTop, 1);
+    EXPECT_TRUE(host.topmost());
+    EXPECT_TRUE(host.GetMenuItem(4).Checked);
+    EXPECT_EQ(host.zOrders().back(), ZOrder::Topmost);
+    // Move and Close are the platform's.
+    app->SysCommand(SC_MOVE);
+    app->SysCommand(SC_CLOSE);
+    EXPECT_EQ(host.defaultCommands(), (std::vector<int>{SC_MOVE, SC_CLOSE}));
+}
+
+TEST_F(ToolbarWindowTest, TheCommandLineNamesTheDataFileAndTheCaption) {
+    WriteIni("[LastFile]\r\nLastFile=" + dir.File("other.CDF") + "\r\n");
+    Start(dir.File("WORK.TXT"));
+    EXPECT_EQ(host.GetCaption(), "WORK");
+    EXPECT_TRUE(W().Commands.IsAttached());
+    EXPECT_TRUE(std::filesystem::exists(dir.File("WORK.CDF")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("WORK.NDX")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("other.CDF")));
+    app->CanClose();
+    EXPECT_NE(ReadFileBytes(ini).find("LastFile=" + dir.File("WORK.CDF") + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ToolbarWindowTest, TheLastFileSettingIsAttachedWithoutACommandLine) {
+    WriteIni("[LastFile]\r\nLastFile=" + dir.File("notes.CDF") + "\r\n");
+    Start();
+    EXPECT_EQ(host.GetCaption(), "notes");
+    EXPECT_TRUE(W().Commands.IsAttached());
+}
+
+TEST_F(ToolbarWindowTest, CloseReleasesTheLibraryFirstThenSettingsFilesAndHelp) {
+    Start(dir.File("vault"));
+    ItemFields fields = {};
+    CopyBounded(fields.Subject, sizeof fields.Subject, "First");
+    CopyBounded(fields.Text, sizeof fields.Text, "text");
+    ASSERT_EQ(W().Commands.StoreItem(fields), StoreCommands::StoreResult::kStored);
+    std::string index = dir.File("vault.NDX");
+
+    std::vector<std::string> order;
+    library.SetOnFree([&] {
+        order.push_back("library");
+        EXPECT_FALSE(std::filesystem::exists(ini));
+        EXPECT_EQ(std::filesystem::file_size(index), 0u);
+    });
+    help.OnQuit = [&] {
+        order.push_back("help");
+        EXPECT_TRUE(std::filesystem::exists(ini));
+        EXPECT_NE(ReadFileBytes(index).find("First"), std::string::npos);
+    };
+    EXPECT_TRUE(app->CanClose());
+    EXPECT_EQ(order, (std::vector<std::string>{"library", "help"}));
+    EXPECT_EQ(library.References(), 0);
+    EXPECT_EQ(help.Calls().back(), (HelpCall{kHelpFile, HELP_QUIT, 0}));
+
+    // A second close (the session's end asked first) gives back nothing more.
+    EXPECT_TRUE(app->CanClose());
+    EXPECT_EQ(order.size(), 3u);
+    EXPECT_EQ(library.References(), 0);
+}
+
+TEST_F(ToolbarWindowTest, RelayShowsTheTextOfTheLowByteOnly) {
+    Start();
+    struct Case {
+        uint16_t word;
+        const char* text;
+    };
+    for (Case c : {Case{261, "Snipvault is already started."},
+                   Case{0x0101, "You must open a data file first."}, Case{0x0900, ""}}) {
+        boxes.Clear();
+        app->HandleMessage({UM_SHOWMESSAGE, c.word, 0});
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].Text, c.text);
+        EXPECT_EQ(boxes.Boxes()[0].Caption, "Snipvault Error");
+        EXPECT_EQ(boxes.Boxes()[0].Style, static_cast<unsigned>(MB_OK));
+    }
+}
+
+TEST_F(ToolbarWindowTest, HelpCaptionAndAboutMessages) {
+    Start();
+    app->HandleMessage({UM_SHOWHELP, 0, 0});
+    EXPECT_EQ(help.Calls().back(), (HelpCall{kHelpFile, HELP_CONTENTS, 0}));
+
+    fileOpen.QueueAnswer(dir.File("diary.txt"));
+    app->HandleMessage({UM_OPENDATAFILE, 0, 0});
+    EXPECT_EQ(host.GetCaption(), "Snipvault");  // refreshed by the posted message
+    queue.Drain(*app);
+    EXPECT_EQ(host.GetCaption(), "diary");
+
+    for (int i = 0; i < 2; ++i) {
+        dialogs.QueueAnswer(AboutDialog::kTemplate, [](HeadlessDialog& d) { d.Click(1); });
+        app->SysCommand(IDM_ABOUT);
+    }
+    dialogs.QueueAnswer(AboutDialog::kTemplate, [](HeadlessDialog& d) { d.PressEscape(); });
+    app->SysCommand(IDM_ABOUT);
+    ASSERT_EQ(dialogs.Runs().size(), 3u);
+    EXPECT_EQ(dialogs.Runs()[0].Result, 1);
+    EXPECT_EQ(dialogs.Runs()[2].Result, 2);
+    EXPECT_TRUE(dialogs.Failures().empty());
+    EXPECT_EQ(host.GetCaption(), "diary");
+    EXPECT_TRUE(queue.Empty());
+}
+
+}  // namespace
