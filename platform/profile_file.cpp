@@ -128,6 +128,8 @@ std::string ProfileText::NewLineEnd() const {
 }
 
 std::optional<std::string> ProfileText::Get(std::string_view section, std::string_view key) const {
+    section = Trim(section);
+    key = Trim(key);
     bool inSection = false;
     bool seen = false;
     for (size_t i = 0; i < lines_.size(); ++i) {

@@ -18,6 +18,7 @@ class ProfileText {
   public:
     static ProfileText Parse(std::string_view bytes);
 
+    // Names are compared with blanks and tabs trimmed from both ends.
     // The value of `key` in the first section named `section`: the text after
     // the first '=' with blanks and tabs trimmed from both ends and one pair
     // of matching surrounding quotes (" or ') removed. nullopt when the

@@ -54,6 +54,7 @@ TEST(ProfileFileTest, ReadCases) {
         {"OnTop", "Missing", std::nullopt},
         {"Missing", "LastX", std::nullopt},
         {"settings", "x", std::nullopt},
+        {" OnTop ", "\tOnTopStatus ", "FALSE"},  // names are trimmed
     };
     for (const auto& c : cases) {
         EXPECT_EQ(p.Get(c.section, c.key), c.want) << c.section << "/" << c.key;
