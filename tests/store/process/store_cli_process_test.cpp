@@ -1,0 +1,135 @@
+// The store's command line of the real snipvault program, run as a process
+// without a display; the files' bytes are checked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "store/raw_file.h"
+#include "temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+class StoreCliProcessTest : public ::testing::Test {
+  protected:
+    // Runs snipvault with `args`, `input` on its standard input, and no
+    // display in its environment.
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+        const std::string in = dir.File("stdin"), out = dir.File("stdout"),
+                          err = dir.File("stderr");
+        WriteFileBytes(in, input);
+        std::vector<char*> argv{const_cast<char*>(SNIPVAULT_EXE)};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string v = *e;
+            if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+                v.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+                env.push_back(v);
+            }
+        }
+        std::vector<char*> envp;
+        for (std::string& v : env) {
+            envp.push_back(v.data());
+        }
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        Outcome o;
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, SNIPVAULT_EXE, &actions, nullptr, argv.data(), envp.data()) == 0 &&
+            waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            o.Code = WEXITSTATUS(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        o.Out = ReadFileBytes(out);
+        o.Err = ReadFileBytes(err);
+        return o;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(StoreCliProcessTest, StoreWritesTheDesignedBytesAndReadsThemBack) {
+    const std::string f = dir.File("vault.txt");
+    Outcome r = Run({"--store", f, "--subject", "Hello", "--date", "01/02/03"}, "abc");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(ReadFileBytes(dir.File("vault.CDF")), std::string("\x08"
+                                                                "CF_TEXT\0"
+                                                                "\x29\0\0\0"
+                                                                "\x06\0\0\0Hello\0"
+                                                                "\x01\0\0\0\0"
+                                                                "\x01\0\0\0\0"
+                                                                "\x09\0\0\0"
+                                                                "01/02/03\0"
+                                                                "\x04\0\0\0abc\0",
+                                                                54));
+    EXPECT_EQ(ReadFileBytes(dir.File("vault.NDX")), std::string("\x11SNIP VAULT INDEX\0"
+                                                                "\x2a\0\0\0"
+                                                                "\x02\0\0\0\x01\0"
+                                                                "\x02\0\0\0\x32\0"
+                                                                "\x06\0\0\0Hello\0"
+                                                                "\x08\0\0\0"
+                                                                "CF_TEXT\0"
+                                                                "\x04\0\0\0\0\0\0\0",
+                                                                64));
+
+    ASSERT_EQ(Run({"--store", f, "--subject", "Two lines"}, "one\ntwo\n").Code, 0);
+    r = Run({"--list", f});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Out, "Hello\nTwo lines\n");
+    r = Run({"--read", f, "Two lines"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Out, "one\ntwo\n");
+}
+
+TEST_F(StoreCliProcessTest, ExitCodesForRefusalsAndUsage) {
+    const std::string f = dir.File("v");
+    ASSERT_EQ(Run({"--store", f, "--subject", "a"}, "x").Code, 0);
+    const std::string data = ReadFileBytes(dir.File("v.CDF"));
+
+    EXPECT_EQ(Run({"--store", f, "--subject", "a"}, "y").Code, 1);
+    EXPECT_EQ(Run({"--read", f, "missing"}).Code, 1);
+    EXPECT_EQ(Run({"--store", f, "--subject", std::string(25, 's')}, "y").Code, 2);
+    EXPECT_EQ(Run({"--store", f}, "y").Code, 2);
+    EXPECT_EQ(Run({"--nonsense"}).Code, 2);
+    EXPECT_EQ(ReadFileBytes(dir.File("v.CDF")), data);
+
+    {
+        RawFile held(dir.File("v.CDF").c_str());  // as a running Snipvault holds it
+        ASSERT_TRUE(held.HoldsLock());
+        Outcome r = Run({"--store", f, "--subject", "b"}, "z");
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_NE(r.Err.find("in use"), std::string::npos) << r.Err;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("v.CDF")), data);
+
+    Outcome r = Run({"--version"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Out, "snipvault 1.02\n");
+}
+
+}  // namespace
