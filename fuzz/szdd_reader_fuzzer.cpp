@@ -36,7 +36,7 @@ std::string Drain(SzddReader& reader, size_t chunk, int32_t* error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t chunk = size > 0 ? 1 + data[size - 1] * 37u : 1;
-    SzddReader reader(std::make_unique<MemorySource>(data, size));
+    SzddReader reader(std::make_unique<SzddMemorySource>(data, size));
     int32_t first_error = 0;
     std::string first = Drain(reader, chunk, &first_error);
     if (reader.compressed() && first.size() > reader.expanded_length()) {
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!SzddCompress(data, size, 'X', &packed, &err)) {
         std::abort();
     }
-    SzddReader back(std::make_unique<MemorySource>(packed.data(), packed.size()));
+    SzddReader back(std::make_unique<SzddMemorySource>(packed.data(), packed.size()));
     int32_t back_error = 0;
     std::string expanded = Drain(back, 1000, &back_error);
     if (back_error != 0 || expanded.size() != size ||

@@ -54,7 +54,7 @@ SzddReader::SzddReader(std::unique_ptr<SzddSource> source) : source_(std::move(s
 SzddReader::~SzddReader() = default;
 
 std::unique_ptr<SzddReader> SzddReader::Open(const std::string& path, int* sys_error) {
-    std::unique_ptr<FdSource> source = FdSource::Open(path, sys_error);
+    std::unique_ptr<SzddFdSource> source = SzddFdSource::Open(path, sys_error);
     if (!source) {
         return nullptr;
     }

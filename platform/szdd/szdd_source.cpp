@@ -7,13 +7,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-FdSource::~FdSource() {
+SzddFdSource::~SzddFdSource() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
 }
 
-std::unique_ptr<FdSource> FdSource::Open(const std::string& path, int* sys_error) {
+std::unique_ptr<SzddFdSource> SzddFdSource::Open(const std::string& path, int* sys_error) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -24,10 +24,10 @@ std::unique_ptr<FdSource> FdSource::Open(const std::string& path, int* sys_error
         }
         return nullptr;
     }
-    return std::make_unique<FdSource>(fd);
+    return std::make_unique<SzddFdSource>(fd);
 }
 
-long FdSource::Read(uint8_t* buf, size_t size) {
+long SzddFdSource::Read(uint8_t* buf, size_t size) {
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::read(fd_, buf + done, size - done);
@@ -45,11 +45,11 @@ long FdSource::Read(uint8_t* buf, size_t size) {
     return static_cast<long>(done);
 }
 
-bool FdSource::Seek(uint64_t offset) {
+bool SzddFdSource::Seek(uint64_t offset) {
     return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
-long MemorySource::Read(uint8_t* buf, size_t size) {
+long SzddMemorySource::Read(uint8_t* buf, size_t size) {
     size_t n = std::min(size, size_ - pos_);
     if (n > 0) {
         std::memcpy(buf, data_ + pos_, n);
@@ -58,7 +58,7 @@ long MemorySource::Read(uint8_t* buf, size_t size) {
     return static_cast<long>(n);
 }
 
-bool MemorySource::Seek(uint64_t offset) {
+bool SzddMemorySource::Seek(uint64_t offset) {
     if (offset > size_) {
         return false;
     }

@@ -19,16 +19,16 @@ class SzddSource {
 };
 
 // Reads an open file descriptor, which it closes when it goes.
-class FdSource : public SzddSource {
+class SzddFdSource : public SzddSource {
   public:
-    explicit FdSource(int fd) : fd_(fd) {}
-    ~FdSource() override;
-    FdSource(const FdSource&) = delete;
-    FdSource& operator=(const FdSource&) = delete;
+    explicit SzddFdSource(int fd) : fd_(fd) {}
+    ~SzddFdSource() override;
+    SzddFdSource(const SzddFdSource&) = delete;
+    SzddFdSource& operator=(const SzddFdSource&) = delete;
 
     // Opens `path` read-only. Returns null and sets *sys_error (errno) when
     // the file cannot be opened.
-    static std::unique_ptr<FdSource> Open(const std::string& path, int* sys_error);
+    static std::unique_ptr<SzddFdSource> Open(const std::string& path, int* sys_error);
 
     long Read(uint8_t* buf, size_t size) override;
     bool Seek(uint64_t offset) override;
@@ -38,9 +38,9 @@ class FdSource : public SzddSource {
 };
 
 // Reads a caller-owned memory area, which must outlive the source.
-class MemorySource : public SzddSource {
+class SzddMemorySource : public SzddSource {
   public:
-    MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    SzddMemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     long Read(uint8_t* buf, size_t size) override;
     bool Seek(uint64_t offset) override;

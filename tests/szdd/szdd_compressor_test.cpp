@@ -26,7 +26,7 @@ std::string Compress(const std::string& data, uint8_t missing = 'X') {
 }
 
 std::string Expand(const std::string& packed) {
-    SzddReader reader(std::make_unique<MemorySource>(
+    SzddReader reader(std::make_unique<SzddMemorySource>(
         reinterpret_cast<const uint8_t*>(packed.data()), packed.size()));
     std::string result;
     std::vector<uint8_t> buf(4000);

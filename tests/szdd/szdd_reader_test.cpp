@@ -14,7 +14,7 @@
 namespace {
 
 std::unique_ptr<SzddReader> ReaderOver(const std::string& bytes) {
-    return std::make_unique<SzddReader>(std::make_unique<MemorySource>(
+    return std::make_unique<SzddReader>(std::make_unique<SzddMemorySource>(
         reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
