@@ -268,6 +268,7 @@ TEST_F(RawFileTest, LockSurvivesClosingAnotherDescriptorOfTheFile) {
 
 TEST_F(RawFileTest, ReplacementIsRenamedOverTheFileAndKeepsTheLock) {
     Put("old content");
+    Put("stale temporary", "file.bin.new");
     RawFile file(Path().c_str());
     RawFile replacement;
     ASSERT_TRUE(file.BeginReplacement(&replacement));
