@@ -98,21 +98,21 @@ inline std::unique_ptr<ScriptRoot> SampleRoot() {
     root->Disks.Insert(std::make_unique<ScriptDisk>("DISK2", "Disk 2"));
     root->Disks.Insert(std::make_unique<ScriptDisk>("DISK1", "Disk 1"));
 
-    struct FileSpec {
+    struct FileCase {
         const char* name;
         int32_t size;
         int16_t group;
     };
-    for (const FileSpec& spec : {FileSpec{"SAMPLE.EX_", 1000, 210}, FileSpec{"HELP.HL_", 300, 211},
-                                 FileSpec{"DEMO.DA_", 40, 212}, FileSpec{"ODD.DA_", 5, 214}}) {
+    for (const FileCase& c : {FileCase{"SAMPLE.EX_", 1000, 210}, FileCase{"HELP.HL_", 300, 211},
+                              FileCase{"DEMO.DA_", 40, 212}, FileCase{"ODD.DA_", 5, 214}}) {
         auto f = std::make_unique<ScriptFile>();
-        f->SourceName = spec.name;
-        f->Description = std::string("Copying ") + spec.name;
+        f->SourceName = c.name;
+        f->Description = std::string("Copying ") + c.name;
         f->DiskId = "DISK1";
         f->SourceSubdir = "BIN";
-        f->Size = spec.size;
+        f->Size = c.size;
         f->Extra = 0xDEADBEEF;
-        f->Group = spec.group;
+        f->Group = c.group;
         f->DestKind = 310;
         f->DestSubdir = "DATA";
         root->Files.Insert(std::move(f));
