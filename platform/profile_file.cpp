@@ -200,7 +200,10 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
         }
     }
 
-    Line entry{std::string(key) + "=" + std::string(value), end};
+    std::string keyLine;
+    keyLine.reserve(key.size() + value.size() + 1);
+    keyLine.append(key).append(1, '=').append(value);
+    Line entry{std::move(keyLine), end};
     if (header != lines_.size()) {
         if (lines_[lastContent].End.empty()) {
             lines_[lastContent].End = end;
@@ -219,7 +222,10 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
             lines_.push_back(Line{"", end});
         }
     }
-    lines_.push_back(Line{"[" + std::string(section) + "]", end});
+    std::string headerLine;
+    headerLine.reserve(section.size() + 2);
+    headerLine.append(1, '[').append(section).append(1, ']');
+    lines_.push_back(Line{std::move(headerLine), end});
     lines_.push_back(std::move(entry));
     return true;
 }
