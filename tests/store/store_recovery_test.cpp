@@ -189,4 +189,42 @@ TEST_F(StoreRecoveryTest, OnlySoundRecordsWithNewSubjectsAreAdded) {
     EXPECT_FALSE(cmds->Index.Modified());
 }
 
+TEST_F(StoreRecoveryTest, AnItemNotPutOnDiskIsNotIndexedUntilFoundWhole) {
+    auto cmds = Open();
+    Store(*cmds, "kept", "k");
+    io.FailSync = true;
+    ItemFields f = {};
+    CopyBounded(f.Subject, sizeof f.Subject, "unsure");
+    EXPECT_EQ(cmds->StoreItem(f), StoreCommands::StoreResult::kWriteFailed);
+    EXPECT_EQ(cmds->Index.Find("unsure"), -1);
+    io.FailSync = false;
+    ASSERT_TRUE(cmds->CloseFiles());
+    // The bytes did reach the file whole: the next attach indexes them.
+    cmds = Open();
+    EXPECT_EQ(Subjects(*cmds), (std::vector<std::string>{"kept", "unsure"}));
+}
+
+TEST_F(StoreRecoveryTest, AFullIndexRefusesTheItemBeforeWritingIt) {
+    {
+        // An index of the most entries a table holds, all at offset 0.
+        RawFile index(kIndex.c_str(), &io);
+        SubjectIndex full;
+        IndexEntry e;
+        e.SetTypeName("CF_TEXT");
+        for (int i = 0; i < kIndexMaxEntries; ++i) {
+            e.SetSubject(std::to_string(i).c_str());
+            ASSERT_EQ(full.Add(e), 1);
+        }
+        ASSERT_TRUE(full.Save(index));
+    }
+    auto cmds = Open();
+    ASSERT_EQ(cmds->Index.Count(), kIndexMaxEntries);
+    const std::string data = io.Contents(kData);
+    ItemFields f = {};
+    CopyBounded(f.Subject, sizeof f.Subject, "one more");
+    EXPECT_EQ(cmds->StoreItem(f), StoreCommands::StoreResult::kIndexFull);
+    cmds.reset();
+    EXPECT_EQ(io.Contents(kData), data);
+}
+
 }  // namespace
