@@ -22,8 +22,13 @@ bool IsButton(ControlKind k) {
            k == ControlKind::RadioButton;
 }
 
+// Only the standard button class checks itself; the custom buttons do not.
 bool IsButtonClass(const ControlState& c) {
-    return c.ClassName == "BUTTON" || c.ClassName == "Button" || c.ClassName == "button";
+    static constexpr std::string_view kButton = "BUTTON";
+    return c.ClassName.size() == kButton.size() &&
+           std::equal(c.ClassName.begin(), c.ClassName.end(), kButton.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 }  // namespace
@@ -363,7 +368,13 @@ int HeadlessDialogHost::RunModal(std::string_view templateName, DialogLogic& log
     HeadlessDialog dialog(*this, *tmpl, logic);
     logic.SetupDialog(dialog);
     if (!dialog.Ended()) {
-        if (answers_.empty()) {
+        if (answers_.empty() && fallback_) {
+            const Answer fallback = fallback_;  // may be replaced while it runs
+            fallback(dialog);
+            if (!dialog.Ended()) {
+                RecordFailure(tmpl->Name + ": the fallback answer left the dialog open");
+            }
+        } else if (answers_.empty()) {
             RecordFailure(tmpl->Name + ": no answer queued");
         } else {
             Queued next = std::move(answers_.front());

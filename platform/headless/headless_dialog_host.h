@@ -136,10 +136,14 @@ class HeadlessDialogHost : public DialogHost {
     void QueueAnswer(Answer answer) { QueueAnswer("", std::move(answer)); }
     void QueueAnswer(std::string expectedTemplate, Answer answer);
     size_t PendingAnswers() const { return answers_.size(); }
+    // Answers every dialog that finds no queued answer (an unattended run),
+    // in place of the failure; an empty function removes it.
+    void SetFallbackAnswer(Answer answer) { fallback_ = std::move(answer); }
 
     // Builds the template's state, runs logic.SetupDialog, then the next
     // answer. Answers the EndDialog result; -1 (with a failure recorded) when
-    // there is no such template, no answer is queued, or the answer returns
+    // there is no such template, no answer is queued and no fallback is
+    // set, or the answer returns
     // while the dialog is still open. A dialog that ends during its set-up
     // takes no answer.
     int RunModal(std::string_view templateName, DialogLogic& logic) override;
@@ -165,6 +169,7 @@ class HeadlessDialogHost : public DialogHost {
 
     const DialogLibrary& library_;
     std::deque<Queued> answers_;
+    Answer fallback_;
     std::vector<DialogRun> runs_;
     std::vector<std::string> failures_;
 };

@@ -147,6 +147,24 @@ TEST_F(HeadlessDialogHostTest, RunsThatCannotBeAnsweredFail) {
     EXPECT_NE(host_.Failures()[0].find("meant for G"), std::string::npos);
 }
 
+TEST_F(HeadlessDialogHostTest, FallbackAnswersWhatIsNotQueued) {
+    HeadlessDialogHost host(InstallDialogs());
+    ScriptedLogic logic;
+    host.SetFallbackAnswer([](HeadlessDialog& d) { d.PressEnter(); });
+    host.QueueAnswer("CANCEL", [](HeadlessDialog& d) { d.Click(1); });
+    EXPECT_EQ(host.RunModal("CANCEL", logic), 1);  // the queue comes first
+    EXPECT_EQ(host.RunModal("CANCEL", logic), 2);  // the default button, No
+    EXPECT_EQ(host.RunModal("QUIT", logic), 1);
+    EXPECT_TRUE(host.Failures().empty());
+
+    host.SetFallbackAnswer([](HeadlessDialog& d) { d.Type(101, "x"); });
+    EXPECT_EQ(host.RunModal("GROUP", logic), -1);
+    EXPECT_EQ(host.Failures().size(), 1u);
+    host.SetFallbackAnswer(nullptr);
+    EXPECT_EQ(host.RunModal("QUIT", logic), -1);
+    EXPECT_EQ(host.Failures().size(), 2u);
+}
+
 TEST_F(HeadlessDialogHostTest, EndingInSetupTakesNoAnswer) {
     logic_.OnSetup = [](DialogControls& d) { d.EndDialog(7); };
     host_.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
