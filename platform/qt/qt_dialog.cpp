@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -464,4 +465,26 @@ bool QtDialog::eventFilter(QObject* watched, QEvent* event) {
             logic_.Command(*this, id.toInt(), EN_SETFOCUS);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void QtDialog::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() & ~Qt::KeypadModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        if (focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+    }
+    for (const auto& [id, w] : controls_) {
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (b != nullptr && b->isDefault() && b->isVisible() && b->isEnabled()) {
+            b->click();
+            return;
+        }
+    }
+    logic_.Command(*this, 1, BN_CLICKED);
 }

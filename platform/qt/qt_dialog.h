@@ -51,6 +51,9 @@ class QtDialog : public QDialog, public DialogControls {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter clicks the focused push button, else the default one; with
+    // neither it is OK (id 1), as the platform's dialogs do it.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Build(const ControlTemplate& control);

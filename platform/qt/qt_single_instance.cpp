@@ -5,30 +5,11 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "platform/instance_message.h"
+
 namespace {
 
 constexpr int kTimeoutMs = 2000;
-// Longest line a peer may send: "number word long\n".
-constexpr qint64 kMaxLine = 64;
-
-QByteArray Encode(const PostedMessage& m) {
-    return QByteArray::number(m.Message) + ' ' + QByteArray::number(m.WordParam) + ' ' +
-           QByteArray::number(m.LongParam) + '\n';
-}
-
-bool Decode(const QByteArray& line, PostedMessage* m) {
-    QList<QByteArray> parts = line.trimmed().split(' ');
-    if (parts.size() != 3)
-        return false;
-    bool ok1 = false, ok2 = false, ok3 = false;
-    unsigned message = parts[0].toUInt(&ok1);
-    unsigned word = parts[1].toUInt(&ok2);
-    int longParam = parts[2].toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3 || word > 0xFFFF)
-        return false;
-    *m = {message, static_cast<uint16_t>(word), longParam};
-    return true;
-}
 
 }  // namespace
 
@@ -46,7 +27,7 @@ bool QtSingleInstance::Send(const PostedMessage& message) {
     socket.connectToServer(path_);
     if (!socket.waitForConnected(kTimeoutMs))
         return false;
-    socket.write(Encode(message));
+    socket.write(QByteArray::fromStdString(EncodeInstanceMessage(message)));
     socket.waitForBytesWritten(kTimeoutMs);
     // The running instance answers once it has taken the message.
     socket.waitForReadyRead(kTimeoutMs);
@@ -82,13 +63,15 @@ void QtSingleInstance::Accept() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > kMaxLine)
+                if (socket->bytesAvailable() > static_cast<qint64>(kInstanceMessageMax)) {
                     socket->abort();
+                }
                 return;
             }
-            QByteArray line = socket->readLine(kMaxLine);
+            QByteArray line = socket->readLine(static_cast<qint64>(kInstanceMessageMax) + 1);
             PostedMessage m;
-            if (Decode(line, &m) && receiver_)
+            std::string_view text(line.constData(), static_cast<size_t>(line.size()));
+            if (DecodeInstanceMessage(text, &m) && receiver_)
                 receiver_(m);
             socket->write("ok\n");
             socket->disconnectFromServer();

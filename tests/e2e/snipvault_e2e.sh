@@ -98,13 +98,37 @@ shot already_started
 xdotool key Return
 gone '^Snipvault Error$'
 
-# Close from the system menu (its box, then Close).
+# The system menu opens from its box.
 xdotool mousemove --window "$main" 5 5 click 1
 sleep 0.3
 shot system_menu
+xdotool key Escape
+sleep 0.2
+
+# Help (button 5) opens the contents in the help window.
+button 100
+help=$(window '^Snipvault Help$')
+
+# The system menu from the keyboard: Alt+Space, then About Snipvault (the
+# last item).
+xdotool windowfocus --sync "$main" || true
+xdotool key alt+space
+sleep 0.3
+xdotool key Up Return
+about=$(window '^About Snipvault$')
+sleep 0.2
+shot about
+xdotool key Return
+gone '^About Snipvault$'
+
+# Close from the system menu by keyboard; help closes with the window.
+xdotool windowfocus --sync "$main" || true
+xdotool key alt+space
+sleep 0.3
 xdotool key c
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "still running after Close"
+xdotool search --onlyvisible --name '^Snipvault Help$' >/dev/null 2>&1 && fail "help is still open"
 wait "$app" || fail "exit status $?"
 
 grep -q "^LastFile=$vault.CDF"$'\r'"\$" "$ini" || fail "LastFile in $(cat "$ini")"

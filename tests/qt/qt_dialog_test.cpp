@@ -171,6 +171,22 @@ TEST(QtDialogTest, HelpKeepsTheTypedTextsAndCancelLeavesTheBuffer) {
     }
 }
 
+TEST(QtDialogTest, EnterInTheTextStartsALineAndElsewhereIsOk) {
+    HeadlessHelpEngine help;
+    ItemFields fields = {};
+    EnterTextDialog logic(fields, help);
+    int result = RunDialog("ENTERTEXT_DLG", logic, [](QtDialog& d) {
+        QTest::keyClicks(d.Control(105), QStringLiteral("a"));
+        QTest::keyClick(d.Control(105), Qt::Key_Return);
+        QTest::keyClicks(d.Control(105), QStringLiteral("b"));
+        EXPECT_TRUE(d.isVisible());
+        d.Control(101)->setFocus();
+        QTest::keyClick(d.Control(101), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(fields.Text, "a\r\nb");
+}
+
 TEST(QtDialogTest, ReadListIsSortedAndADoubleClickActsAsOk) {
     HeadlessHelpEngine help;
     SubjectListTransfer list;
@@ -204,6 +220,10 @@ TEST(QtDialogTest, AboutShowsItsPictureAndEndsWithOkOrEscape) {
     result = RunDialog(AboutDialog::kTemplate, about,
                        [](QtDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
     EXPECT_EQ(result, 2);
+    // Enter without a default button is OK.
+    result = RunDialog(AboutDialog::kTemplate, about,
+                       [](QtDialog& d) { QTest::keyClick(&d, Qt::Key_Return); });
+    EXPECT_EQ(result, 1);
     DialogLogic none;
     EXPECT_EQ(QtDialogHost(UtilityDialogs()).RunModal("NO_SUCH_DLG", none), -1);
 }
