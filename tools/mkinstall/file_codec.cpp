@@ -1,0 +1,88 @@
+#include "tools/mkinstall/file_codec.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/szdd/szdd_compressor.h"
+#include "platform/szdd/szdd_name.h"
+#include "platform/szdd/szdd_reader.h"
+#include "tools/mkinstall/atomic_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+}  // namespace
+
+bool CompressFile(const std::string& path, std::string* out_path, std::string* err) {
+    std::string name = fs::path(path).filename().string();
+    if (name.empty() || name.back() == '_') {
+        *err = path + ": name already ends in an underscore";
+        return false;
+    }
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(path, &data, err)) {
+        return false;
+    }
+    uint8_t missing = 0;
+    std::string target = SzddCompressedName(path, &missing);
+    std::vector<uint8_t> packed;
+    std::string why;
+    if (!SzddCompress(data.data(), data.size(), missing, &packed, &why)) {
+        *err = path + ": " + why;
+        return false;
+    }
+    if (!WriteFileAtomic(target, packed, err)) {
+        return false;
+    }
+    *out_path = target;
+    return true;
+}
+
+bool ExpandFile(const std::string& path, const std::string& out_dir, std::string* out_path,
+                std::string* err) {
+    int sys_error = 0;
+    std::unique_ptr<SzddReader> reader = SzddReader::Open(path, &sys_error);
+    if (!reader) {
+        *err = path + ": cannot open: " + std::strerror(sys_error);
+        return false;
+    }
+    fs::path in(path);
+    std::string name = reader->ExpandedName(in.filename().string());
+    fs::path dir = out_dir.empty() ? in.parent_path() : fs::path(out_dir);
+    std::string target = (dir / name).string();
+    if (SameFile(path, target)) {
+        *err = path + ": expanding it would overwrite it (give -o DIR)";
+        return false;
+    }
+    AtomicFile out;
+    if (!out.Open(target, err)) {
+        return false;
+    }
+    std::vector<uint8_t> buf(256 * 1024);
+    for (;;) {
+        int32_t n = reader->Read(buf.data(), buf.size());
+        if (n < 0) {
+            *err = path + ": damaged compressed data (error " + std::to_string(n) + ")";
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (!out.Write(buf.data(), static_cast<size_t>(n), err)) {
+            return false;
+        }
+    }
+    if (!out.Commit(err)) {
+        return false;
+    }
+    *out_path = target;
+    return true;
+}

@@ -1,0 +1,131 @@
+#include "tools/mkinstall/mkinstall_cli.h"
+
+#include "tools/mkinstall/file_codec.h"
+#include "tools/mkinstall/script_builder.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: mkinstall build MANIFEST [-o DIR]\n"
+    "       mkinstall dump INSTALL.INF\n"
+    "       mkinstall compress FILE...\n"
+    "       mkinstall expand FILE... [-o DIR]\n";
+
+int Usage(std::ostream& err, const std::string& why) {
+    if (!why.empty()) {
+        err << "mkinstall: " << why << "\n";
+    }
+    err << kUsage;
+    return kExitUsage;
+}
+
+// Splits the words after a command into operands and the value of -o.
+bool ParseOperands(const std::vector<std::string>& args, bool allow_dir,
+                   std::vector<std::string>* files, std::string* dir, std::string* why) {
+    bool seen_dir = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-o") {
+            if (!allow_dir || seen_dir || i + 1 == args.size()) {
+                *why = allow_dir ? "-o needs one directory" : "-o is not an option of " + args[0];
+                return false;
+            }
+            *dir = args[++i];
+            seen_dir = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            *why = "unknown option " + a;
+            return false;
+        } else {
+            files->push_back(a);
+        }
+    }
+    if (files->empty()) {
+        *why = args[0] + " needs a file";
+        return false;
+    }
+    return true;
+}
+
+int Compress(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    int rc = kExitOk;
+    for (const std::string& f : files) {
+        std::string made;
+        std::string why;
+        if (CompressFile(f, &made, &why)) {
+            out << f << " -> " << made << "\n";
+        } else {
+            err << "mkinstall: " << why << "\n";
+            rc = kExitRefused;
+        }
+    }
+    return rc;
+}
+
+int Expand(const std::vector<std::string>& files, const std::string& dir, std::ostream& out,
+           std::ostream& err) {
+    int rc = kExitOk;
+    for (const std::string& f : files) {
+        std::string made;
+        std::string why;
+        if (ExpandFile(f, dir, &made, &why)) {
+            out << f << " -> " << made << "\n";
+        } else {
+            err << "mkinstall: " << why << "\n";
+            rc = kExitRefused;
+        }
+    }
+    return rc;
+}
+
+}  // namespace
+
+int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        return Usage(err, "");
+    }
+    const std::string& command = args[0];
+    std::vector<std::string> files;
+    std::string dir;
+    std::string why;
+    if (command == "compress") {
+        if (!ParseOperands(args, false, &files, &dir, &why)) {
+            return Usage(err, why);
+        }
+        return Compress(files, out, err);
+    }
+    if (command == "expand") {
+        if (!ParseOperands(args, true, &files, &dir, &why)) {
+            return Usage(err, why);
+        }
+        return Expand(files, dir, out, err);
+    }
+    if (command == "build") {
+        if (!ParseOperands(args, true, &files, &dir, &why)) {
+            return Usage(err, why);
+        }
+        if (files.size() != 1) {
+            return Usage(err, "build takes one manifest");
+        }
+        if (!BuildInstall(files[0], dir.empty() ? "." : dir, err, &why)) {
+            err << "mkinstall: " << why << "\n";
+            return kExitRefused;
+        }
+        return kExitOk;
+    }
+    if (command == "dump") {
+        if (!ParseOperands(args, false, &files, &dir, &why)) {
+            return Usage(err, why);
+        }
+        if (files.size() != 1) {
+            return Usage(err, "dump takes one script");
+        }
+        std::string text;
+        if (!DumpInstall(files[0], &text, &why)) {
+            err << "mkinstall: " << why << "\n";
+            return kExitRefused;
+        }
+        out << text;
+        return out.good() ? kExitOk : kExitRefused;
+    }
+    return Usage(err, "unknown command " + command);
+}

@@ -1,0 +1,33 @@
+// Turning a parsed manifest into an install script and distribution disks.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "script/type_registry.h"
+#include "tools/mkinstall/manifest.h"
+
+// The registry mkinstall reads and writes scripts with (its own, so the
+// program's registry stays free for others).
+const TypeRegistry& MkinstallTypes();
+
+// Fills m->Root's lists from the manifest's sections: lists marked sorted
+// are ordered by key (stable, so equal keys keep the manifest's order) and,
+// unless they allow duplicates, refuse two items with equal keys; others
+// keep the manifest's order. *files receives the file entries in the
+// order of the built FileList. False with *err set ("NAME:LINE: ...").
+bool AssembleScript(Manifest* m, const std::string& name, std::vector<const ManifestFile*>* files,
+                    std::string* err);
+
+// mkinstall build: parses the manifest at `manifest_path`, takes the size of
+// every file whose `from` names an existing file, writes those files (compressed
+// unless the manifest says otherwise) under `out_dir`/DISK/SUBDIR/NAME, and
+// the script as `out_dir`/INSTALL.INF. Warnings go to `warn`. False with
+// *err set when the manifest is refused or a file cannot be written.
+bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, std::ostream& warn,
+                  std::string* err);
+
+// mkinstall dump: the manifest text of the script at `script_path`. False
+// with *err set when the script cannot be loaded.
+bool DumpInstall(const std::string& script_path, std::string* text, std::string* err);
