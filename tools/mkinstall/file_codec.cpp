@@ -62,6 +62,14 @@ bool ExpandFile(const std::string& path, const std::string& out_dir, std::string
         *err = path + ": expanding it would overwrite it (give -o DIR)";
         return false;
     }
+    if (!out_dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) {
+            *err = out_dir + ": cannot create: " + ec.message();
+            return false;
+        }
+    }
     AtomicFile out;
     if (!out.Open(target, err)) {
         return false;

@@ -9,8 +9,8 @@
 // underscore, which would overwrite the input. Returns false with *err set.
 bool CompressFile(const std::string& path, std::string* out_path, std::string* err);
 
-// Expands the file at `path` (a plain file is copied) into `out_dir`, or
-// beside it when `out_dir` is empty, under its expanded name. Sets
+// Expands the file at `path` (a plain file is copied) into `out_dir`
+// (created when missing), or beside it when `out_dir` is empty, under its expanded name. Sets
 // *out_path. Refuses to write over the input itself, and damaged data (no
 // output file is left then). Returns false with *err set.
 bool ExpandFile(const std::string& path, const std::string& out_dir, std::string* out_path,

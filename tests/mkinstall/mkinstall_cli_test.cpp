@@ -1,0 +1,220 @@
+// mkinstall run as a process, with msexpand as an independent reader of what
+// it writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out;  // standard output and error together
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+class MkinstallTest : public ::testing::Test {
+  protected:
+    Outcome Mkinstall(const std::string& args) {
+        std::string command = "cd " + Quote(dir_.path().string()) + " && " +
+                              Quote(SNIP_BINARY_DIR "/tools/mkinstall/mkinstall") + " " + args +
+                              " 2>&1";
+        Outcome run;
+        FILE* p = popen(command.c_str(), "r");
+        if (p == nullptr) {
+            return run;
+        }
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
+            run.out.append(buf, n);
+        }
+        int status = pclose(p);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+    std::string File(const std::string& name) const { return dir_.File(name); }
+    void Write(const std::string& name, const std::string& bytes) {
+        fs::create_directories(fs::path(File(name)).parent_path());
+        WriteFileBytes(File(name), bytes);
+    }
+    // The bytes msexpand makes of a file.
+    std::string MsExpand(const std::string& name) {
+        std::string out = File("msexpand.out");
+        std::string cmd = "msexpand < " + Quote(File(name)) + " > " + Quote(out) + " 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return ReadFileBytes(out);
+    }
+
+    TempDir dir_;
+};
+
+std::string Program() {
+    std::string s;
+    for (int i = 0; i < 3000; ++i) {
+        s += "program bytes " + std::to_string(i % 97) + "\r\n";
+    }
+    return s;
+}
+
+TEST_F(MkinstallTest, CompressWritesTheUnderscoreNameThatMsexpandReads) {
+    Write("X.EXE", Program());
+    Outcome run = Mkinstall("compress X.EXE");
+    EXPECT_EQ(run.code, 0) << run.out;
+    ASSERT_TRUE(fs::exists(File("X.EX_")));
+    EXPECT_TRUE(MsExpand("X.EX_") == Program());
+    EXPECT_LT(fs::file_size(File("X.EX_")), Program().size() / 2);
+}
+
+TEST_F(MkinstallTest, ExpandRestoresTheRecordedName) {
+    Write("X.EXE", Program());
+    ASSERT_EQ(Mkinstall("compress X.EXE").code, 0);
+    fs::remove(File("X.EXE"));
+    Outcome run = Mkinstall("expand X.EX_ -o out");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(ReadFileBytes(File("out/X.EXE")) == Program());
+    // Beside the input when no directory is given.
+    EXPECT_EQ(Mkinstall("expand X.EX_").code, 0);
+    EXPECT_TRUE(ReadFileBytes(File("X.EXE")) == Program());
+}
+
+TEST_F(MkinstallTest, RefusalsAndUsageHaveTheirExitCodes) {
+    Write("X.EXE", Program());
+    ASSERT_EQ(Mkinstall("compress X.EXE").code, 0);
+    std::string packed = ReadFileBytes(File("X.EX_"));
+    Write("CUT.EX_", packed.substr(0, packed.size() / 2));
+    Write("PLAIN.TXT", "plain");
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", 2, "usage:"},
+        {"frobnicate", 2, "unknown command frobnicate"},
+        {"compress", 2, "compress needs a file"},
+        {"compress -o d X.EXE", 2, "-o is not an option of compress"},
+        {"expand X.EX_ -o", 2, "-o needs one directory"},
+        {"build a b", 2, "build takes one manifest"},
+        {"compress X.EX_", 1, "name already ends in an underscore"},
+        {"compress NONE.EXE", 1, "NONE.EXE: cannot open"},
+        {"expand CUT.EX_ -o cut", 1, "CUT.EX_: damaged compressed data"},
+        {"expand PLAIN.TXT", 1, "would overwrite it"},
+        {"dump NONE.INF", 1, "NONE.INF: cannot load the script"},
+        {"dump X.EXE", 1, "X.EXE: cannot load the script"},
+    };
+    for (const Case& c : cases) {
+        Outcome run = Mkinstall(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+    }
+    EXPECT_FALSE(fs::exists(File("cut/X.EXE")));  // nothing left of a damaged file
+    EXPECT_EQ(ReadFileBytes(File("PLAIN.TXT")), "plain");
+}
+
+const char kManifest[] = R"([setup]
+product name = Snipvault
+target dir = C:\SNIPVAUL
+[disk]
+id = DISK1
+prompt = Disk 1
+[file]
+name = SNIPVAUL.EX_
+disk = disk1
+from = src/SNIPVAUL.EXE
+size = 1
+[file]
+name = README.TXT
+disk = DISK1
+subdir = DOCS\EN
+from = src/README.TXT
+compress = no
+[file]
+name = LATER.DL_
+disk = DISK1
+from = src/LATER.DLL
+size = 4321
+)";
+
+TEST_F(MkinstallTest, BuildWritesDisksAndTheScriptAndDumpReadsItBack) {
+    Write("src/SNIPVAUL.EXE", Program());
+    Write("src/README.TXT", "read me\r\n");
+    Write("app.mf", kManifest);
+    Outcome run = Mkinstall("build app.mf -o dist");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("app.mf:18: 'src/LATER.DLL' does not exist"), std::string::npos)
+        << run.out;
+    EXPECT_TRUE(MsExpand("dist/DISK1/SNIPVAUL.EX_") == Program());
+    EXPECT_EQ(ReadFileBytes(File("dist/DISK1/DOCS/EN/README.TXT")), "read me\r\n");
+    EXPECT_FALSE(fs::exists(File("dist/DISK1/LATER.DL_")));
+    ASSERT_TRUE(fs::exists(File("dist/INSTALL.INF")));
+
+    Outcome dump = Mkinstall("dump dist/INSTALL.INF");
+    ASSERT_EQ(dump.code, 0) << dump.out;
+    EXPECT_NE(dump.out.find("size = " + std::to_string(Program().size())), std::string::npos);
+    EXPECT_NE(dump.out.find("size = 9\n"), std::string::npos);
+    EXPECT_NE(dump.out.find("size = 4321\n"), std::string::npos);
+
+    // The dump names no real files: building it writes the script alone,
+    // the same one but for the stamp.
+    Write("again.mf", dump.out);
+    ASSERT_EQ(Mkinstall("build again.mf -o again").code, 0);
+    EXPECT_EQ(fs::directory_iterator(File("again"))->path().filename(), "INSTALL.INF");
+    std::string a = ReadFileBytes(File("dist/INSTALL.INF"));
+    std::string b = ReadFileBytes(File("again/INSTALL.INF"));
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a.substr(0, 4) == b.substr(0, 4) && a.substr(8) == b.substr(8));
+}
+
+TEST_F(MkinstallTest, BuildRefusesNamesThatLeaveTheOutputFolder) {
+    Write("src/F.TXT", "x");
+    struct Case {
+        const char* disk;
+        const char* name;
+        const char* subdir;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"..", "F.TX_", "", "disk id '..' cannot be a folder name"},
+        {"A/B", "F.TX_", "", "disk id 'A/B' cannot be a folder name"},
+        {"DISK1", "../F.TX_", "", "file name '../F.TX_' must be a plain name"},
+        {"DISK1", "F.TX_", "..\\..", "subdir '..\\..' must be relative names"},
+        {"DISK1", "F.TX_", "/etc", "subdir '/etc' must be relative names"},
+    };
+    for (const Case& c : cases) {
+        std::string mf = std::string("[disk]\nid = ") + c.disk + "\n[file]\nname = " + c.name +
+                         "\ndisk = " + c.disk + "\nfrom = src/F.TXT\n" +
+                         (*c.subdir ? std::string("subdir = ") + c.subdir + "\n" : "");
+        Write("bad.mf", mf);
+        Outcome run = Mkinstall("build bad.mf -o out/inner");
+        EXPECT_EQ(run.code, 1) << mf;
+        EXPECT_NE(run.out.find(std::string("bad.mf:3: ") + c.says), std::string::npos)
+            << mf << run.out;
+    }
+    EXPECT_FALSE(fs::exists(File("out")));
+    EXPECT_FALSE(fs::exists(File("F.TX_")));
+}
+
+TEST_F(MkinstallTest, BuildReportsManifestErrorsWithTheirLine) {
+    Write("bad.mf", "[setup]\nproduct name = X\n[file]\ndest = nowhere\n");
+    Outcome run = Mkinstall("build bad.mf");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("bad.mf:4: dest: unknown code 'nowhere'"), std::string::npos) << run.out;
+}
+
+}  // namespace
