@@ -105,6 +105,15 @@ shot system_menu
 xdotool key Escape
 sleep 0.2
 
+# Drag the caption: the window moves, and closing remembers where.
+xdotool mousemove --window "$main" 60 5 mousedown 1
+xdotool mousemove 100 50
+sleep 0.1
+xdotool mousemove 170 115 mouseup 1
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$main")"
+[ "$X" = 110 ] && [ "$Y" = 110 ] || fail "dragged to $X,$Y"
+
 # Help (button 5) opens the contents in the help window.
 button 100
 help=$(window '^Snipvault Help$')
@@ -132,8 +141,8 @@ xdotool search --onlyvisible --name '^Snipvault Help$' >/dev/null 2>&1 && fail "
 wait "$app" || fail "exit status $?"
 
 grep -q "^LastFile=$vault.CDF"$'\r'"\$" "$ini" || fail "LastFile in $(cat "$ini")"
-grep -q '^LastX=10'$'\r' "$ini" || fail "LastX"
-grep -q '^LastY=10'$'\r' "$ini" || fail "LastY"
+grep -q '^LastX=110'$'\r' "$ini" || fail "LastX"
+grep -q '^LastY=110'$'\r' "$ini" || fail "LastY"
 grep -q '^OnTopStatus=TRUE'$'\r' "$ini" || fail "OnTopStatus"
 grep -qa 'SNIP VAULT INDEX' "$vault.NDX" || fail "index header"
 grep -qa 'Hello e2e' "$vault.NDX" || fail "subject not in the index"
