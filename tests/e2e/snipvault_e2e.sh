@@ -90,6 +90,20 @@ gone '^Read ClipBoard Item from File$'
 sleep 0.2
 [ "$(clip_out)" = $'Hello e2e\nsecond line' ] || fail "clipboard holds '$(clip_out)'"
 
+# Open another data file (button 1): a new name makes it, and the index of
+# the one before is saved.
+button 12
+window '^File Open$' >/dev/null
+sleep 0.3
+xdotool type --delay 10 "$work/vault/diary.txt"
+xdotool key Return
+gone '^File Open$'
+window '^diary$' >/dev/null
+[ -f "$work/vault/diary.CDF" ] && [ -f "$work/vault/diary.NDX" ] || fail "diary not made"
+grep -qa 'SNIP VAULT INDEX' "$vault.NDX" || fail "index header"
+grep -qa 'Hello e2e' "$vault.NDX" || fail "the index was not saved on switching"
+vault=$work/vault/diary
+
 # A second start: the running one shows text 5, the new one ends with 0.
 timeout 10 "$program" || fail "second start exited with $?"
 box=$(window '^Snipvault Error$')
@@ -144,14 +158,12 @@ grep -q "^LastFile=$vault.CDF"$'\r'"\$" "$ini" || fail "LastFile in $(cat "$ini"
 grep -q '^LastX=110'$'\r' "$ini" || fail "LastX"
 grep -q '^LastY=110'$'\r' "$ini" || fail "LastY"
 grep -q '^OnTopStatus=TRUE'$'\r' "$ini" || fail "OnTopStatus"
-grep -qa 'SNIP VAULT INDEX' "$vault.NDX" || fail "index header"
-grep -qa 'Hello e2e' "$vault.NDX" || fail "subject not in the index"
 
 # SIGTERM after a store runs the same close path: the new subject is indexed.
 "$program" >>"$work/snipvault.log" 2>&1 &
 app=$!
 pids+=($app)
-main=$(window '^notes$')
+main=$(window '^diary$')
 clip_in $'Stopped by a signal\n'
 button 58
 dialog=$(window '^Store Clipboard Text into File$')
