@@ -53,7 +53,7 @@ button() {
   xdotool mousemove --window "$main" $(( $1 + 1 )) $(( height - 6 )) click 1
 }
 shot() { import -window root "$artifacts/$1.png"; }
-clip_in() { printf '%s' "$1" | xclip -selection clipboard -i; }
+clip_in() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
 clip_out() { xclip -selection clipboard -o; }
 
 ini=$XDG_DATA_HOME/dosdevices/c:/WINDOWS/SNIPVAUL.INI
