@@ -25,8 +25,9 @@ std::string Refusal(const std::string& text) {
 }
 
 TEST(ManifestParseTest, ErrorsNameTheFileTheLineAndTheFault) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     };
     const Case cases[] = {
@@ -45,6 +46,7 @@ TEST(ManifestParseTest, ErrorsNameTheFileTheLineAndTheFault) {
         {"[disk]\nprompt = \"a\\qb\"\n", "app.mf:2: prompt: unknown escape \\q"},
         {"[disk]\nprompt = \"a\\x00\"\n", "app.mf:2: prompt: a text cannot hold a zero byte"},
         {"[setup]\nfile list = limit 10, order random\n", "app.mf:2: file list: order is"},
+        {"[disk]\n\nprompt = a\0b\n"s, "app.mf:3: prompt: a text cannot hold a zero byte"},
         {"[group\n", "app.mf:1: a section header ends with ']'"},
         {"[file]\nname = A.EX_\n\n[file]\nname = a.ex_\n",
          "app.mf:4: a second file 'a.ex_' (the first is on line 1)"},

@@ -190,6 +190,10 @@ std::string FormatText(std::string_view text) {
 
 bool ParseText(std::string_view value, std::string* text, std::string* why) {
     text->clear();
+    if (value.find('\0') != std::string_view::npos) {
+        *why = "a text cannot hold a zero byte";
+        return false;
+    }
     if (value.empty() || value.front() != '"') {
         *text = std::string(value);
         return true;
