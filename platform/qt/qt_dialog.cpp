@@ -18,6 +18,7 @@
 #include <QStyle>
 
 #include "platform/qt/qt_text.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ std::string QtDialog::GetText(int id) {
 
 void QtDialog::SetText(int id, std::string_view text) {
     QWidget* w = Control(id);
-    QString t = ToQtText(text);
+    QString t = ToQtText(ShowAsText(text));
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(t);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
@@ -422,13 +423,12 @@ void QtDialog::AddString(int id, std::string_view text) {
     auto* l = qobject_cast<QListWidget*>(Control(id));
     if (l == nullptr)
         return;
-    QString t = FromUtf8(text);
+    // The entry shows the text as text; the selection gives back its bytes.
+    QString t = FromUtf8(ShowAsText(text));
+    auto* item = new QListWidgetItem(t);
+    item->setData(Qt::UserRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     QSignalBlocker block(l);
-    if (sorted_[id]) {
-        l->insertItem(SortedRow(l, t), t);
-    } else {
-        l->addItem(t);
-    }
+    l->insertItem(sorted_[id] ? SortedRow(l, t) : l->count(), item);
     l->setCurrentRow(-1);
 }
 
@@ -439,7 +439,8 @@ std::string QtDialog::GetSelectedString(int id) {
     QList<QListWidgetItem*> selected = l->selectedItems();
     if (selected.isEmpty())
         return "";
-    return selected.first()->text().toStdString();
+    QByteArray bytes = selected.first()->data(Qt::UserRole).toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 std::string QtDialog::GetCaption() {

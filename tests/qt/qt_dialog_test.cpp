@@ -190,22 +190,25 @@ TEST(QtDialogTest, EnterInTheTextStartsALineAndElsewhereIsOk) {
 TEST(QtDialogTest, ReadListIsSortedAndADoubleClickActsAsOk) {
     HeadlessHelpEngine help;
     SubjectListTransfer list;
-    list.Strings = {"pear", "Apple", "banana"};
+    // "\xE9t\xE9" is not UTF-8: it shows as Windows-1252 and is given
+    // back as stored.
+    list.Strings = {"pear", "Apple", "banana", "\xE9t\xE9"};
     ReadClipDialog logic(list, help);
     int result = RunDialog("READCLIP_DLG", logic, [](QtDialog& d) {
         auto* box = qobject_cast<QListWidget*>(d.Control(101));
-        ASSERT_EQ(box->count(), 3);
+        ASSERT_EQ(box->count(), 4);
         EXPECT_EQ(box->item(0)->text(), QStringLiteral("Apple"));
         EXPECT_EQ(box->item(1)->text(), QStringLiteral("banana"));
         EXPECT_EQ(box->item(2)->text(), QStringLiteral("pear"));
+        EXPECT_EQ(box->item(3)->text(), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
         EXPECT_TRUE(box->selectedItems().isEmpty());
-        QListWidgetItem* item = box->item(1);
+        QListWidgetItem* item = box->item(3);
         QRect r = box->visualItemRect(item);
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, r.center());
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(list.Selection, "banana");
+    EXPECT_EQ(list.Selection, "\xE9t\xE9");
 }
 
 TEST(QtDialogTest, AboutShowsItsPictureAndEndsWithOkOrEscape) {
