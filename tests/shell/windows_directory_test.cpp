@@ -1,0 +1,71 @@
+#include "platform/windows_directory.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowsDirectoryTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"DOSDEVICES", "XDG_DATA_HOME", "HOME"}) {
+            const char* v = getenv(name);
+            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    TempDir dir;
+    std::string err;
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(WindowsDirectoryTest, MakesTheCDriveAndItsWindowsDirectoryOnFirstUse) {
+    unsetenv("DOSDEVICES");
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    std::string windows = WindowsDirectory(&err);
+    EXPECT_EQ(windows, dir.File("dosdevices/c:/WINDOWS")) << err;
+    EXPECT_TRUE(fs::is_symlink(dir.File("dosdevices/c:")));
+    EXPECT_EQ(fs::read_symlink(dir.File("dosdevices/c:")), "drive_c");
+    EXPECT_TRUE(fs::is_directory(dir.File("dosdevices/drive_c/WINDOWS")));
+    // Without XDG_DATA_HOME the map lives under HOME.
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", dir.File("home").c_str(), 1);
+    EXPECT_EQ(WindowsDirectory(&err), dir.File("home/.local/share/dosdevices/c:/WINDOWS"));
+}
+
+TEST_F(WindowsDirectoryTest, ExistingNamesAreMatchedWithoutRegardToCase) {
+    setenv("DOSDEVICES", dir.File("devices").c_str(), 1);
+    fs::create_directories(dir.File("elsewhere/windows"));
+    fs::create_directories(dir.File("devices"));
+    fs::create_directory_symlink(dir.File("elsewhere"), dir.File("devices/c:"));
+    WriteFileBytes(dir.File("elsewhere/windows/snipvaul.ini"), "");
+    EXPECT_EQ(WindowsDirectoryFile("SNIPVAUL.INI", &err),
+              dir.File("devices/c:/windows/snipvaul.ini"));
+    EXPECT_EQ(WindowsDirectoryFile("OTHER.INI", &err), dir.File("devices/c:/windows/OTHER.INI"));
+}
+
+TEST_F(WindowsDirectoryTest, ADriveThatIsNoDirectoryIsAnError) {
+    setenv("DOSDEVICES", dir.File("devices").c_str(), 1);
+    fs::create_directories(dir.File("devices"));
+    WriteFileBytes(dir.File("devices/c:"), "not a directory");
+    EXPECT_EQ(WindowsDirectory(&err), "");
+    EXPECT_NE(err.find("c:"), std::string::npos);
+}
+
+}  // namespace
