@@ -11,8 +11,10 @@ mkinstall="$build/tools/mkinstall/mkinstall"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cat /usr/lib/x86_64-linux-gnu/libQt6*.so.6.* /usr/lib/x86_64-linux-gnu/libQt6*.so.6.* |
-    head -c 25000000 >"$work/MIXED.BIN"
+# head stops reading early; that is not a failure of the pipeline.
+(set +o pipefail
+ cat /usr/lib/x86_64-linux-gnu/libQt6*.so.6.* /usr/lib/x86_64-linux-gnu/libQt6*.so.6.* |
+     head -c 25000000 >"$work/MIXED.BIN")
 mkdir "$work/ms" "$work/ours"
 cp "$work/MIXED.BIN" "$work/ms/"
 cp "$work/MIXED.BIN" "$work/ours/"
