@@ -144,10 +144,19 @@ MenuItem QtWindowHost::GetMenuItem(int pos) {
 void QtWindowHost::StartMove(QPoint globalPos, bool followMouse) {
     if (followMouse && windowHandle() != nullptr && windowHandle()->startSystemMove())
         return;
-    // No window manager to move us: follow the mouse until the button is up.
+    // No window manager to move us (or a move from the menu): the window
+    // follows the mouse, and the arrow keys, until a click, the button's
+    // release, Enter or Escape.
     moving_ = true;
     moveOffset_ = globalPos - frameGeometry().topLeft();
+    setMouseTracking(true);
     grabMouse();
+}
+
+void QtWindowHost::StopMove() {
+    moving_ = false;
+    setMouseTracking(false);
+    releaseMouse();
 }
 
 void QtWindowHost::DefaultSysCommand(int id) {
@@ -227,8 +236,7 @@ void QtWindowHost::paintEvent(QPaintEvent* event) {
 
 void QtWindowHost::mousePressEvent(QMouseEvent* event) {
     if (moving_) {
-        moving_ = false;
-        releaseMouse();
+        StopMove();
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -243,7 +251,6 @@ void QtWindowHost::mousePressEvent(QMouseEvent* event) {
         }
         return;
     }
-    clientPressed_ = true;
     if (events_ != nullptr) {
         events_->LButtonDown(static_cast<int16_t>(pos.x() - ClientOrigin().x()));
     }
@@ -251,15 +258,12 @@ void QtWindowHost::mousePressEvent(QMouseEvent* event) {
 
 void QtWindowHost::mouseReleaseEvent(QMouseEvent* event) {
     if (moving_) {
-        if (!(event->buttons() & Qt::LeftButton)) {
-            moving_ = false;
-            releaseMouse();
-        }
+        if (!(event->buttons() & Qt::LeftButton))
+            StopMove();
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
-    clientPressed_ = false;
     QPoint pos = event->position().toPoint() - ClientOrigin();
     WindowRect c = GetClientRect();
     // The window does not capture the mouse: a release outside the client
@@ -296,10 +300,29 @@ void QtWindowHost::keyPressEvent(QKeyEvent* event) {
             events_->SysCommand(SC_CLOSE);
         return;
     }
-    if (moving_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Escape)) {
-        moving_ = false;
-        releaseMouse();
-        return;
+    if (moving_) {
+        constexpr int kStep = 8;
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                StopMove();
+                return;
+            case Qt::Key_Left:
+                move(pos() + QPoint(-kStep, 0));
+                return;
+            case Qt::Key_Right:
+                move(pos() + QPoint(kStep, 0));
+                return;
+            case Qt::Key_Up:
+                move(pos() + QPoint(0, -kStep));
+                return;
+            case Qt::Key_Down:
+                move(pos() + QPoint(0, kStep));
+                return;
+            default:
+                break;
+        }
     }
     QWidget::keyPressEvent(event);
 }

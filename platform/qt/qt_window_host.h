@@ -78,6 +78,7 @@ class QtWindowHost : public QWidget, public WindowHost {
     QRect BoxRect() const;
     void DrawCaption(QPainter& painter);
     void StartMove(QPoint globalPos, bool followMouse);
+    void StopMove();
 
     WindowEvents* events_;
     QString bitmapPrefix_ = QStringLiteral(":/utility/");
@@ -87,6 +88,5 @@ class QtWindowHost : public QWidget, public WindowHost {
     bool closePathRan_ = false;
     bool moving_ = false;
     QPoint moveOffset_;
-    bool clientPressed_ = false;
     bool painted_ = false;
 };

@@ -51,6 +51,19 @@ TEST(QtWindowHostTest, ClientAreaLiesUnderTheCaptionAndGetsClientCoordinates) {
     EXPECT_EQ(events.ups, (std::vector<int>{50}));
 }
 
+TEST(QtWindowHostTest, MoveFromTheMenuFollowsTheArrowKeysUntilEnter) {
+    QtWindowHost host;
+    host.Create(100, 100, 119, 45, true);
+    host.show();
+    host.DefaultSysCommand(SC_MOVE);
+    QTest::keyClick(&host, Qt::Key_Right);
+    QTest::keyClick(&host, Qt::Key_Right);
+    QTest::keyClick(&host, Qt::Key_Down);
+    QTest::keyClick(&host, Qt::Key_Return);
+    QTest::keyClick(&host, Qt::Key_Left);  // the move has ended
+    EXPECT_EQ(host.pos(), QPoint(116, 108));
+}
+
 TEST(QtWindowHostTest, StackingFollowsTheStayOnTopFlag) {
     QtWindowHost host;
     host.Create(0, 0, 119, 45, true);
