@@ -28,7 +28,7 @@ void Answer(const std::string& dir, const QString& pattern, const QString& name)
     });
 }
 
-TEST(QtFileOpenDialogTest, OpensOnTheSpecAndAcceptsANewName) {
+TEST(QtFileOpenDialogTest, OpensOnTheInitialPatternAndAcceptsANewName) {
     TempDir dir;
     std::string base = std::filesystem::canonical(dir.path()).string();
     QtFileOpenDialog open;
