@@ -1,8 +1,12 @@
 #include "platform/szdd/szdd_compressor.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
+
+#include <sched.h>
 
 #include "platform/szdd/szdd_format.h"
 
@@ -231,6 +235,16 @@ class Encoder {
     std::vector<uint8_t> choice_;
 };
 
+// CPUs this process may run on (fewer than the machine has under taskset or
+// a container's limits).
+size_t UsableCpus() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<size_t>(CPU_COUNT(&set));
+    }
+    return std::thread::hardware_concurrency();
+}
+
 }  // namespace
 
 bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector<uint8_t>* out,
@@ -251,39 +265,75 @@ bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector
         header[szdd::kLengthOffset + k] = static_cast<uint8_t>(size >> (8 * k));
     }
 
-    // Match finding depends only on the input, so segments are searched in
-    // parallel; parsing and output follow in order.
-    size_t segments = (size + kSegment - 1) / kSegment;
-    size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
-    workers = std::min(workers, segments);
-    size_t round = std::max<size_t>(workers, 1);
-    std::vector<uint8_t> length(round * kSegment);
-    std::vector<uint16_t> from(round * kSegment);
+    // Match finding depends only on the input, so worker threads search
+    // segments ahead while this thread parses and writes them in order. A
+    // worker waits while its segment's slot still holds one not yet written.
+    const size_t segments = (size + kSegment - 1) / kSegment;
+    const size_t workers =
+        std::min<size_t>(std::clamp<size_t>(UsableCpus(), 1, kMaxWorkers), segments);
     Encoder encoder(header + szdd::kHeaderSize);
-
-    for (size_t first = 0; first < segments; first += round) {
-        size_t count = std::min(round, segments - first);
-        auto search = [&](size_t s) {
-            size_t begin = (first + s) * kSegment;
+    if (workers <= 1) {
+        std::vector<uint8_t> length(kSegment);
+        std::vector<uint16_t> from(kSegment);
+        for (size_t seg = 0; seg < segments; ++seg) {
+            size_t begin = seg * kSegment;
             size_t n = std::min(kSegment, size - begin);
-            FindSegment(data, size, begin, n, &length[s * kSegment], &from[s * kSegment]);
-        };
-        if (count == 1) {
-            search(0);
-        } else {
-            std::vector<std::thread> threads;
-            threads.reserve(count);
-            for (size_t s = 0; s < count; ++s) {
-                threads.emplace_back(search, s);
-            }
-            for (std::thread& t : threads) {
-                t.join();
-            }
+            FindSegment(data, size, begin, n, length.data(), from.data());
+            encoder.Segment(data + begin, n, length.data(), from.data());
         }
-        for (size_t s = 0; s < count; ++s) {
-            size_t begin = (first + s) * kSegment;
-            size_t n = std::min(kSegment, size - begin);
-            encoder.Segment(data + begin, n, &length[s * kSegment], &from[s * kSegment]);
+    } else {
+        const size_t slots = 2 * workers;
+        std::vector<uint8_t> length(slots * kSegment);
+        std::vector<uint16_t> from(slots * kSegment);
+        std::vector<char> done(segments, 0);
+        std::mutex mu;
+        std::condition_variable changed;
+        size_t next = 0;     // the next segment a worker takes
+        size_t written = 0;  // segments parsed and written so far
+        auto work = [&] {
+            for (;;) {
+                size_t seg;
+                {
+                    std::unique_lock<std::mutex> lock(mu);
+                    if (next == segments) {
+                        return;
+                    }
+                    seg = next++;
+                    changed.wait(lock, [&] { return seg < written + slots; });
+                }
+                size_t begin = seg * kSegment;
+                size_t slot = (seg % slots) * kSegment;
+                FindSegment(data, size, begin, std::min(kSegment, size - begin), &length[slot],
+                            &from[slot]);
+                {
+                    std::lock_guard<std::mutex> lock(mu);
+                    done[seg] = 1;
+                }
+                changed.notify_all();
+            }
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(workers);
+        for (size_t w = 0; w < workers; ++w) {
+            threads.emplace_back(work);
+        }
+        for (size_t seg = 0; seg < segments; ++seg) {
+            {
+                std::unique_lock<std::mutex> lock(mu);
+                changed.wait(lock, [&] { return done[seg] != 0; });
+            }
+            size_t begin = seg * kSegment;
+            size_t slot = (seg % slots) * kSegment;
+            encoder.Segment(data + begin, std::min(kSegment, size - begin), &length[slot],
+                            &from[slot]);
+            {
+                std::lock_guard<std::mutex> lock(mu);
+                ++written;
+            }
+            changed.notify_all();
+        }
+        for (std::thread& t : threads) {
+            t.join();
         }
     }
     out->resize(static_cast<size_t>(encoder.end() - out->data()));
