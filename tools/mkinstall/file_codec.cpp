@@ -56,6 +56,10 @@ bool ExpandFile(const std::string& path, const std::string& out_dir, std::string
     }
     fs::path in(path);
     std::string name = reader->ExpandedName(in.filename().string());
+    if (name == "." || name == "..") {
+        *err = path + ": expands to the name '" + name + "'";
+        return false;
+    }
     fs::path dir = out_dir.empty() ? in.parent_path() : fs::path(out_dir);
     std::string target = (dir / name).string();
     if (SameFile(path, target)) {
