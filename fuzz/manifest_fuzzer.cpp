@@ -1,6 +1,7 @@
-// Parses arbitrary manifest text; whatever parses and assembles must write
-// a script, and that script's dump must parse and assemble again into the
-// same bytes.
+// Takes the input two ways. As manifest text: whatever parses and assembles
+// must write a script whose dump builds the same bytes again. As script
+// bytes: whatever loads must dump to a manifest that builds what the
+// script writer makes of the loaded script.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,11 +26,30 @@ bool Script(std::string_view text, std::string* bytes) {
     return WriteScriptBytes(*m.Root, m.SourceDir, clock, bytes, &err, MkinstallTypes());
 }
 
+void CheckScriptBytes(std::string_view bytes) {
+    ScriptReadResult read = ReadScriptBytes(bytes, MkinstallTypes());
+    if (!read.Ok()) {
+        return;
+    }
+    FixedClock clock(LocalTime{1994, 6, 15, 14, 30, 0});
+    std::string written;
+    std::string err;
+    if (!WriteScriptBytes(*read.Script, read.SourceDir, clock, &written, &err, MkinstallTypes())) {
+        return;  // texts the writer cannot carry
+    }
+    std::string rebuilt;
+    if (!Script(FormatManifest(*read.Script, read.SourceDir), &rebuilt) || rebuilt != written) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    CheckScriptBytes(input);
     std::string first;
-    if (!Script(std::string_view(reinterpret_cast<const char*>(data), size), &first)) {
+    if (!Script(input, &first)) {
         return 0;
     }
     ScriptReadResult read = ReadScriptBytes(first, MkinstallTypes());

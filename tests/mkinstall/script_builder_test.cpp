@@ -54,7 +54,8 @@ finish argument base = 999
 ask group name = 2
 disk list = limit 3, delta 0, duplicates no, order as listed
 file list = limit 20, delta 7, duplicates yes
-ini list = duplicates yes
+ini list = duplicates 76
+group list = limit 4, delta -2
 
 [disk]
 id = DISK2

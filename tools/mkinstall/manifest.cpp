@@ -4,9 +4,12 @@
 #include <optional>
 #include <set>
 
+#include "script/byte_channel.h"
 #include "script/compare_no_case.h"
+#include "script/object_stream.h"
 #include "script/sorted_list.h"
 #include "tools/mkinstall/manifest_text.h"
+#include "tools/mkinstall/script_builder.h"
 
 namespace {
 
@@ -119,9 +122,9 @@ bool ParseList(std::string_view v, ListSettings* s, std::string* why) {
         std::string word = part.substr(0, blank);
         std::string value = blank == std::string::npos ? "" : part.substr(blank + 1);
         if (word == "limit" || word == "delta") {
-            std::optional<int64_t> n = ParseInteger(value, 0, INT16_MAX);
+            std::optional<int64_t> n = ParseInteger(value, INT16_MIN, INT16_MAX);
             if (!n) {
-                *why = word + " needs a number from 0 to 32767";
+                *why = word + " needs a number from -32768 to 32767";
                 return false;
             }
             (word == "limit" ? s->Limit : s->Delta) = static_cast<int16_t>(*n);
@@ -509,6 +512,19 @@ void WriteSection(std::string* out, const char* header, const FieldTable<R>& tab
     }
 }
 
+// The duplicates byte as stored (any nonzero value allows duplicates), which
+// the list only answers as a flag: the last byte of the list's body.
+template <class List>
+uint8_t StoredDuplicates(const List& list) {
+    MemorySink sink;
+    ObjectStream stream(sink, MkinstallTypes());
+    list.Write(stream);
+    if (!stream.Flush() || sink.Bytes().empty()) {
+        return list.Duplicates() ? 1 : 0;
+    }
+    return static_cast<uint8_t>(sink.Bytes().back());
+}
+
 // The settings that give back a stored list: sorted when its stored order is
 // what sorting its items gives and no duplicate is refused.
 template <class List, class KeyFn, class CompareFn>
@@ -516,7 +532,7 @@ ListSettings SettingsOf(const List& list, KeyFn key, CompareFn compare) {
     ListSettings s;
     s.Limit = list.Limit();
     s.Delta = list.Delta();
-    s.Duplicates = list.Duplicates() ? 1 : 0;
+    s.Duplicates = StoredDuplicates(list);
     for (int i = 1; i < list.Count() && s.Sorted; ++i) {
         int c = compare(key(list.At(i - 1)), key(list.At(i)));
         if (c > 0 || (c == 0 && !list.Duplicates())) {
