@@ -273,8 +273,8 @@ bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector
         std::min<size_t>(std::clamp<size_t>(UsableCpus(), 1, kMaxWorkers), segments);
     Encoder encoder(header + szdd::kHeaderSize);
     if (workers <= 1) {
-        std::vector<uint8_t> length(kSegment);
-        std::vector<uint16_t> from(kSegment);
+        std::vector<uint8_t> length(std::min(kSegment, size));
+        std::vector<uint16_t> from(std::min(kSegment, size));
         for (size_t seg = 0; seg < segments; ++seg) {
             size_t begin = seg * kSegment;
             size_t n = std::min(kSegment, size - begin);
