@@ -144,6 +144,10 @@ TEST_F(ReaderTest, CutAtEveryByteGivesShortDataThenAnError) {
         EXPECT_EQ(got, data.substr(0, got.size()));
         uint8_t buf[8];
         EXPECT_EQ(reader->Read(buf, sizeof buf), szdd::kErrorRead);  // the error stays
+        ASSERT_EQ(reader->Rewind(), 0);                              // until a rewind
+        int32_t again = 0;
+        EXPECT_EQ(ReadAll(*reader, 1000, &again), got);
+        EXPECT_EQ(again, szdd::kErrorRead);
     }
 }
 
