@@ -95,7 +95,12 @@ std::vector<const Item*> Records(const std::vector<Entry*>& entries) {
 }
 
 std::string Quoted(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    std::string q;
+    q.reserve(s.size() + 2);
+    q += '\'';
+    q.append(s);
+    q += '\'';
+    return q;
 }
 
 int CompareIniEntries(const ScriptIniEntry& a, const ScriptIniEntry& b) {
