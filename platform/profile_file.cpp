@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/text.h"
 
 namespace {
@@ -267,20 +268,6 @@ bool ReadWhole(const std::string& path, std::string* out, int* error) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -335,39 +322,9 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     }
     const std::string out = text.Serialize();
 
-    mode_t mode = 0;
-    struct stat st;
-    if (exists && ::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    const fs::path dest(target);
-    std::string tmp = (dest.parent_path() / ("." + dest.filename().string() + ".XXXXXX")).string();
-    if (dest.parent_path().empty()) {
-        tmp = "." + dest.filename().string() + ".XXXXXX";
-    }
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        return SetError(err, target + ": " + std::strerror(errno));
-    }
-    bool ok = WriteAll(fd, out) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const int writeError = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int e = ok ? errno : writeError;
-        ::unlink(tmp.c_str());
-        return SetError(err, target + ": " + std::strerror(e));
-    }
-    // Make the rename itself durable.
-    const std::string dir = dest.parent_path().empty() ? "." : dest.parent_path().string();
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    std::string why;
+    if (!WriteFileAtomic(target, out, &why)) {
+        return SetError(err, why);
     }
     return true;
 }

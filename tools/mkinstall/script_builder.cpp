@@ -11,7 +11,7 @@
 #include "script/object_stream.h"
 #include "script/script_io.h"
 #include "script/script_types.h"
-#include "tools/mkinstall/atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace fs = std::filesystem;
 

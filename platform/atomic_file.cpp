@@ -1,4 +1,4 @@
-#include "tools/mkinstall/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,11 +35,24 @@ bool AtomicFile::Open(const std::string& path, std::string* err) {
         return false;
     }
     temp_ = buf.data();
-    ::fchmod(fd_, 0644);
+    mode_t mode = 0;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd_, mode) != 0) {
+        *err = SysError("cannot create", path);
+        return false;
+    }
     return true;
 }
 
-bool AtomicFile::Write(const uint8_t* data, size_t size, std::string* err) {
+bool AtomicFile::Write(const void* bytes, size_t size, std::string* err) {
+    const char* data = static_cast<const char*>(bytes);
     while (size > 0) {
         ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
@@ -67,7 +80,22 @@ bool AtomicFile::Commit(std::string* err) {
         return false;
     }
     temp_.clear();
+    // Make the rename itself durable.
+    const size_t slash = path_.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path_.substr(0, slash);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
     return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* err) {
+    AtomicFile file;
+    return file.Open(path, err) && file.Write(data.data(), data.size(), err) && file.Commit(err);
 }
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* err) {
