@@ -85,7 +85,7 @@ void ResolveItemPaths(const ScriptContext& context, ScriptProgramItem& item) {
                                      none, item.Argument));
     }
     if (item.Argument.Present()) {
-        std::string line = item.CommandLine.Str();
+        std::string line = Bounded(item.CommandLine.View(), kItemPathLimit);
         AppendBounded(line, " ", kItemPathLimit);
         AppendBounded(line, item.Argument.View(), kItemPathLimit);
         item.SetCommandLine(line);

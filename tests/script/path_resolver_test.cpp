@@ -126,13 +126,26 @@ TEST_F(PathResolverTest, ResolveItemPathsTable) {
 }
 
 TEST_F(PathResolverTest, CommandLineWithArgumentIsCutAt129) {
-    ScriptProgramItem item;
-    item.CommandKind = 213;
-    item.CommandLine = std::string(100, 'C');
-    item.ArgumentKind = 253;
-    item.Argument = std::string(100, 'A');
-    ResolveItemPaths(context, item);
-    EXPECT_EQ(item.CommandLine.Str(), std::string(100, 'C') + " " + std::string(28, 'A'));
+    struct Case {
+        std::string commandLine;  // passed on unchanged (kind 213)
+        std::string argument;     // passed on unchanged (kind 253)
+        std::string result;
+    };
+    const Case cases[] = {
+        {std::string(100, 'C'), std::string(100, 'A'),
+         std::string(100, 'C') + " " + std::string(28, 'A')},
+        // A stored command line already past the limit is cut with the rest.
+        {std::string(200, 'C'), "A", std::string(129, 'C')},
+    };
+    for (const Case& c : cases) {
+        ScriptProgramItem item;
+        item.CommandKind = 213;
+        item.CommandLine = c.commandLine;
+        item.ArgumentKind = 253;
+        item.Argument = c.argument;
+        ResolveItemPaths(context, item);
+        EXPECT_EQ(item.CommandLine.Str(), c.result) << c.commandLine.size();
+    }
 }
 
 TEST_F(PathResolverTest, SetGroupNameTable) {
