@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 long MemorySource::Read(void* dest, size_t n, int* err) {
     (void)err;
@@ -26,6 +28,13 @@ FileSource::~FileSource() {
 
 bool FileSource::Open(const std::string& path, int* err) {
     Close();
+    // fopen accepts a directory and only its reads fail; a directory is no
+    // file that can be opened for reading.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        *err = EISDIR;
+        return false;
+    }
     errno = 0;
     file_ = std::fopen(path.c_str(), "rb");
     if (file_ == nullptr) {

@@ -55,7 +55,7 @@ class FileSource : public ByteSource {
     FileSource& operator=(const FileSource&) = delete;
 
     // Opens `path` (a path of this machine). False with `*err` set to the
-    // system's error code when it cannot be opened.
+    // system's error code when it cannot be opened; a directory gives EISDIR.
     bool Open(const std::string& path, int* err);
     long Read(void* dest, size_t n, int* err) override;
     void Close();

@@ -315,6 +315,8 @@ TEST_F(LoadScriptTest, FailureBeepsAndShowsTheStatusInTheCaption) {
     };
     const Case cases[] = {
         {dir.File("MISSING.INF"), "INSTALL I-O FAILURE (Code = -2)"},
+        // A directory is no script file: it cannot be opened as one.
+        {dir.path().string(), "INSTALL I-O FAILURE (Code = -2)"},
         {dir.File("CUT.INF"), "INSTALL I-O FAILURE (Code = -3)"},
         {dir.File("BAD.INF"), "INSTALL I-O FAILURE (Code = -5)"},
     };
