@@ -104,12 +104,16 @@ void ToolbarWindow::Paint() {
     }
 }
 
+bool ToolbarWindow::InRange(int n, int x) const {
+    bool above = x > kLow[n] * HitScale;
+    bool below = n == 5 || x < kHigh[n] * HitScale;
+    return above && below;
+}
+
 int ToolbarWindow::ButtonAt(int x) const {
     int button = 0;
     for (int n = 1; n <= 5; ++n) {
-        bool above = x > kLow[n] * HitScale;
-        bool below = n == 5 || x < kHigh[n] * HitScale;
-        if (above && below)
+        if (InRange(n, x))
             button = n;
     }
     return button;
@@ -121,9 +125,10 @@ void ToolbarWindow::LButtonDown(int16_t x) {
 }
 
 void ToolbarWindow::LButtonUp(int16_t x) {
-    int button = ButtonAt(x);
-    if (button != 0 && PressedButton == button)
-        poster_.Post(kButtonMessage[button], 0, 0);
+    // The pressed button's own range decides, even where a later range
+    // overlaps it.
+    if (PressedButton >= 1 && PressedButton <= 5 && InRange(PressedButton, x))
+        poster_.Post(kButtonMessage[PressedButton], 0, 0);
     PressedButton = 0;
     window_.Invalidate();
 }

@@ -67,6 +67,8 @@ class ToolbarWindow : public WindowEvents, public MessageHandler {
     // The button (1 to 5) whose hit range holds x, the later one winning; 0
     // when none does.
     int ButtonAt(int x) const;
+    // True when x lies in the hit range of button n (1 to 5).
+    bool InRange(int n, int x) const;
 
     // State, in the designed order.
     int AlwaysOnTop = 1;

@@ -137,6 +137,13 @@ TEST_F(ToolbarWindowTest, HitScaleComesFromTheFirstPaintOnly) {
     Start();
     EXPECT_EQ(W().HitScale, 2.0);
     EXPECT_EQ(Click(60, 60), std::vector<unsigned>{UM_READITEM});
+    // At 51 the ranges of buttons 1 (4 < x < 52) and 2 (50 < x < 96) meet: a
+    // press there is button 2, and a release there ends a press of either.
+    app->LButtonDown(51);
+    EXPECT_EQ(LastDrawn(), "BUTTON_2");
+    app->LButtonUp(51);
+    EXPECT_EQ(queue.Take()->Message, UM_READITEM);
+    EXPECT_EQ(Click(40, 51), std::vector<unsigned>{UM_OPENDATAFILE});
     host.SetBitmap("BUTTON_0", {118, 25});
     app->Paint();
     EXPECT_EQ(W().HitScale, 2.0);
