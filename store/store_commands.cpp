@@ -224,7 +224,13 @@ void StoreCommands::StoreClipboard() {
     }
     std::optional<std::string> text = clipboard_.GetText();
     if (text) {
-        CopyBounded(StoreFields.Text, sizeof StoreFields.Text, std::string_view(text->c_str()));
+        const std::string_view whole(text->c_str());
+        const size_t n = CopyBounded(StoreFields.Text, sizeof StoreFields.Text, whole);
+        // A cut between CR and LF would leave a stray CR, which goes out to
+        // the clipboard as it is: the line end goes whole or not at all.
+        if (n > 0 && n < whole.size() && whole[n - 1] == '\r' && whole[n] == '\n') {
+            StoreFields.Text[n - 1] = '\0';
+        }
     }
     clipboard_.Close();
     if (!text) {

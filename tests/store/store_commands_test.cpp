@@ -181,6 +181,16 @@ TEST_F(StoreCommandsTest, DialogLimitsCountBytes) {
     EXPECT_EQ(store.Find(105)->TextLimit, 2046);
     EXPECT_EQ(store.Find(105)->Text.size(), 2046u);
 
+    // Where the cut falls between CR and LF the line end goes whole.
+    clipboard.PutOutsideText(std::string(2045, 'x') + "\nmore");
+    AnswerStore(nullptr, kCancel);
+    cmds->StoreClipboard();
+    EXPECT_EQ(LastRun().Find(105)->Text, std::string(2045, 'x'));
+    clipboard.PutOutsideText(std::string(2044, 'x') + "\nmore");
+    AnswerStore(nullptr, kCancel);
+    cmds->StoreClipboard();
+    EXPECT_EQ(LastRun().Find(105)->Text, std::string(2044, 'x') + "\r\n");
+
     AnswerEnter("s", "", kCancel);
     cmds->EnterText();
     EXPECT_EQ(LastRun().Find(105)->TextLimit, 2047);
