@@ -294,5 +294,9 @@ bool StoreCommands::CloseFiles() {
     DataFile.Close();
     const bool saved = Index.Save(IndexFile);
     IndexFile.Close();
+    // Nothing is attached any more: a window that stays after its close
+    // path ran reports message 1 rather than storing into a closed file.
+    DataPathParts.Assign("");
+    IndexPathParts.Assign("");
     return saved;
 }

@@ -85,8 +85,9 @@ class StoreCommands {
         return WriteCurrentItem();
     }
     // For the window's close: if a data file is attached, closes it, saves
-    // Index into IndexFile and closes IndexFile. False when a modified index
-    // could not be written.
+    // Index into IndexFile and closes IndexFile; then nothing is attached
+    // (DataPath and FileTitle are kept). False when a modified index could
+    // not be written.
     bool CloseFiles();
     // True while a data file is attached.
     bool IsAttached() const { return !DataPathParts.IsEmpty(); }

@@ -413,6 +413,25 @@ TEST_F(StoreCommandsTest, AFileInUseIsNotAttachedAndNothingIsWritten) {
     EXPECT_EQ(ReadFileBytes(Path("n.NDX")), indexBefore);
 }
 
+TEST_F(StoreCommandsTest, AfterClosingTheFilesTheCommandsSayNoFileIsOpen) {
+    // The window stays when the session's end ran its close path and then
+    // did not end: an item typed then must not vanish into a closed file.
+    Attach("n");
+    StoreClip("kept\n", "kept");
+    ASSERT_TRUE(cmds->CloseFiles());
+    const std::string data = ReadFileBytes(Path("n.CDF"));
+    const auto runs = dialogs.Runs().size();
+    clipboard.PutOutsideText("lost?\n");
+    cmds->StoreClipboard();
+    cmds->EnterText();
+    cmds->ReadItem();
+    EXPECT_EQ(Messages(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(dialogs.Runs().size(), runs);
+    EXPECT_EQ(ReadFileBytes(Path("n.CDF")), data);
+    EXPECT_EQ(cmds->DataPath, Path("n.CDF"));  // still the last file for the settings
+    EXPECT_TRUE(cmds->CloseFiles());
+}
+
 TEST_F(StoreCommandsTest, AttachingUnchangedLeavesTheIndexFileUntouched) {
     Attach("n");
     StoreClip("x\n", "x");
