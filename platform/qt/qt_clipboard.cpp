@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "platform/qt/qt_text.h"
+#include "platform/text.h"
 
 bool QtClipboard::HasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -33,5 +34,7 @@ std::optional<std::string> QtClipboard::GetText() {
 void QtClipboard::SetText(std::string_view text) {
     if (!open_)
         return;
-    QGuiApplication::clipboard()->setText(ToQtText(text));
+    // Bytes that are not UTF-8 (an item written on Windows) go out as the
+    // Windows-1252 text they are, not as replacement characters.
+    QGuiApplication::clipboard()->setText(ToQtText(ShowAsText(text)));
 }

@@ -24,6 +24,12 @@ TEST(QtClipboardTest, LineEndsAreConvertedAtTheBoundary) {
     board.SetText("a\r\nb\xc3\xa9");
     board.Close();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("a\nb\xc3\xa9"));
+    // An item written on Windows (Windows-1252 bytes) goes out readable.
+    ASSERT_TRUE(board.Open());
+    board.SetText("caf\xe9\r\n\x80 5");
+    board.Close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromUtf8("caf\xc3\xa9\n\xe2\x82\xac 5"));
     // Closed: nothing can be read.
     EXPECT_EQ(board.GetText(), std::nullopt);
     QGuiApplication::clipboard()->clear();
