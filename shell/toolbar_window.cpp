@@ -31,7 +31,8 @@ ToolbarWindow::ToolbarWindow(const ToolbarServices& s, const std::string& settin
       boxes_(s.Boxes),
       help_(s.Help),
       dialogs_(s.Dialogs),
-      settingsPath_(settingsPath) {
+      settingsPath_(settingsPath),
+      title_(title) {
     window_.SetCaption(title);
 
     // The data file: the command line's, else the last one used.
@@ -185,7 +186,8 @@ void ToolbarWindow::HandleMessage(const PostedMessage& message) {
             help_.Help(kHelpFile, HELP_CONTENTS, 0);
             break;
         case UM_REFRESHCAPTION:
-            window_.SetCaption(Commands.FileTitle);
+            // A file that could not be attached leaves no title: the window's own.
+            window_.SetCaption(Commands.FileTitle[0] != '\0' ? Commands.FileTitle : title_.c_str());
             break;
         case UM_SHOWMESSAGE:
             ShowMessage(message.WordParam);

@@ -94,4 +94,5 @@ class ToolbarWindow : public WindowEvents, public MessageHandler {
     HelpEngine& help_;
     DialogHost& dialogs_;
     std::string settingsPath_;
+    std::string title_;  // the caption while no data file is attached
 };

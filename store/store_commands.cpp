@@ -108,8 +108,7 @@ StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Capt
     if (!DataFile.HoldsLock()) {
         const bool inUse = DataFile.LockedByOther();
         DataFile.Close();
-        Detach();
-        return inUse ? AttachResult::kInUse : AttachResult::kCannotOpen;
+        return RefuseAttach(inUse);
     }
     IndexFile.SwitchTo(IndexPathParts.FullPath);
     IndexFile.Open();
@@ -117,13 +116,18 @@ StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Capt
         const bool inUse = IndexFile.LockedByOther();
         IndexFile.Close();
         DataFile.Close();
-        Detach();
-        return inUse ? AttachResult::kInUse : AttachResult::kCannotOpen;
+        return RefuseAttach(inUse);
     }
     CopyBounded(DataPath, sizeof DataPath, DataPathParts.FullPath);
     Index.Load(IndexFile);
     RecoverUnindexedItems();
     return AttachResult::kAttached;
+}
+
+StoreCommands::AttachResult StoreCommands::RefuseAttach(bool inUse) {
+    Detach();
+    Report(inUse ? IDS_FILEINUSE : IDS_CANNOTOPEN);
+    return inUse ? AttachResult::kInUse : AttachResult::kCannotOpen;
 }
 
 void StoreCommands::Detach() {

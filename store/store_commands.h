@@ -60,8 +60,8 @@ class StoreCommands {
     // Subjects are not in the index yet are added to it (a record cut short
     // at the end is left alone); Index is then modified and saved as usual.
     // When a file is in use elsewhere or cannot be opened, nothing is
-    // written, both are closed, and nothing is attached (DataPathParts and
-    // FileTitle empty).
+    // written, both are closed, nothing is attached (DataPathParts and
+    // FileTitle empty), and message 6 (in use) or 7 (cannot open) is posted.
     AttachResult AttachDataFile(const char* path, Caption caption = Caption::kCallerSets);
     // Asks for a file with the file-open dialog and attaches it, after
     // saving and closing the current index. Cancel changes nothing.
@@ -112,6 +112,8 @@ class StoreCommands {
     void Report(uint16_t id);
     StoreResult WriteCurrentItem();
     void Detach();
+    // Detach, post the message for the refusal, and answer it.
+    AttachResult RefuseAttach(bool inUse);
     void RecoverUnindexedItems();
 
     Clipboard& clipboard_;

@@ -21,6 +21,8 @@ constexpr uint16_t IDS_NOCLIPTEXT = 2;
 constexpr uint16_t IDS_NOSUBJECTS = 3;
 constexpr uint16_t IDS_SUBJECTUSED = 4;
 constexpr uint16_t IDS_ALREADYSTARTED = 5;
+constexpr uint16_t IDS_FILEINUSE = 6;   // a data or index file is locked elsewhere
+constexpr uint16_t IDS_CANNOTOPEN = 7;  // a data or index file can be neither opened nor created
 
 // The string table's text for `id`, or nullptr when it has none.
 constexpr const char* StringTableText(unsigned id) {
@@ -36,6 +38,10 @@ constexpr const char* StringTableText(unsigned id) {
                    "different Subject line.";
         case IDS_ALREADYSTARTED:
             return "Snipvault is already started.";
+        case IDS_FILEINUSE:
+            return "Sorry, that data file is in use by another program.";
+        case IDS_CANNOTOPEN:
+            return "Sorry, that data file cannot be opened.";
         default:
             return nullptr;
     }

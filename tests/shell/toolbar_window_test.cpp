@@ -17,6 +17,7 @@
 #include "resources/utility_dialogs.h"
 #include "shell/about_dialog.h"
 #include "shell/utility_app.h"
+#include "store/raw_file.h"
 #include "store/store_messages.h"
 #include "temp_dir.h"
 
@@ -318,6 +319,22 @@ TEST_F(ToolbarWindowTest, HelpCaptionAndAboutMessages) {
     EXPECT_TRUE(dialogs.Failures().empty());
     EXPECT_EQ(host.GetCaption(), "diary");
     EXPECT_TRUE(queue.Empty());
+}
+
+TEST_F(ToolbarWindowTest, OpeningAFileInUseSaysSoAndShowsTheWindowsOwnCaption) {
+    Start(dir.File("notes"));
+    ASSERT_EQ(host.GetCaption(), "notes");
+    RawFile other(dir.File("busy.CDF").c_str());  // held by another program
+    ASSERT_TRUE(other.HoldsLock());
+
+    fileOpen.QueueAnswer(dir.File("busy.txt"));
+    app->HandleMessage({UM_OPENDATAFILE, 0, 0});
+    queue.Drain(*app);
+    EXPECT_EQ(host.GetCaption(), "Snipvault");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, "Sorry, that data file is in use by another program.");
+    EXPECT_EQ(ReadFileBytes(dir.File("busy.CDF")), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("busy.NDX")));
 }
 
 }  // namespace

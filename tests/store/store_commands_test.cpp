@@ -401,13 +401,14 @@ TEST_F(StoreCommandsTest, AFileInUseIsNotAttachedAndNothingIsWritten) {
     EXPECT_FALSE(cmds->IsAttached());
     EXPECT_STREQ(cmds->FileTitle, "");
     StoreClip("y\n", "y");  // no dialog: message 1
-    EXPECT_EQ(Messages(), (std::vector<int>{1}));
+    EXPECT_EQ(Messages(), (std::vector<int>{6, 1}));
     EXPECT_TRUE(cmds->CloseFiles());
     other.Close();
 
     // Only the index held elsewhere: the same.
     RawFile otherIndex(Path("n.NDX").c_str());
     EXPECT_EQ(cmds->AttachDataFile(Path("n").c_str()), StoreCommands::AttachResult::kInUse);
+    EXPECT_EQ(Messages(), (std::vector<int>{6}));
     otherIndex.Close();
     EXPECT_EQ(ReadFileBytes(Path("n.CDF")), before);
     EXPECT_EQ(ReadFileBytes(Path("n.NDX")), indexBefore);
