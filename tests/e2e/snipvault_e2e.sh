@@ -24,13 +24,20 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-# A display of our own: Xvfb picks a free number and tells us.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A display of our own: Xvfb picks a free number and tells us. -noreset
+# keeps it up between the runs of the program, when it has no client.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$artifacts/failure.png" 2>/dev/null || true
+  [ -f "$work/snipvault.log" ] && { echo "--- snipvault log:" >&2; tail -n 40 "$work/snipvault.log" >&2; }
+  [ -n "${app:-}" ] && ! kill -0 "$app" 2>/dev/null && echo "snipvault is no longer running" >&2
+  exit 1
+}
 # Waits for a window whose name matches; prints its id.
 window() {
   local id=""
@@ -54,7 +61,15 @@ button() {
 }
 shot() { import -window root "$artifacts/$1.png"; }
 clip_in() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
-clip_out() { xclip -selection clipboard -o; }
+clip_out() { xclip -selection clipboard -o 2>/dev/null; }
+# Waits until the clipboard holds exactly $1.
+clip_is() {
+  for _ in $(seq 50); do
+    [ "$(clip_out)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 ini=$XDG_DATA_HOME/dosdevices/c:/WINDOWS/SNIPVAUL.INI
 vault=$work/vault/notes
@@ -87,14 +102,15 @@ sleep 0.2
 xdotool key space
 xdotool key Return
 gone '^Read ClipBoard Item from File$'
-sleep 0.2
-[ "$(clip_out)" = $'Hello e2e\nsecond line' ] || fail "clipboard holds '$(clip_out)'"
+clip_is $'Hello e2e\nsecond line' || fail "clipboard holds '$(clip_out)'"
 
 # Open another data file (button 1): a new name makes it, and the index of
 # the one before is saved.
 button 12
 window '^File Open$' >/dev/null
-sleep 0.3
+# The file dialog takes the longest to settle: keys typed before its name
+# box has the focus would be lost.
+sleep 1
 xdotool type --delay 10 "$work/vault/diary.txt"
 xdotool key Return
 gone '^File Open$'
