@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 int16_t ToInfo(int err) {
@@ -123,25 +125,24 @@ uint8_t ObjectStream::ReadByte() {
 uint16_t ObjectStream::ReadWord() {
     unsigned char b[2];
     ReadBytes(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return GetLe16(b);
 }
 
 uint32_t ObjectStream::ReadDword() {
     unsigned char b[4];
     ReadBytes(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return GetLe32(b);
 }
 
 void ObjectStream::WriteWord(uint16_t v) {
-    unsigned char b[2] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>(v >> 8)};
+    unsigned char b[2];
+    PutLe16(b, v);
     WriteBytes(b, 2);
 }
 
 void ObjectStream::WriteDword(uint32_t v) {
-    unsigned char b[4] = {
-        static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF),
-        static_cast<unsigned char>((v >> 16) & 0xFF), static_cast<unsigned char>(v >> 24)};
+    unsigned char b[4];
+    PutLe32(b, v);
     WriteBytes(b, 4);
 }
 

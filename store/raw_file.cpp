@@ -4,26 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/little_endian.h"
 #include "store/field_copy.h"
 
 namespace {
 
 // Writes are gathered and reads are served in chunks of this size.
 constexpr size_t kChunk = 64 * 1024;
-
-void PutLittle32(unsigned char* out, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    out[0] = static_cast<unsigned char>(v);
-    out[1] = static_cast<unsigned char>(v >> 8);
-    out[2] = static_cast<unsigned char>(v >> 16);
-    out[3] = static_cast<unsigned char>(v >> 24);
-}
-
-int32_t GetLittle32(const unsigned char* in) {
-    uint32_t v = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-                 static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
-    return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -202,7 +189,7 @@ int32_t RawFile::AppendHeader(const char* name, int32_t value) {
     Write(&size_byte, 1);
     Write(name, static_cast<int64_t>(length));
     unsigned char bytes[4];
-    PutLittle32(bytes, value);
+    PutLe32(bytes, static_cast<uint32_t>(value));
     Write(bytes, 4);
     return static_cast<int32_t>(end);
 }
@@ -223,7 +210,7 @@ int32_t RawFile::ReadHeaderAt(const char* name, int32_t offset) {
     if (std::strcmp(stored.c_str(), name) != 0) {
         return 0;
     }
-    return GetLittle32(bytes);
+    return static_cast<int32_t>(GetLe32(bytes));
 }
 
 int32_t RawFile::WriteBlock(const void* data, int32_t count) {
@@ -231,7 +218,7 @@ int32_t RawFile::WriteBlock(const void* data, int32_t count) {
         return 0;
     }
     unsigned char bytes[4];
-    PutLittle32(bytes, count);
+    PutLe32(bytes, static_cast<uint32_t>(count));
     Write(bytes, 4);
     Write(data, count);
     return count;
@@ -244,7 +231,7 @@ int32_t RawFile::WriteStringBlock(const char* text, int32_t max_length) {
     size_t length = strnlen(text, static_cast<size_t>(max_length));
     int32_t count = static_cast<int32_t>(length) + 1;
     unsigned char bytes[4];
-    PutLittle32(bytes, count);
+    PutLe32(bytes, static_cast<uint32_t>(count));
     Write(bytes, 4);
     Write(text, static_cast<int64_t>(length));
     char nul = '\0';
@@ -257,7 +244,7 @@ int32_t RawFile::ReadBlock(void* buffer, int32_t capacity) {
     if (Read(bytes, 4) != 4) {
         return kBlockCut;
     }
-    int32_t count = GetLittle32(bytes);
+    int32_t count = static_cast<int32_t>(GetLe32(bytes));
     if (count < 0 || count > capacity) {
         return kBlockTooLarge;
     }

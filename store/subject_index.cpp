@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 constexpr size_t kInitialSlots = 128;
@@ -22,16 +24,6 @@ std::string_view SubjectOf(const IndexEntry& entry) {
 // Subjects compare as C strings: what follows a NUL does not count.
 std::string_view CutAtNul(std::string_view text) {
     return text.substr(0, text.find('\0'));
-}
-
-void PutLittle16(unsigned char* out, int16_t value) {
-    uint16_t v = static_cast<uint16_t>(value);
-    out[0] = static_cast<unsigned char>(v);
-    out[1] = static_cast<unsigned char>(v >> 8);
-}
-
-int16_t GetLittle16(const unsigned char* in) {
-    return static_cast<int16_t>(static_cast<uint16_t>(in[0] | in[1] << 8));
 }
 
 }  // namespace
@@ -134,18 +126,15 @@ bool SubjectIndex::Save(RawFile& index_file) {
     auto write = [&](RawFile& out) {
         out.AppendHeader(kIndexName, total);
         unsigned char bytes[2];
-        PutLittle16(bytes, Count_);
+        PutLe16(bytes, static_cast<uint16_t>(Count_));
         out.WriteBlock(bytes, kIndexShortSize);
-        PutLittle16(bytes, Capacity_);
+        PutLe16(bytes, static_cast<uint16_t>(Capacity_));
         out.WriteBlock(bytes, kIndexShortSize);
         for (const IndexEntry& entry : Entries_) {
             out.WriteStringBlock(entry.Subject, sizeof(entry.Subject) - 1);
             out.WriteStringBlock(entry.TypeName, sizeof(entry.TypeName) - 1);
             unsigned char offset[4];
-            uint32_t v = static_cast<uint32_t>(entry.Offset);
-            for (int i = 0; i < 4; ++i) {
-                offset[i] = static_cast<unsigned char>(v >> (8 * i));
-            }
+            PutLe32(offset, static_cast<uint32_t>(entry.Offset));
             out.WriteBlock(offset, kIndexOffsetSize);
         }
     };
@@ -174,11 +163,11 @@ void SubjectIndex::Load(RawFile& index_file) {
     if (index_file.ReadBlock(bytes, kIndexShortSize) != kIndexShortSize) {
         return;
     }
-    int16_t stored_count = GetLittle16(bytes);
+    int16_t stored_count = static_cast<int16_t>(GetLe16(bytes));
     if (index_file.ReadBlock(bytes, kIndexShortSize) != kIndexShortSize) {
         return;
     }
-    int16_t stored_capacity = GetLittle16(bytes);
+    int16_t stored_capacity = static_cast<int16_t>(GetLe16(bytes));
 
     Entries_.reserve(static_cast<size_t>(std::max<int16_t>(stored_count, 0)));
     for (int i = 0; i < stored_count; ++i) {
@@ -188,9 +177,7 @@ void SubjectIndex::Load(RawFile& index_file) {
             index_file.ReadBlock(bytes, kIndexOffsetSize) != kIndexOffsetSize) {
             break;  // the framing is lost: nothing after this can be trusted
         }
-        entry.Offset = static_cast<int32_t>(
-            static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+        entry.Offset = static_cast<int32_t>(GetLe32(bytes));
         if (entry.Offset < 0 || FindPosition(entry.Subject) >= 0) {
             continue;  // unreachable or a second claim on a subject
         }

@@ -8,6 +8,7 @@
 
 #include <sched.h>
 
+#include "platform/little_endian.h"
 #include "platform/szdd/szdd_format.h"
 
 namespace {
@@ -261,9 +262,7 @@ bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector
     std::memcpy(header, szdd::kMagic, szdd::kMagicSize);
     header[szdd::kModeOffset] = szdd::kModeLzss;
     header[szdd::kMissingCharOffset] = missing;
-    for (int k = 0; k < 4; ++k) {
-        header[szdd::kLengthOffset + k] = static_cast<uint8_t>(size >> (8 * k));
-    }
+    PutLe32(header + szdd::kLengthOffset, static_cast<uint32_t>(size));
 
     // Match finding depends only on the input, so worker threads search
     // segments ahead while this thread parses and writes them in order. A

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "platform/szdd/szdd_format.h"
 #include "platform/szdd/szdd_name.h"
 
@@ -38,10 +39,7 @@ SzddReader::SzddReader(std::unique_ptr<SzddSource> source) : source_(std::move(s
         return;
     }
     missing_ = header[szdd::kMissingCharOffset];
-    length_ = static_cast<uint32_t>(header[szdd::kLengthOffset]) |
-              static_cast<uint32_t>(header[szdd::kLengthOffset + 1]) << 8 |
-              static_cast<uint32_t>(header[szdd::kLengthOffset + 2]) << 16 |
-              static_cast<uint32_t>(header[szdd::kLengthOffset + 3]) << 24;
+    length_ = GetLe32(header + szdd::kLengthOffset);
     if (header[szdd::kModeOffset] != szdd::kModeLzss) {
         header_status_ = szdd::kErrorUnknownMode;
         return;
