@@ -2,24 +2,19 @@
 // profile reads and writes, and the text conversions on an item-sized text.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "platform/dialog_template.h"
 #include "platform/profile_file.h"
 #include "platform/text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 std::string ReadSource(const char* relative) {
-    std::ifstream in(std::string(SNIP_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFileBytes(std::string(SNIP_SOURCE_DIR) + "/" + relative);
 }
 
 void BM_ParseDialogTemplates(benchmark::State& state) {
@@ -56,33 +51,26 @@ void BM_ProfileParseAndGet(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileParseAndGet);
 
-std::string TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "snipbenchXXXXXX").string();
-    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-}
-
 void BM_GetPrivateProfileStringFromFile(benchmark::State& state) {
-    const std::string dir = TempDirectory();
-    const std::string path = dir + "/WIN.INI";
+    const TempDir dir;
+    const std::string path = dir.File("WIN.INI");
     std::ofstream(path, std::ios::binary) << BigProfile();
     for (auto _ : state) {
         benchmark::DoNotOptimize(GetPrivateProfileString("Section10", "Key10", "", 80, path));
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GetPrivateProfileStringFromFile);
 
 // Each write is a temporary, an fsync and a rename: the disk dominates.
 void BM_WritePrivateProfileString(benchmark::State& state) {
-    const std::string dir = TempDirectory();
-    const std::string path = dir + "/WIN.INI";
+    const TempDir dir;
+    const std::string path = dir.File("WIN.INI");
     std::ofstream(path, std::ios::binary) << BigProfile();
     int n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             WritePrivateProfileString("Section10", "Key10", std::to_string(n++), path));
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WritePrivateProfileString)->Unit(benchmark::kMicrosecond);
 

@@ -2,10 +2,8 @@
 // straightforward way (a linear scan, kept here only for comparison) and the
 // table's own way, and Save and Load of the full index file.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "platform/memory_raw_io.h"
 #include "store/raw_file.h"
 #include "store/subject_index.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -117,24 +116,6 @@ void BM_FindHashed(benchmark::State& state) {
 }
 BENCHMARK(BM_FindHashed)->Unit(benchmark::kMillisecond);
 
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "snipbenchXXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const char* name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
 void Fill(SubjectIndex& index) {
     for (const IndexEntry& e : Entries()) {
         index.Add(e);
@@ -143,7 +124,7 @@ void Fill(SubjectIndex& index) {
 
 // Save on disk: temporary file, fsync, rename.
 void BM_SaveFile(benchmark::State& state) {
-    ScratchDir dir;
+    TempDir dir;
     RawFile file(dir.File("vault.NDX").c_str());
     SubjectIndex index;
     for (auto _ : state) {
@@ -157,7 +138,7 @@ void BM_SaveFile(benchmark::State& state) {
 BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFile(benchmark::State& state) {
-    ScratchDir dir;
+    TempDir dir;
     RawFile file(dir.File("vault.NDX").c_str());
     SubjectIndex index;
     Fill(index);
