@@ -3,28 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "store/field_copy.h"
 
-// Appends `s` to the NUL-terminated text in `buf` of `width` bytes, cut so
-// the terminator always fits.
-void Append(char* buf, size_t width, const char* s) {
-    size_t used = std::strlen(buf);
-    size_t room = width - 1 - used;
-    size_t n = std::strlen(s);
-    if (n > room) {
-        n = room;
-    }
-    std::memcpy(buf + used, s, n);
-    buf[used + n] = '\0';
-}
+namespace {
 
 void AppendTwoDigits(char* buf, size_t width, int value) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", value);
     if (std::strlen(digits) < 2) {
-        Append(buf, width, "0");
+        AppendField(buf, width, "0");
     }
-    Append(buf, width, digits);
+    AppendField(buf, width, digits);
 }
 
 }  // namespace
@@ -41,11 +30,11 @@ DateStamp::DateStamp(int month, int day, int year) : month_(month), day_(day), y
 const char* DateStamp::Format() {
     text_[0] = '\0';
     AppendTwoDigits(text_, sizeof text_, month_);
-    Append(text_, sizeof text_, "/");
+    AppendField(text_, sizeof text_, "/");
     AppendTwoDigits(text_, sizeof text_, day_);
-    Append(text_, sizeof text_, "/");
+    AppendField(text_, sizeof text_, "/");
     char year[16];
     std::snprintf(year, sizeof year, "%d", year_);
-    Append(text_, sizeof text_, std::strlen(year) > 2 ? year + 2 : "");
+    AppendField(text_, sizeof text_, std::strlen(year) > 2 ? year + 2 : "");
     return text_;
 }

@@ -11,17 +11,6 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// Appends `text` to the NUL-terminated `out` of `capacity` bytes, cut to fit.
-void Append(char* out, size_t capacity, std::string_view text) {
-    size_t used = std::strlen(out);
-    if (used + 1 >= capacity) {
-        return;
-    }
-    size_t n = std::min(text.size(), capacity - 1 - used);
-    std::memcpy(out + used, text.data(), n);
-    out[used + n] = '\0';
-}
-
 void CopyPart(char* field, size_t width, std::string_view part) {
     size_t n = std::min(part.size(), width - 1);
     std::memcpy(field, part.data(), n);
@@ -82,21 +71,21 @@ void PathParts::SetExtension(const char* ext) {
     CopyField(Ext, sizeof(Ext), ext != nullptr ? ext : "");
     FullPath[0] = '\0';
     if (Drive[0] != '\0') {
-        Append(FullPath, sizeof(FullPath), std::string_view(Drive, 1));
-        Append(FullPath, sizeof(FullPath), ":");
+        AppendField(FullPath, sizeof(FullPath), std::string_view(Drive, 1));
+        AppendField(FullPath, sizeof(FullPath), ":");
     }
     if (Dir[0] != '\0') {
-        Append(FullPath, sizeof(FullPath), Dir);
+        AppendField(FullPath, sizeof(FullPath), Dir);
         if (!IsSeparator(Dir[std::strlen(Dir) - 1])) {
-            Append(FullPath, sizeof(FullPath), "\\");
+            AppendField(FullPath, sizeof(FullPath), "\\");
         }
     }
-    Append(FullPath, sizeof(FullPath), BaseName);
+    AppendField(FullPath, sizeof(FullPath), BaseName);
     if (Ext[0] != '\0') {
         if (Ext[0] != '.') {
-            Append(FullPath, sizeof(FullPath), ".");
+            AppendField(FullPath, sizeof(FullPath), ".");
         }
-        Append(FullPath, sizeof(FullPath), Ext);
+        AppendField(FullPath, sizeof(FullPath), Ext);
     }
 }
 
