@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shell_command.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -19,14 +20,6 @@ struct Outcome {
     int code = -1;
     std::string out;  // standard output and error together
 };
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
 
 class MkinstallTest : public ::testing::Test {
   protected:

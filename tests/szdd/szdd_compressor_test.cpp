@@ -10,8 +10,8 @@
 
 #include "platform/szdd/szdd_format.h"
 #include "platform/szdd/szdd_reader.h"
+#include "shell_command.h"
 #include "szdd_test_data.h"
-#include "szdd_test_tools.h"
 #include "temp_dir.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/szdd/szdd_format.h"
+#include "shell_command.h"
 #include "szdd_test_data.h"
-#include "szdd_test_tools.h"
 #include "temp_dir.h"
 
 namespace {

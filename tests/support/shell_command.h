@@ -1,4 +1,4 @@
-// Running the mscompress package's tools on files in a temporary directory.
+// Running other programs through the shell from a test.
 #pragma once
 
 #include <cstdlib>
