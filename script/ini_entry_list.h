@@ -18,16 +18,22 @@ class IniEntryList : public SortedList<ScriptIniEntry, const ScriptIniEntry*> {
     }
     RecordKind Kind() const override { return RecordKind::IniEntryList; }
 
+    // The list's order: negative, 0 or positive as `a` sorts before, with or
+    // after `b`.
+    static int CompareEntries(const ScriptIniEntry& a, const ScriptIniEntry& b) {
+        int c = CompareNoCase(a.IniFile.View(), b.IniFile.View());
+        if (c == 0) {
+            c = CompareNoCase(a.Section.View(), b.Section.View());
+        }
+        if (c == 0) {
+            c = CompareNoCase(a.Key.View(), b.Key.View());
+        }
+        return c;
+    }
+
   protected:
     const ScriptIniEntry* KeyOf(const ScriptIniEntry& item) const override { return &item; }
     int Compare(const ScriptIniEntry* const& a, const ScriptIniEntry* const& b) const override {
-        int c = CompareNoCase(a->IniFile.View(), b->IniFile.View());
-        if (c == 0) {
-            c = CompareNoCase(a->Section.View(), b->Section.View());
-        }
-        if (c == 0) {
-            c = CompareNoCase(a->Key.View(), b->Key.View());
-        }
-        return c;
+        return CompareEntries(*a, *b);
     }
 };

@@ -6,6 +6,7 @@
 
 #include "script/byte_channel.h"
 #include "script/compare_no_case.h"
+#include "script/ini_entry_list.h"
 #include "script/object_stream.h"
 #include "script/sorted_list.h"
 #include "tools/mkinstall/manifest_text.h"
@@ -547,14 +548,7 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 int CompareIni(const ScriptIniEntry* a, const ScriptIniEntry* b) {
-    int c = CompareNoCase(a->IniFile.View(), b->IniFile.View());
-    if (c == 0) {
-        c = CompareNoCase(a->Section.View(), b->Section.View());
-    }
-    if (c == 0) {
-        c = CompareNoCase(a->Key.View(), b->Key.View());
-    }
-    return c;
+    return IniEntryList::CompareEntries(*a, *b);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/szdd/szdd_compressor.h"
 #include "script/byte_channel.h"
 #include "script/compare_no_case.h"
+#include "script/ini_entry_list.h"
 #include "script/object_stream.h"
 #include "script/script_io.h"
 #include "script/script_types.h"
@@ -101,17 +102,6 @@ std::string Quoted(std::string_view s) {
     q.append(s);
     q += '\'';
     return q;
-}
-
-int CompareIniEntries(const ScriptIniEntry& a, const ScriptIniEntry& b) {
-    int c = CompareNoCase(a.IniFile.View(), b.IniFile.View());
-    if (c == 0) {
-        c = CompareNoCase(a.Section.View(), b.Section.View());
-    }
-    if (c == 0) {
-        c = CompareNoCase(a.Key.View(), b.Key.View());
-    }
-    return c;
 }
 
 // A name that stays inside the directory it is joined to.
@@ -226,7 +216,7 @@ bool AssembleScript(Manifest* m, const std::string& name, std::vector<const Mani
     if (!Arrange(
             &inis, m->IniList, name, "INI entry",
             [](const ManifestIni& a, const ManifestIni& b) {
-                return CompareIniEntries(*a.Record, *b.Record);
+                return IniEntryList::CompareEntries(*a.Record, *b.Record);
             },
             [](const ManifestIni& e) {
                 return Quoted(e.Record->IniFile.View()) + " [" +
