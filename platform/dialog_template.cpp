@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <limits>
+#include <utility>
 
 #include "platform/dialog_styles.h"
 
@@ -620,4 +621,13 @@ const DialogTemplate* DialogLibrary::Find(std::string_view name) const {
         }
     }
     return nullptr;
+}
+
+DialogLibrary ParseBuiltInDialogs(std::string_view text) {
+    std::vector<DialogTemplate> templates;
+    std::string err;
+    if (!ParseDialogTemplates(text, &templates, &err)) {
+        templates.clear();
+    }
+    return DialogLibrary(std::move(templates));
 }

@@ -67,3 +67,8 @@ public:
 private:
     std::vector<DialogTemplate> templates_;
 };
+
+// The library of every template in `text`, for text built into a program
+// (its tests check that it parses): on a syntax error the library is empty,
+// so every lookup in it fails.
+DialogLibrary ParseBuiltInDialogs(std::string_view text);

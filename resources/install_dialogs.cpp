@@ -1,9 +1,5 @@
 #include "resources/install_dialogs.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 extern const char snip_install_dialogs[];
 extern const unsigned snip_install_dialogs_size;
 
@@ -12,15 +8,7 @@ std::string_view InstallDialogText() {
 }
 
 const DialogLibrary& InstallDialogs() {
-    // The text is part of the program and its tests check that it parses, so
-    // a failure here leaves an empty library (every RunModal then fails).
-    static const DialogLibrary library = [] {
-        std::vector<DialogTemplate> templates;
-        std::string err;
-        if (!ParseDialogTemplates(InstallDialogText(), &templates, &err)) {
-            templates.clear();
-        }
-        return DialogLibrary(std::move(templates));
-    }();
+    // An empty library when the text fails to parse: every RunModal then fails.
+    static const DialogLibrary library = ParseBuiltInDialogs(InstallDialogText());
     return library;
 }
