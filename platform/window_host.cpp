@@ -3,6 +3,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+double VersionNumber(uint32_t version) {
+    char text[16];
+    snprintf(text, sizeof text, "%u.%u", version & 0xFF, (version >> 8) & 0xFF);
+    return atof(text);
+}
+
 std::vector<MenuItem> StandardSystemMenu(uint32_t version) {
     std::vector<MenuItem> menu = {
         {SC_RESTORE, "&Restore", false, false},   {SC_MOVE, "&Move", false, false},
@@ -10,10 +16,7 @@ std::vector<MenuItem> StandardSystemMenu(uint32_t version) {
         {SC_MAXIMIZE, "Ma&ximize", false, false}, {0, "", true, false},
         {SC_CLOSE, "&Close", false, false},
     };
-    // The version is compared as the text "major.minor" read as a number.
-    char text[16];
-    snprintf(text, sizeof text, "%u.%u", version & 0xFF, (version >> 8) & 0xFF);
-    if (atof(text) <= 3.5) {
+    if (VersionNumber(version) <= 3.5) {
         menu.push_back({0, "", true, false});
         menu.push_back({SC_TASKLIST, "S&witch To...", false, false});
     }

@@ -113,6 +113,10 @@ class WindowEvents {
     virtual bool CanClose() = 0;
 };
 
+// `version` (GetVersion's layout) as the number that the text "major.minor"
+// reads as: 3.10 is 3.1.
+double VersionNumber(uint32_t version);
+
 // The platform's standard system menu for a system that reports `version`
 // (GetVersion's layout): Restore, Move, Size, Minimize, Maximize, a
 // separator and Close; up to version 3.5 also a separator and Switch To.

@@ -79,10 +79,7 @@ void ToolbarWindow::SetupWindow() {
     window_.AppendMenuItem(MF_SEPARATOR, 0, "");
     window_.AppendMenuItem(MF_STRING, IDM_ALWAYSONTOP, "Always on top");
 
-    uint32_t version = window_.GetVersion();
-    char text[16];
-    snprintf(text, sizeof text, "%u.%u\n", version & 0xFFu, (version >> 8) & 0xFFu);
-    OnTopItemPos = atof(text) > 3.5 ? 4 : 6;
+    OnTopItemPos = VersionNumber(window_.GetVersion()) > 3.5 ? 4 : 6;
 
     if (AlwaysOnTop == 1) {
         window_.CheckMenuItem(OnTopItemPos, true);
