@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct WindowRect {
@@ -111,6 +112,28 @@ class WindowEvents {
     // The window is asked to close; true lets it go. Also asked when the
     // session ends or the process is told to stop.
     virtual bool CanClose() = 0;
+};
+
+// A system menu's items, edited by position as WindowHost's menu methods
+// promise; what every host keeps behind them.
+class MenuItems {
+  public:
+    MenuItems() = default;
+    explicit MenuItems(std::vector<MenuItem> items) : items_(std::move(items)) {}
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    // False when there is no item at `pos`.
+    bool Delete(int pos);
+    // An item (MF_STRING) or a separator (MF_SEPARATOR, id and text unused).
+    void Append(unsigned flags, int id, std::string_view text);
+    // No-op past the end.
+    void Check(int pos, bool checked);
+    // An empty item past the end.
+    MenuItem Get(int pos) const;
+    const std::vector<MenuItem>& All() const { return items_; }
+
+  private:
+    std::vector<MenuItem> items_;
 };
 
 // `version` (GetVersion's layout) as the number that the text "major.minor"

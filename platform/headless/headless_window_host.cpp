@@ -35,35 +35,9 @@ BitmapSize HeadlessWindowHost::StretchBitmap(std::string_view name, WindowRect d
     return it == bitmaps_.end() ? BitmapSize{} : it->second;
 }
 
-bool HeadlessWindowHost::DeleteMenuItem(int pos) {
-    if (pos < 0 || pos >= MenuItemCount())
-        return false;
-    menu_.erase(menu_.begin() + pos);
-    return true;
-}
-
-void HeadlessWindowHost::AppendMenuItem(unsigned flags, int id, std::string_view text) {
-    if (flags & MF_SEPARATOR) {
-        menu_.push_back({0, "", true, false});
-    } else {
-        menu_.push_back({id, std::string(text), false, false});
-    }
-}
-
-void HeadlessWindowHost::CheckMenuItem(int pos, bool checked) {
-    if (pos >= 0 && pos < MenuItemCount())
-        menu_[static_cast<size_t>(pos)].Checked = checked;
-}
-
-MenuItem HeadlessWindowHost::GetMenuItem(int pos) {
-    if (pos < 0 || pos >= MenuItemCount())
-        return {};
-    return menu_[static_cast<size_t>(pos)];
-}
-
 void HeadlessWindowHost::SetVersion(uint32_t version) {
     version_ = version;
-    menu_ = StandardSystemMenu(version);
+    menu_ = MenuItems(StandardSystemMenu(version));
 }
 
 void HeadlessWindowHost::MoveTo(int x, int y) {

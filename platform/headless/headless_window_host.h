@@ -22,11 +22,13 @@ class HeadlessWindowHost : public WindowHost {
     int CaptionHeight() override { return captionHeight_; }
     void SetWindowPos(ZOrder order) override;
     BitmapSize StretchBitmap(std::string_view name, WindowRect dest) override;
-    int MenuItemCount() override { return static_cast<int>(menu_.size()); }
-    bool DeleteMenuItem(int pos) override;
-    void AppendMenuItem(unsigned flags, int id, std::string_view text) override;
-    void CheckMenuItem(int pos, bool checked) override;
-    MenuItem GetMenuItem(int pos) override;
+    int MenuItemCount() override { return menu_.Count(); }
+    bool DeleteMenuItem(int pos) override { return menu_.Delete(pos); }
+    void AppendMenuItem(unsigned flags, int id, std::string_view text) override {
+        menu_.Append(flags, id, text);
+    }
+    void CheckMenuItem(int pos, bool checked) override { menu_.Check(pos, checked); }
+    MenuItem GetMenuItem(int pos) override { return menu_.Get(pos); }
     uint32_t GetVersion() override { return version_; }
     void DefaultSysCommand(int id) override { defaultCommands_.push_back(id); }
 
@@ -44,7 +46,7 @@ class HeadlessWindowHost : public WindowHost {
     const std::vector<ZOrder>& zOrders() const { return zOrders_; }
     const std::vector<std::string>& drawn() const { return drawn_; }
     const std::vector<int>& defaultCommands() const { return defaultCommands_; }
-    const std::vector<MenuItem>& menu() const { return menu_; }
+    const std::vector<MenuItem>& menu() const { return menu_.All(); }
 
   private:
     bool created_ = false;
@@ -57,6 +59,6 @@ class HeadlessWindowHost : public WindowHost {
     std::vector<ZOrder> zOrders_;
     std::vector<std::string> drawn_;
     std::vector<int> defaultCommands_;
-    std::vector<MenuItem> menu_;
+    MenuItems menu_;
     std::map<std::string, BitmapSize, std::less<>> bitmaps_;
 };

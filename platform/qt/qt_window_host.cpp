@@ -26,7 +26,7 @@ QtWindowHost::QtWindowHost(WindowEvents* events) : QWidget(nullptr), events_(eve
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
-    menu_ = StandardSystemMenu(kVersion);
+    menu_ = MenuItems(StandardSystemMenu(kVersion));
 }
 
 int QtWindowHost::CaptionHeight() {
@@ -115,32 +115,6 @@ BitmapSize QtWindowHost::StretchBitmap(std::string_view name, WindowRect dest) {
     return {bitmap.width(), bitmap.height()};
 }
 
-bool QtWindowHost::DeleteMenuItem(int pos) {
-    if (pos < 0 || pos >= MenuItemCount())
-        return false;
-    menu_.erase(menu_.begin() + pos);
-    return true;
-}
-
-void QtWindowHost::AppendMenuItem(unsigned flags, int id, std::string_view text) {
-    if (flags & MF_SEPARATOR) {
-        menu_.push_back({0, "", true, false});
-    } else {
-        menu_.push_back({id, std::string(text), false, false});
-    }
-}
-
-void QtWindowHost::CheckMenuItem(int pos, bool checked) {
-    if (pos >= 0 && pos < MenuItemCount())
-        menu_[static_cast<size_t>(pos)].Checked = checked;
-}
-
-MenuItem QtWindowHost::GetMenuItem(int pos) {
-    if (pos < 0 || pos >= MenuItemCount())
-        return {};
-    return menu_[static_cast<size_t>(pos)];
-}
-
 void QtWindowHost::StartMove(QPoint globalPos, bool followMouse) {
     if (followMouse && windowHandle() != nullptr && windowHandle()->startSystemMove())
         return;
@@ -174,7 +148,7 @@ void QtWindowHost::DefaultSysCommand(int id) {
 
 void QtWindowHost::ShowSystemMenu() {
     QMenu menu(this);
-    for (const MenuItem& item : menu_) {
+    for (const MenuItem& item : menu_.All()) {
         if (item.Separator) {
             menu.addSeparator();
             continue;

@@ -44,11 +44,13 @@ class QtWindowHost : public QWidget, public WindowHost {
     int CaptionHeight() override;
     void SetWindowPos(ZOrder order) override;
     BitmapSize StretchBitmap(std::string_view name, WindowRect dest) override;
-    int MenuItemCount() override { return static_cast<int>(menu_.size()); }
-    bool DeleteMenuItem(int pos) override;
-    void AppendMenuItem(unsigned flags, int id, std::string_view text) override;
-    void CheckMenuItem(int pos, bool checked) override;
-    MenuItem GetMenuItem(int pos) override;
+    int MenuItemCount() override { return menu_.Count(); }
+    bool DeleteMenuItem(int pos) override { return menu_.Delete(pos); }
+    void AppendMenuItem(unsigned flags, int id, std::string_view text) override {
+        menu_.Append(flags, id, text);
+    }
+    void CheckMenuItem(int pos, bool checked) override { menu_.Check(pos, checked); }
+    MenuItem GetMenuItem(int pos) override { return menu_.Get(pos); }
     uint32_t GetVersion() override { return kVersion; }
     void DefaultSysCommand(int id) override;
 
@@ -83,7 +85,7 @@ class QtWindowHost : public QWidget, public WindowHost {
     WindowEvents* events_;
     QString bitmapPrefix_ = QStringLiteral(":/utility/");
     QString caption_;
-    std::vector<MenuItem> menu_;
+    MenuItems menu_;
     QPainter* painter_ = nullptr;  // set while the client area is painted
     bool closePathRan_ = false;
     bool moving_ = false;
