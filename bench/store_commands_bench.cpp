@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -23,6 +22,7 @@
 #include "platform/text.h"
 #include "store/store_cli.h"
 #include "store/store_commands.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -44,17 +44,12 @@ struct Services {
     FixedClock clock{LocalTime{1995, 7, 3}};
 };
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A directory holding full.CDF/NDX (32 767 items) and less.CDF/NDX (32 766),
-// made once per run.
+// made once per run and removed at exit.
 const fs::path& VaultDir() {
+    static const TempDir vault;
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("snip_bench_" + std::to_string(getpid()));
-        fs::create_directories(d);
+        const fs::path& d = vault.path();
         for (int count : {32767, 32766}) {
             MemoryRawIo io;
             Services s;
@@ -72,13 +67,9 @@ const fs::path& VaultDir() {
             }
             cmds.CloseFiles();
             const std::string name = count == 32767 ? "full" : "less";
-            WriteFile(d / (name + ".CDF"), io.Contents("/v/vault.CDF"));
-            WriteFile(d / (name + ".NDX"), io.Contents("/v/vault.NDX"));
+            WriteFileBytes((d / (name + ".CDF")).string(), io.Contents("/v/vault.CDF"));
+            WriteFileBytes((d / (name + ".NDX")).string(), io.Contents("/v/vault.NDX"));
         }
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(VaultDir(), ec);
-        });
         return d;
     }();
     return dir;
@@ -162,7 +153,7 @@ void BM_StoreProcess(benchmark::State& state) {
     }
     ScratchVault vault;
     const std::string input = (vault.dir / "input.txt").string();
-    WriteFile(input, "a new item's text\nsecond line\n");
+    WriteFileBytes(input, "a new item's text\nsecond line\n");
     const std::string path = vault.Path();
     for (auto _ : state) {
         state.PauseTiming();

@@ -17,6 +17,7 @@
 
 #include "platform/szdd/szdd_compressor.h"
 #include "platform/szdd/szdd_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,14 +26,12 @@ namespace {
 constexpr size_t kInputSize = 25'000'000;
 
 struct Fixture {
-    fs::path dir;
+    TempDir dir;
     std::vector<uint8_t> input;
     std::string packed_path;
     size_t packed_size = 0;
 
     Fixture() {
-        dir = fs::temp_directory_path() / ("szdd_bench." + std::to_string(::getpid()));
-        fs::create_directories(dir);
         std::vector<fs::path> libs;
         for (const auto& e : fs::directory_iterator("/usr/lib/x86_64-linux-gnu")) {
             std::string name = e.path().filename().string();
@@ -60,13 +59,13 @@ struct Fixture {
         std::string err;
         SzddCompress(input.data(), input.size(), 'N', &packed, &err);
         packed_size = packed.size();
-        packed_path = (dir / "MIXED.BI_").string();
+        packed_path = (dir.path() / "MIXED.BI_").string();
         std::ofstream(packed_path, std::ios::binary)
             .write(reinterpret_cast<const char*>(packed.data()),
                    static_cast<std::streamsize>(packed.size()));
         // libmspack must read back what we wrote, or the figures mean nothing.
         msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
-        std::string out = (dir / "check.bin").string();
+        std::string out = (dir.path() / "check.bin").string();
         bool same = d->decompress(d, packed_path.c_str(), out.c_str()) == MSPACK_ERR_OK;
         mspack_destroy_szdd_decompressor(d);
         std::ifstream back(out, std::ios::binary);
@@ -75,10 +74,6 @@ struct Fixture {
             std::fprintf(stderr, "libmspack does not expand our output to the input\n");
             std::exit(1);
         }
-    }
-    ~Fixture() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -89,7 +84,7 @@ Fixture& Data() {
 
 void BM_ExpandOurs(benchmark::State& state) {
     Fixture& f = Data();
-    std::string out = (f.dir / "ours.bin").string();
+    std::string out = (f.dir.path() / "ours.bin").string();
     std::vector<uint8_t> buf(64 * 1024);
     for (auto _ : state) {
         int err = 0;
@@ -106,7 +101,7 @@ BENCHMARK(BM_ExpandOurs)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_ExpandLibmspack(benchmark::State& state) {
     Fixture& f = Data();
-    std::string out = (f.dir / "mspack.bin").string();
+    std::string out = (f.dir.path() / "mspack.bin").string();
     msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
     for (auto _ : state) {
         d->decompress(d, f.packed_path.c_str(), out.c_str());
