@@ -178,16 +178,20 @@ bool HeadlessDialog::Live(const char* what) {
     return true;
 }
 
-bool HeadlessDialog::CanAct(ControlState* c, const char* what) {
+ControlState* HeadlessDialog::Actable(int id, const char* what) {
+    if (!Live(what)) {
+        return nullptr;
+    }
+    ControlState* c = Mutable(id, what);
     if (c == nullptr) {
-        return false;
+        return nullptr;
     }
     if (!c->Visible || !c->Enabled) {
         host_.RecordFailure(name_ + ": " + what + ": control " + std::to_string(c->Id) +
                             (c->Visible ? " is disabled" : " is hidden"));
-        return false;
+        return nullptr;
     }
-    return true;
+    return c;
 }
 
 bool HeadlessDialog::TypeInto(ControlState* c, std::string text, bool append) {
@@ -218,27 +222,18 @@ bool HeadlessDialog::TypeInto(ControlState* c, std::string text, bool append) {
 }
 
 bool HeadlessDialog::Type(int id, std::string_view text) {
-    if (!Live("Type")) {
-        return false;
-    }
-    ControlState* c = Mutable(id, "Type");
-    return CanAct(c, "Type") && TypeInto(c, std::string(text), false);
+    ControlState* c = Actable(id, "Type");
+    return c != nullptr && TypeInto(c, std::string(text), false);
 }
 
 bool HeadlessDialog::TypeMore(int id, std::string_view text) {
-    if (!Live("TypeMore")) {
-        return false;
-    }
-    ControlState* c = Mutable(id, "TypeMore");
-    return CanAct(c, "TypeMore") && TypeInto(c, std::string(text), true);
+    ControlState* c = Actable(id, "TypeMore");
+    return c != nullptr && TypeInto(c, std::string(text), true);
 }
 
 bool HeadlessDialog::Focus(int id) {
-    if (!Live("Focus")) {
-        return false;
-    }
-    ControlState* c = Mutable(id, "Focus");
-    if (!CanAct(c, "Focus")) {
+    ControlState* c = Actable(id, "Focus");
+    if (c == nullptr) {
         return false;
     }
     focus_ = id;
@@ -249,11 +244,8 @@ bool HeadlessDialog::Focus(int id) {
 }
 
 bool HeadlessDialog::Select(int id, std::string_view entry) {
-    if (!Live("Select")) {
-        return false;
-    }
-    ControlState* c = Mutable(id, "Select");
-    if (!CanAct(c, "Select")) {
+    ControlState* c = Actable(id, "Select");
+    if (c == nullptr) {
         return false;
     }
     auto it = std::find(c->Entries.begin(), c->Entries.end(), entry);
@@ -271,11 +263,8 @@ bool HeadlessDialog::Select(int id, std::string_view entry) {
 }
 
 bool HeadlessDialog::Click(int id) {
-    if (!Live("Click")) {
-        return false;
-    }
-    ControlState* c = Mutable(id, "Click");
-    if (!CanAct(c, "Click")) {
+    ControlState* c = Actable(id, "Click");
+    if (c == nullptr) {
         return false;
     }
     if (!IsButton(c->Kind)) {

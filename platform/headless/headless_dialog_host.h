@@ -108,8 +108,11 @@ class HeadlessDialog : public DialogControls {
     DialogRun Snapshot() const;
 
   private:
+    // The control `id`, or nullptr with a failure recorded for `what`.
     ControlState* Mutable(int id, const char* what);
-    bool CanAct(ControlState* c, const char* what);
+    // Like Mutable, and also nullptr (with a failure) after the dialog ended
+    // or when the control is hidden or disabled: what a user can act on.
+    ControlState* Actable(int id, const char* what);
     bool Live(const char* what);
     bool TypeInto(ControlState* c, std::string text, bool append);
 
