@@ -2,13 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/clock.h"
 #include "script/script_io.h"
 #include "script/script_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -63,11 +63,9 @@ const std::string& BigScriptBytes() {
 
 void BM_LoadScriptFile16380(benchmark::State& state) {
     const std::string& bytes = BigScriptBytes();
-    std::string path =
-        (std::filesystem::temp_directory_path() / "script_bench_INSTALL.INF").string();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    const TempDir dir;
+    const std::string path = dir.File("INSTALL.INF");
+    WriteFileBytes(path, bytes);
     for (auto _ : state) {
         ScriptReadResult r = ReadScriptFile(path, Types());
         if (!r.Ok() || r.Script->Files.Count() != 16380) {
@@ -78,7 +76,6 @@ void BM_LoadScriptFile16380(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
-    std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadScriptFile16380)->Unit(benchmark::kMillisecond);
 
