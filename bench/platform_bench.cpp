@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_template.h"
-#include "platform/profile_file.h"
+#include "platform/dialogs/dialog_template.h"
+#include "platform/files/profile_file.h"
 #include "platform/text.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_raw_io.h"
+#include "platform/files/memory_raw_io.h"
 #include "store/raw_file.h"
 #include "store/subject_index.h"
 #include "tests/support/temp_dir.h"

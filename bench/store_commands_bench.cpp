@@ -14,11 +14,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless/headless_clipboard.h"
-#include "platform/headless/headless_file_open_dialog.h"
-#include "platform/headless/headless_help_engine.h"
-#include "platform/headless/headless_message_queue.h"
-#include "platform/memory_raw_io.h"
+#include "platform/headless/desktop/headless_clipboard.h"
+#include "platform/headless/dialogs/headless_file_open_dialog.h"
+#include "platform/headless/desktop/headless_help_engine.h"
+#include "platform/headless/window/headless_message_queue.h"
+#include "platform/files/memory_raw_io.h"
 #include "platform/text.h"
 #include "store/store_cli.h"
 #include "store/store_commands.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dialog_template.h"
+#include "platform/dialogs/dialog_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

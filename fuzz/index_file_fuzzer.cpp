@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/memory_raw_io.h"
+#include "platform/files/memory_raw_io.h"
 #include "store/raw_file.h"
 #include "store/subject_index.h"
 

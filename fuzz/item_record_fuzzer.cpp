@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/memory_raw_io.h"
+#include "platform/files/memory_raw_io.h"
 #include "store/item_record.h"
 #include "store/raw_file.h"
 

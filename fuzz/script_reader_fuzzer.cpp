@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/headless/headless_system_directories.h"
+#include "platform/headless/dos/headless_system_directories.h"
 #include "script/path_resolver.h"
 #include "script/script_io.h"
 #include "script/script_types.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/dialog_template.h"
+#include "platform/dialogs/dialog_template.h"
 
 // The eleven installer templates ("README", "OPTS", "TARGET", "GROUP",
 // "CANCEL", "QUIT", "QUITR", "QUITB", "QUITE", "WAIT", "NEWDSK"), parsed on

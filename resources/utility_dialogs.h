@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/dialog_template.h"
+#include "platform/dialogs/dialog_template.h"
 
 // "STORECLIP_DLG", "ENTERTEXT_DLG", "READCLIP_DLG" and "ABOUT_DLG", parsed
 // on first use and kept for the life of the program.

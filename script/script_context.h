@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/system_directories.h"
+#include "platform/dos/system_directories.h"
 #include "script/script_root.h"
 #include "script/script_string.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/raw_io.h"
+#include "platform/files/raw_io.h"
 #include "platform/text.h"
 #include "script/object_stream.h"
 #include "script/script_context.h"

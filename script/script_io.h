@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "script/byte_channel.h"
 #include "script/script_root.h"
 #include "script/type_registry.h"

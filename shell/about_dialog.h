@@ -3,7 +3,7 @@
 // Close with 2, and it reads and writes nothing.
 #pragma once
 
-#include "platform/dialog_host.h"
+#include "platform/dialogs/dialog_host.h"
 
 class AboutDialog : public DialogLogic {
   public:

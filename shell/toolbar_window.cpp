@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/profile_file.h"
+#include "platform/files/profile_file.h"
 #include "platform/text.h"
 #include "shell/about_dialog.h"
 #include "store/store_messages.h"

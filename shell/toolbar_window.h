@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clipboard.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/clock.h"
-#include "platform/dialog_host.h"
-#include "platform/file_open_dialog.h"
-#include "platform/help_engine.h"
-#include "platform/message_box.h"
-#include "platform/message_poster.h"
-#include "platform/window_host.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/file_open_dialog.h"
+#include "platform/desktop/help_engine.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/window/message_poster.h"
+#include "platform/window/window_host.h"
 #include "store/store_commands.h"
 
 // System-menu commands.

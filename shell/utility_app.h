@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window_host.h"
+#include "platform/window/window_host.h"
 #include "shell/custom_control_library.h"
 #include "shell/toolbar_window.h"
 

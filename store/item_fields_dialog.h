@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "platform/dialog_host.h"
-#include "platform/help_engine.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/desktop/help_engine.h"
 #include "store/item_record.h"
 
 // Control ids of the item dialogs.

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raw_io.h"
+#include "platform/files/raw_io.h"
 #include "store/store_format.h"
 
 class RawFile {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_host.h"
-#include "platform/help_engine.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/desktop/help_engine.h"
 
 // The read dialog's transfer data: the strings that fill the list, and the
 // string selected when the dialog ended ("" when none was).

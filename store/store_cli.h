@@ -14,7 +14,7 @@
 #include <iosfwd>
 
 #include "platform/clock.h"
-#include "platform/raw_io.h"
+#include "platform/files/raw_io.h"
 
 // Exit codes.
 constexpr int kCliOk = 0;

@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-#include "platform/clipboard.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/clock.h"
-#include "platform/dialog_host.h"
-#include "platform/file_open_dialog.h"
-#include "platform/help_engine.h"
-#include "platform/message_poster.h"
-#include "platform/raw_io.h"
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/file_open_dialog.h"
+#include "platform/desktop/help_engine.h"
+#include "platform/window/message_poster.h"
+#include "platform/files/raw_io.h"
 #include "store/date_stamp.h"
 #include "store/index_entry.h"
 #include "store/item_record.h"

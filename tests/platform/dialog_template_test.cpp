@@ -1,11 +1,11 @@
-#include "platform/dialog_template.h"
+#include "platform/dialogs/dialog_template.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "platform/dialog_styles.h"
+#include "platform/dialogs/dialog_styles.h"
 #include "resources/install_dialogs.h"
 #include "resources/utility_dialogs.h"
 

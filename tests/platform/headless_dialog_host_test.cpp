@@ -1,4 +1,4 @@
-#include "platform/headless/headless_dialog_host.h"
+#include "platform/headless/dialogs/headless_dialog_host.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dialog_styles.h"
+#include "platform/dialogs/dialog_styles.h"
 #include "resources/install_dialogs.h"
 #include "resources/utility_dialogs.h"
 

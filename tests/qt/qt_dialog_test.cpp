@@ -1,4 +1,4 @@
-#include "platform/qt/qt_dialog.h"
+#include "platform/qt/dialogs/qt_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <set>
 
-#include "platform/headless/headless_help_engine.h"
-#include "platform/qt/qt_dialog_host.h"
+#include "platform/headless/desktop/headless_help_engine.h"
+#include "platform/qt/dialogs/qt_dialog_host.h"
 #include "resources/utility_dialogs.h"
 #include "shell/about_dialog.h"
 #include "store/enter_text_dialog.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_file_open_dialog.h"
+#include "platform/qt/dialogs/qt_file_open_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <QTextBrowser>
 #include <vector>
 
-#include "platform/qt/qt_clipboard.h"
-#include "platform/qt/qt_help_engine.h"
-#include "platform/qt/qt_message_queue.h"
+#include "platform/qt/desktop/qt_clipboard.h"
+#include "platform/qt/desktop/qt_help_engine.h"
+#include "platform/qt/window/qt_message_queue.h"
 #include "platform/qt/qt_text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_window_host.h"
+#include "platform/qt/window/qt_window_host.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/headless/headless_system_directories.h"
+#include "platform/headless/dos/headless_system_directories.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_message_box.h"
+#include "platform/headless/dialogs/headless_message_box.h"
 #include "script/script_context.h"
 #include "script_test_support.h"
 #include "temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/instance_message.h"
+#include "platform/window/instance_message.h"
 
 #include <gtest/gtest.h>
 

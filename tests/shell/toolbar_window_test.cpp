@@ -6,13 +6,13 @@
 #include <memory>
 #include <optional>
 
-#include "platform/headless/headless_clipboard.h"
-#include "platform/headless/headless_dialog_host.h"
-#include "platform/headless/headless_file_open_dialog.h"
-#include "platform/headless/headless_help_engine.h"
-#include "platform/headless/headless_message_box.h"
-#include "platform/headless/headless_message_queue.h"
-#include "platform/headless/headless_window_host.h"
+#include "platform/headless/desktop/headless_clipboard.h"
+#include "platform/headless/dialogs/headless_dialog_host.h"
+#include "platform/headless/dialogs/headless_file_open_dialog.h"
+#include "platform/headless/desktop/headless_help_engine.h"
+#include "platform/headless/dialogs/headless_message_box.h"
+#include "platform/headless/window/headless_message_queue.h"
+#include "platform/headless/window/headless_window_host.h"
 #include "platform/text.h"
 #include "resources/utility_dialogs.h"
 #include "shell/about_dialog.h"

@@ -1,4 +1,4 @@
-#include "platform/windows_directory.h"
+#include "platform/dos/windows_directory.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

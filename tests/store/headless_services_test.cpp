@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/headless/headless_file_open_dialog.h"
-#include "platform/headless/headless_help_engine.h"
-#include "platform/headless/headless_message_queue.h"
+#include "platform/headless/dialogs/headless_file_open_dialog.h"
+#include "platform/headless/desktop/headless_help_engine.h"
+#include "platform/headless/window/headless_message_queue.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/headless/headless_dialog_host.h"
-#include "platform/headless/headless_help_engine.h"
+#include "platform/headless/dialogs/headless_dialog_host.h"
+#include "platform/headless/desktop/headless_help_engine.h"
 #include "resources/utility_dialogs.h"
 #include "store/enter_text_dialog.h"
 #include "store/store_clip_dialog.h"

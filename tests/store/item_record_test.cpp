@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/memory_raw_io.h"
+#include "platform/files/memory_raw_io.h"
 
 namespace {
 

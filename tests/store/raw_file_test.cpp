@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/memory_raw_io.h"
+#include "platform/files/memory_raw_io.h"
 #include "temp_dir.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_clipboard.h"
-#include "platform/headless/headless_dialog_host.h"
-#include "platform/headless/headless_file_open_dialog.h"
-#include "platform/headless/headless_help_engine.h"
-#include "platform/headless/headless_message_queue.h"
+#include "platform/headless/desktop/headless_clipboard.h"
+#include "platform/headless/dialogs/headless_dialog_host.h"
+#include "platform/headless/dialogs/headless_file_open_dialog.h"
+#include "platform/headless/desktop/headless_help_engine.h"
+#include "platform/headless/window/headless_message_queue.h"
 #include "resources/utility_dialogs.h"
 #include "store/store_messages.h"
 #include "temp_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_raw_io.h"
+#include "platform/files/memory_raw_io.h"
 #include "temp_dir.h"
 
 namespace {

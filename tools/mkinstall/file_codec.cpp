@@ -8,7 +8,7 @@
 #include "platform/szdd/szdd_compressor.h"
 #include "platform/szdd/szdd_name.h"
 #include "platform/szdd/szdd_reader.h"
-#include "platform/atomic_file.h"
+#include "platform/files/atomic_file.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "script/object_stream.h"
 #include "script/script_io.h"
 #include "script/script_types.h"
-#include "platform/atomic_file.h"
+#include "platform/files/atomic_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,142 @@
+#include "platform/files/posix_raw_io.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Takes the whole-file write lock without waiting. False when another open
+// file description holds a lock on the file.
+bool LockWholeFile(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // to the end, however far the file grows
+    lock.l_pid = 0;  // required for OFD locks
+    int rc;
+    do {
+        rc = fcntl(fd, F_OFD_SETLK, &lock);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+RawIo::OpenResult OpenWith(const std::string& path, int flags) {
+    RawIo::OpenResult result;
+    int fd;
+    do {
+        fd = open(path.c_str(), flags | O_RDWR | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return result;
+    }
+    if (!LockWholeFile(fd)) {
+        bool held = errno == EAGAIN || errno == EACCES;
+        close(fd);
+        result.Status = held ? RawIo::OpenStatus::kLockedByOther : RawIo::OpenStatus::kFailed;
+        return result;
+    }
+    result.Handle = fd;
+    result.Status = RawIo::OpenStatus::kOpened;
+    return result;
+}
+
+}  // namespace
+
+RawIo* RawIo::Default() {
+    static PosixRawIo io;
+    return &io;
+}
+
+RawIo::OpenResult PosixRawIo::OpenLocked(const std::string& path) {
+    return OpenWith(path, O_CREAT);
+}
+
+RawIo::OpenResult PosixRawIo::CreateNewLocked(const std::string& path) {
+    return OpenWith(path, O_CREAT | O_EXCL);
+}
+
+int64_t PosixRawIo::Length(FileHandle file) {
+    struct stat st {};
+    if (fstat(file, &st) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+int64_t PosixRawIo::ReadAt(FileHandle file, int64_t offset, void* buffer, int64_t count) {
+    char* out = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(file, out + done, static_cast<size_t>(count - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool PosixRawIo::WriteAt(FileHandle file, int64_t offset, const void* data, int64_t count) {
+    const char* in = static_cast<const char*>(data);
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t n = pwrite(file, in + done, static_cast<size_t>(count - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool PosixRawIo::Truncate(FileHandle file, int64_t length) {
+    int rc;
+    do {
+        rc = ftruncate(file, static_cast<off_t>(length));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool PosixRawIo::Sync(FileHandle file) {
+    return fsync(file) == 0;
+}
+
+void PosixRawIo::Close(FileHandle file) {
+    if (file >= 0) {
+        close(file);  // releases the OFD lock with the last reference
+    }
+}
+
+bool PosixRawIo::Remove(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
+bool PosixRawIo::Rename(const std::string& from, const std::string& to) {
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    // The new name must survive a power cut too: sync the directory.
+    std::string::size_type slash = to.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return true;
+}

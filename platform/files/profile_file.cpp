@@ -1,0 +1,330 @@
+#include "platform/files/profile_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/atomic_file.h"
+#include "platform/text.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+char Fold(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Fold(a[i]) != Fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The line without a leading UTF-8 byte-order mark (only the first line of
+// a file can have one).
+std::string_view Content(std::string_view line, bool first) {
+    if (first && line.substr(0, 3) == "\xEF\xBB\xBF") {
+        line.remove_prefix(3);
+    }
+    return line;
+}
+
+// The section name when `line` is a section header.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() != '[') {
+        return std::nullopt;
+    }
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Trim(line.substr(1, close - 1));
+}
+
+// The key when `line` is a key=value line; `eq` gets the position of '='.
+std::optional<std::string_view> KeyName(std::string_view line, size_t* eq) {
+    const std::string_view t = Trim(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[') {
+        return std::nullopt;
+    }
+    const size_t at = line.find('=');
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    *eq = at;
+    return Trim(line.substr(0, at));
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+ProfileText ProfileText::Parse(std::string_view bytes) {
+    ProfileText p;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t nl = bytes.find('\n', start);
+        Line line;
+        if (nl == std::string_view::npos) {
+            line.Text = std::string(bytes.substr(start));
+            start = bytes.size();
+        } else {
+            size_t end = nl;
+            if (end > start && bytes[end - 1] == '\r') {
+                --end;
+                line.End = "\r\n";
+            } else {
+                line.End = "\n";
+            }
+            line.Text = std::string(bytes.substr(start, end - start));
+            start = nl + 1;
+        }
+        p.lines_.push_back(std::move(line));
+    }
+    return p;
+}
+
+std::string ProfileText::Serialize() const {
+    std::string out;
+    for (const auto& l : lines_) {
+        out += l.Text;
+        out += l.End;
+    }
+    return out;
+}
+
+std::string ProfileText::NewLineEnd() const {
+    for (const auto& l : lines_) {
+        if (!l.End.empty()) {
+            return l.End;
+        }
+    }
+    return "\r\n";
+}
+
+std::optional<std::string> ProfileText::Get(std::string_view section, std::string_view key) const {
+    section = Trim(section);
+    key = Trim(key);
+    bool inSection = false;
+    bool seen = false;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view text = Content(lines_[i].Text, i == 0);
+        if (auto name = SectionName(text)) {
+            if (inSection) {
+                return std::nullopt;  // only the first such section counts
+            }
+            inSection = !seen && EqualNoCase(*name, section);
+            seen = seen || inSection;
+            continue;
+        }
+        size_t eq;
+        if (inSection) {
+            if (auto k = KeyName(text, &eq); k && EqualNoCase(*k, key)) {
+                std::string_view v = Trim(text.substr(eq + 1));
+                if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') &&
+                    v.back() == v.front()) {
+                    v = v.substr(1, v.size() - 2);
+                }
+                return std::string(v);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool ProfileText::Set(std::string_view section, std::string_view key, std::string_view value) {
+    key = Trim(key);
+    section = Trim(section);
+    if (HasLineBreak(section) || section.find(']') != std::string_view::npos || HasLineBreak(key) ||
+        key.empty() || key.find('=') != std::string_view::npos || key.front() == ';' ||
+        key.front() == '[' || HasLineBreak(value)) {
+        return false;
+    }
+    const std::string end = NewLineEnd();
+
+    // Find the first section of that name and, in it, the key.
+    size_t header = lines_.size();
+    size_t lastContent = 0;  // last non-blank line of the section
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view text = Content(lines_[i].Text, i == 0);
+        auto name = SectionName(text);
+        if (header == lines_.size()) {
+            if (name && EqualNoCase(*name, section)) {
+                header = i;
+                lastContent = i;
+            }
+            continue;
+        }
+        if (name) {
+            break;
+        }
+        size_t eq;
+        if (auto k = KeyName(text, &eq); k && EqualNoCase(*k, key)) {
+            // Keep the line's own spelling up to the value; a leading byte
+            // order mark cannot be here (the header came first).
+            std::string& t = lines_[i].Text;
+            size_t valueAt = eq + 1;
+            while (valueAt < t.size() && (t[valueAt] == ' ' || t[valueAt] == '\t')) {
+                ++valueAt;
+            }
+            t = t.substr(0, valueAt) + std::string(value);
+            return true;
+        }
+        if (!Trim(text).empty()) {
+            lastContent = i;
+        }
+    }
+
+    std::string keyLine;
+    keyLine.reserve(key.size() + value.size() + 1);
+    keyLine.append(key).append(1, '=').append(value);
+    Line entry{std::move(keyLine), end};
+    if (header != lines_.size()) {
+        if (lines_[lastContent].End.empty()) {
+            lines_[lastContent].End = end;
+            entry.End.clear();  // the file still ends without a line end
+        }
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContent) + 1,
+                      std::move(entry));
+        return true;
+    }
+
+    if (!lines_.empty()) {
+        if (lines_.back().End.empty()) {
+            lines_.back().End = end;  // a last line without its line end
+        }
+        if (!Trim(Content(lines_.back().Text, lines_.size() == 1)).empty()) {
+            lines_.push_back(Line{"", end});
+        }
+    }
+    std::string headerLine;
+    headerLine.reserve(section.size() + 2);
+    headerLine.append(1, '[').append(section).append(1, ']');
+    lines_.push_back(Line{std::move(headerLine), end});
+    lines_.push_back(std::move(entry));
+    return true;
+}
+
+namespace {
+
+bool SetError(std::string* err, const std::string& what) {
+    if (err != nullptr) {
+        *err = what;
+    }
+    return false;
+}
+
+// Reads the whole file; false when it does not exist or cannot be read.
+bool ReadWhole(const std::string& path, std::string* out, int* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    out->clear();
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            *error = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        out->append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view def, size_t size, const std::string& path) {
+    if (size == 0) {
+        return std::string();
+    }
+    std::string bytes;
+    int error = 0;
+    std::optional<std::string> value;
+    if (ReadWhole(path, &bytes, &error)) {
+        value = ProfileText::Parse(bytes).Get(section, key);
+    }
+    return Bounded(value ? std::string_view(*value) : def, size - 1);
+}
+
+size_t GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
+                               char* out, size_t size, const std::string& path) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::string value = GetPrivateProfileString(section, key, def, size, path);
+    return CopyBounded(out, size, value);
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, const std::string& path, std::string* err) {
+    namespace fs = std::filesystem;
+    if (path.empty()) {
+        return SetError(err, "no file name");
+    }
+    // Write through a symbolic link to the file it names.
+    std::string target = path;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (ec) {
+            return SetError(err, path + ": " + ec.message());
+        }
+        target = resolved.string();
+    }
+
+    std::string bytes;
+    int error = 0;
+    bool exists = ReadWhole(target, &bytes, &error);
+    if (!exists && error != ENOENT) {
+        return SetError(err, target + ": " + std::strerror(error));
+    }
+    ProfileText text = ProfileText::Parse(bytes);
+    if (!text.Set(section, key, value)) {
+        return SetError(err, "the entry cannot be stored on one line");
+    }
+    const std::string out = text.Serialize();
+
+    std::string why;
+    if (!WriteFileAtomic(target, out, &why)) {
+        return SetError(err, why);
+    }
+    return true;
+}

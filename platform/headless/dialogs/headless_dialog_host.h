@@ -1,0 +1,178 @@
+// Headless dialogs: a DialogHost over a DialogLibrary that keeps each
+// control's state in memory and lets a test (or an unattended driver) act as
+// the user through scripted answers.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/dialog_template.h"
+
+// What one control holds while its dialog runs.
+struct ControlState {
+    int Id = -1;
+    ControlKind Kind = ControlKind::Static;
+    std::string ClassName;
+    uint32_t Style = 0;
+    std::string Text;
+    int TextLimit = 0;  // bytes the user may type into an edit; 0: no limit
+    int SelStart = 0, SelEnd = 0;
+    bool Checked = false;
+    bool Visible = true;
+    bool Enabled = true;
+    std::vector<std::string> Entries;  // list box entries, in display order
+    int Selection = -1;                // index into Entries, -1: none
+
+    std::string SelectedString() const {
+        return Selection >= 0 ? Entries[static_cast<size_t>(Selection)] : std::string();
+    }
+};
+
+// One dialog as it was when its run ended.
+struct DialogRun {
+    std::string TemplateName;
+    std::string Caption;
+    std::vector<ControlState> Controls;  // in template order
+    int FocusId = -1;
+    int Result = -1;  // the EndDialog result; -1 when it never ended
+    bool Ended = false;
+
+    // The first control with `id`, or nullptr.
+    const ControlState* Find(int id) const;
+};
+
+class HeadlessDialogHost;
+
+// A running dialog: the DialogControls the logic sees, plus the verbs with
+// which an answer plays the user. Verbs that cannot act (no such control,
+// hidden or disabled, the dialog already ended) do nothing, return false and
+// record a failure on the host.
+class HeadlessDialog : public DialogControls {
+  public:
+    HeadlessDialog(HeadlessDialogHost& host, const DialogTemplate& tmpl, DialogLogic& logic);
+
+    // DialogControls. Calls naming a control the template lacks record a
+    // failure; getters then answer "" or false.
+    std::string GetText(int id) override;
+    void SetText(int id, std::string_view text) override;
+    void SetTextLimit(int id, int bytes) override;
+    void SelectText(int id, int start, int end) override;
+    bool IsChecked(int id) override;
+    void SetCheck(int id, bool checked) override;
+    void Show(int id, bool visible) override;
+    void Enable(int id, bool enabled) override;
+    void SetFocus(int id) override;  // no notification is sent
+    void ClearList(int id) override;
+    void AddString(int id, std::string_view text) override;
+    std::string GetSelectedString(int id) override;
+    std::string GetCaption() override { return caption_; }
+    void SetCaption(std::string_view caption) override { caption_ = std::string(caption); }
+    void EndDialog(int result) override;
+
+    // The user's verbs.
+    // Replaces the whole text of edit `id` with `text` as typed: cut to the
+    // edit's text limit on a character boundary, LF made CR LF in a
+    // multi-line edit, a-z or A-Z folded by ES_UPPERCASE / ES_LOWERCASE.
+    bool Type(int id, std::string_view text);
+    // Appends `text` at the end of the edit's text, by the same rules.
+    bool TypeMore(int id, std::string_view text);
+    // Moves the focus to `id`; an edit then notifies EN_SETFOCUS.
+    bool Focus(int id);
+    // Selects the first entry of list box `id` whose text is `entry`; a
+    // notifying list box then sends LBN_SELCHANGE.
+    bool Select(int id, std::string_view entry);
+    // Clicks button `id`: auto check boxes toggle, an auto radio button is
+    // checked and the others of its group cleared; then BN_CLICKED.
+    bool Click(int id);
+    // Selects `entry` and double-clicks it: LBN_DBLCLK.
+    bool DoubleClick(int id, std::string_view entry);
+    // Enter: clicks the visible, enabled default push button, or sends
+    // BN_CLICKED for id 1 when there is none.
+    bool PressEnter();
+    // Escape, or the dialog's own Close: logic.Close.
+    bool PressEscape();
+
+    // State for the test to read.
+    const ControlState* Control(int id) const;
+    const std::vector<ControlState>& Controls() const { return controls_; }
+    const std::string& TemplateName() const { return name_; }
+    int FocusId() const { return focus_; }
+    bool Ended() const { return ended_; }
+    int Result() const { return result_; }
+
+    DialogRun Snapshot() const;
+
+  private:
+    // The control `id`, or nullptr with a failure recorded for `what`.
+    ControlState* Mutable(int id, const char* what);
+    // Like Mutable, and also nullptr (with a failure) after the dialog ended
+    // or when the control is hidden or disabled: what a user can act on.
+    ControlState* Actable(int id, const char* what);
+    bool Live(const char* what);
+    bool TypeInto(ControlState* c, std::string text, bool append);
+
+    HeadlessDialogHost& host_;
+    DialogLogic& logic_;
+    std::string name_;
+    std::string caption_;
+    std::vector<ControlState> controls_;
+    int focus_ = -1;
+    bool ended_ = false;
+    int result_ = -1;
+};
+
+class HeadlessDialogHost : public DialogHost {
+  public:
+    using Answer = std::function<void(HeadlessDialog&)>;
+
+    // `library` must outlive the host.
+    explicit HeadlessDialogHost(const DialogLibrary& library) : library_(library) {}
+
+    // Queues what the user does in the next dialog to run. With a template
+    // name, running any other template records a failure (the answer still
+    // runs). Answers are taken in order, by nested dialogs too.
+    void QueueAnswer(Answer answer) { QueueAnswer("", std::move(answer)); }
+    void QueueAnswer(std::string expectedTemplate, Answer answer);
+    size_t PendingAnswers() const { return answers_.size(); }
+    // Answers every dialog that finds no queued answer (an unattended run),
+    // in place of the failure; an empty function removes it.
+    void SetFallbackAnswer(Answer answer) { fallback_ = std::move(answer); }
+
+    // Builds the template's state, runs logic.SetupDialog, then the next
+    // answer. Answers the EndDialog result; -1 (with a failure recorded) when
+    // there is no such template, no answer is queued and no fallback is
+    // set, or the answer returns
+    // while the dialog is still open. A dialog that ends during its set-up
+    // takes no answer.
+    int RunModal(std::string_view templateName, DialogLogic& logic) override;
+
+    // Every run so far, in the order the dialogs opened, each with its
+    // controls as they were when it ended.
+    const std::vector<DialogRun>& Runs() const { return runs_; }
+    // Failures: a run that could not be answered, a verb that could not act,
+    // a control id the template lacks. Empty when all went as scripted.
+    const std::vector<std::string>& Failures() const { return failures_; }
+    void ClearRecord() {
+        runs_.clear();
+        failures_.clear();
+    }
+
+    void RecordFailure(std::string what) { failures_.push_back(std::move(what)); }
+
+  private:
+    struct Queued {
+        std::string Expected;
+        Answer Run;
+    };
+
+    const DialogLibrary& library_;
+    std::deque<Queued> answers_;
+    Answer fallback_;
+    std::vector<DialogRun> runs_;
+    std::vector<std::string> failures_;
+};

@@ -1,0 +1,1 @@
+#include "platform/headless/dos/headless_system_directories.h"

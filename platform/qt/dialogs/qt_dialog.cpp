@@ -1,0 +1,491 @@
+#include "platform/qt/dialogs/qt_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "platform/qt/qt_text.h"
+#include "platform/text.h"
+
+namespace {
+
+QString FromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A resource label's "&x" marks a mnemonic; labels without a buddy show the
+// text without it.
+QString StripMnemonic(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+                out += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The desktop's standard label and icon for OK, Cancel and Help.
+bool StandardButton(int id, QString* label, QIcon* icon) {
+    QDialogButtonBox::StandardButton which;
+    switch (id) {
+        case 1:
+            which = QDialogButtonBox::Ok;
+            break;
+        case 2:
+            which = QDialogButtonBox::Cancel;
+            break;
+        case 998:
+            which = QDialogButtonBox::Help;
+            break;
+        default:
+            return false;
+    }
+    QDialogButtonBox box;
+    QPushButton* b = box.addButton(which);
+    *label = b->text();
+    *icon = b->icon();
+    if (icon->isNull()) {
+        QStyle* style = QApplication::style();
+        *icon = style->standardIcon(id == 1   ? QStyle::SP_DialogOkButton
+                                    : id == 2 ? QStyle::SP_DialogCancelButton
+                                              : QStyle::SP_DialogHelpButton);
+    }
+    return true;
+}
+
+Qt::Alignment StaticAlignment(uint32_t style) {
+    switch (style & SS_KINDMASK) {
+        case SS_CENTER:
+            return Qt::AlignHCenter | Qt::AlignTop;
+        case SS_RIGHT:
+            return Qt::AlignRight | Qt::AlignTop;
+        default:
+            return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+// Where a new entry goes in a sorted list: after every entry that does not
+// sort after it, letters compared without regard to case.
+int SortedRow(QListWidget* list, const QString& text) {
+    int row = 0;
+    while (row < list->count() &&
+           QString::compare(list->item(row)->text(), text, Qt::CaseInsensitive) <= 0) {
+        ++row;
+    }
+    return row;
+}
+
+}  // namespace
+
+QtDialog::QtDialog(const DialogTemplate& tmpl, DialogLogic& logic, QWidget* parent,
+                   const QString& bitmapPrefix)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      logic_(logic),
+      bitmapPrefix_(bitmapPrefix) {
+    if (!tmpl.FontName.empty()) {
+        QFont font(FromUtf8(tmpl.FontName));
+        if (tmpl.FontSize > 0)
+            font.setPointSize(tmpl.FontSize);
+        setFont(font);
+    }
+    QFontMetrics fm(font());
+    int letters = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    baseX_ = std::max(1, (letters / 26 + 1) / 2);
+    baseY_ = std::max(1, fm.height());
+
+    setWindowTitle(FromUtf8(tmpl.Caption));
+    setModal(true);
+    QRect size = UnitsToPixels(0, 0, tmpl.Width, tmpl.Height);
+    setFixedSize(size.width(), size.height());
+    for (const ControlTemplate& control : tmpl.Controls)
+        Build(control);
+    // Frames are drawn behind the controls they surround.
+    for (QWidget* frame : frames_)
+        frame->lower();
+}
+
+QRect QtDialog::UnitsToPixels(int x, int y, int width, int height) const {
+    auto px = [](int units, int base, int div) { return (units * base + div / 2) / div; };
+    return QRect(px(x, baseX_, 4), px(y, baseY_, 8), px(width, baseX_, 4), px(height, baseY_, 8));
+}
+
+void QtDialog::Build(const ControlTemplate& c) {
+    QWidget* w = nullptr;
+    QString text = FromUtf8(c.Text);
+    int id = c.Id;
+    switch (c.Kind()) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* b = new QPushButton(this);
+            QString label;
+            QIcon icon;
+            if (StandardButton(id, &label, &icon)) {
+                b->setText(label);
+                b->setIcon(icon);
+            } else {
+                b->setText(text);
+            }
+            b->setAutoDefault(false);
+            b->setDefault(c.Kind() == ControlKind::DefPushButton);
+            connect(b, &QPushButton::clicked, this,
+                    [this, id] { logic_.Command(*this, id, BN_CLICKED); });
+            w = b;
+            break;
+        }
+        case ControlKind::BitmapButton: {
+            auto* l = new QLabel(this);
+            QPixmap pixmap(bitmapPrefix_ + QString::number(id + 1000) + QStringLiteral(".xpm"));
+            l->setPixmap(pixmap);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            w = l;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* b = new QCheckBox(text, this);
+            bool automatic = (c.Style & BS_KINDMASK) == BS_AUTOCHECKBOX;
+            connect(b, &QCheckBox::clicked, this, [this, b, id, automatic](bool checked) {
+                if (!automatic)
+                    b->setChecked(!checked);  // the logic checks it
+                logic_.Command(*this, id, BN_CLICKED);
+            });
+            w = b;
+            break;
+        }
+        case ControlKind::RadioButton: {
+            auto* b = new QRadioButton(text, this);
+            connect(b, &QRadioButton::clicked, this,
+                    [this, id] { logic_.Command(*this, id, BN_CLICKED); });
+            w = b;
+            break;
+        }
+        case ControlKind::GroupBox: {
+            auto* g = new QGroupBox(StripMnemonic(text), this);
+            frames_.push_back(g);
+            w = g;
+            break;
+        }
+        case ControlKind::DipLine: {
+            auto* f = new QFrame(this);
+            f->setFrameShape(QFrame::HLine);
+            f->setFrameShadow(QFrame::Sunken);
+            frames_.push_back(f);
+            w = f;
+            break;
+        }
+        case ControlKind::Edit: {
+            if (c.Style & ES_MULTILINE) {
+                auto* e = new QPlainTextEdit(this);
+                e->setPlainText(ToQtText(c.Text));
+                e->setVerticalScrollBarPolicy((c.Style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAsNeeded);
+                if (c.Style & WS_HSCROLL) {
+                    e->setLineWrapMode(QPlainTextEdit::NoWrap);
+                    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                } else {
+                    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                }
+                e->setReadOnly(c.Style & ES_READONLY);
+                e->setTabChangesFocus(true);
+                connect(e, &QPlainTextEdit::textChanged, this, [this, id] {
+                    if (enforcing_)
+                        return;
+                    EnforceLimit(id);
+                    logic_.Command(*this, id, EN_CHANGE);
+                });
+                e->installEventFilter(this);
+                w = e;
+            } else {
+                auto* e = new QLineEdit(text, this);
+                e->setReadOnly(c.Style & ES_READONLY);
+                if (c.Style & ES_CENTER)
+                    e->setAlignment(Qt::AlignHCenter);
+                if (c.Style & ES_RIGHT)
+                    e->setAlignment(Qt::AlignRight);
+                connect(e, &QLineEdit::textEdited, this, [this, id] {
+                    EnforceLimit(id);
+                    logic_.Command(*this, id, EN_CHANGE);
+                });
+                e->installEventFilter(this);
+                w = e;
+            }
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto* l = new QListWidget(this);
+            sorted_[id] = (c.Style & LBS_SORT) != 0;
+            l->setVerticalScrollBarPolicy((c.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                 : Qt::ScrollBarAlwaysOff);
+            l->setSelectionMode(QAbstractItemView::SingleSelection);
+            if (c.Style & LBS_NOTIFY) {
+                connect(l, &QListWidget::currentRowChanged, this,
+                        [this, id](int) { logic_.Command(*this, id, LBN_SELCHANGE); });
+                connect(l, &QListWidget::itemDoubleClicked, this,
+                        [this, id](QListWidgetItem*) { logic_.Command(*this, id, LBN_DBLCLK); });
+            }
+            w = l;
+            break;
+        }
+        case ControlKind::Static: {
+            auto* l = new QLabel((c.Style & SS_NOPREFIX) ? text : StripMnemonic(text), this);
+            l->setAlignment(StaticAlignment(c.Style));
+            l->setWordWrap(true);
+            l->setTextFormat(Qt::PlainText);
+            w = l;
+            break;
+        }
+        case ControlKind::Icon: {
+            auto* l = new QLabel(this);
+            l->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+            w = l;
+            break;
+        }
+        case ControlKind::BlackRect:
+        case ControlKind::BlackFrame: {
+            auto* f = new QFrame(this);
+            if (c.Kind() == ControlKind::BlackRect) {
+                f->setAutoFillBackground(true);
+                QPalette p = f->palette();
+                p.setColor(QPalette::Window, Qt::black);
+                f->setPalette(p);
+            } else {
+                f->setFrameShape(QFrame::Box);
+            }
+            w = f;
+            break;
+        }
+    }
+    if (w == nullptr)
+        return;
+    w->setGeometry(UnitsToPixels(c.X, c.Y, c.Width, c.Height));
+    w->setObjectName(QStringLiteral("control-%1").arg(id));
+    w->setProperty("controlId", id);
+    if (c.Style & WS_DISABLED)
+        w->setEnabled(false);
+    bool tabStop = (c.Style & WS_TABSTOP) != 0;
+    if (qobject_cast<QLabel*>(w) == nullptr && qobject_cast<QGroupBox*>(w) == nullptr &&
+        qobject_cast<QFrame*>(w) != nullptr && qobject_cast<QAbstractScrollArea*>(w) == nullptr) {
+        tabStop = false;
+    }
+    if (!tabStop && qobject_cast<QAbstractButton*>(w) != nullptr)
+        w->setFocusPolicy(Qt::ClickFocus);
+    if (id != -1 && controls_.find(id) == controls_.end())
+        controls_[id] = w;
+}
+
+QWidget* QtDialog::Control(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+int QtDialog::TextLimit(int id) const {
+    auto it = limits_.find(id);
+    return it == limits_.end() ? -1 : it->second;
+}
+
+void QtDialog::EnforceLimit(int id) {
+    int limit = TextLimit(id);
+    if (limit < 0)
+        return;
+    QWidget* w = Control(id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (LogicTextBytes(e->text()) > limit) {
+            int cursor = e->cursorPosition();
+            e->setText(CutToLogicBytes(e->text(), limit));
+            e->setCursorPosition(std::min<int>(cursor, static_cast<int>(e->text().size())));
+        }
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        QString text = pe->toPlainText();
+        if (LogicTextBytes(text) > limit) {
+            enforcing_ = true;
+            int cursor = pe->textCursor().position();
+            pe->setPlainText(CutToLogicBytes(text, limit));
+            QTextCursor tc = pe->textCursor();
+            tc.setPosition(std::min<int>(cursor, static_cast<int>(pe->toPlainText().size())));
+            pe->setTextCursor(tc);
+            enforcing_ = false;
+        }
+    }
+}
+
+std::string QtDialog::GetText(int id) {
+    QWidget* w = Control(id);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return FromQtText(e->text());
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        return FromQtText(e->toPlainText());
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return FromQtText(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return FromQtText(b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return FromQtText(g->title());
+    return "";
+}
+
+void QtDialog::SetText(int id, std::string_view text) {
+    QWidget* w = Control(id);
+    QString t = ToQtText(ShowAsText(text));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(t);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        enforcing_ = true;
+        pe->setPlainText(t);
+        enforcing_ = false;
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(t);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(t);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        g->setTitle(t);
+    }
+}
+
+void QtDialog::SetTextLimit(int id, int bytes) {
+    if (qobject_cast<QLineEdit*>(Control(id)) == nullptr &&
+        qobject_cast<QPlainTextEdit*>(Control(id)) == nullptr) {
+        return;
+    }
+    limits_[id] = bytes < 0 ? 0 : bytes;
+}
+
+void QtDialog::SelectText(int id, int start, int end) {
+    QWidget* w = Control(id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        int size = static_cast<int>(e->text().size());
+        int s = std::clamp(start, 0, size);
+        int f = end < 0 || end > size ? size : std::max(end, s);
+        e->setSelection(s, f - s);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        int size = static_cast<int>(pe->toPlainText().size());
+        QTextCursor tc = pe->textCursor();
+        tc.setPosition(std::clamp(start, 0, size));
+        tc.setPosition(end < 0 || end > size ? size : std::max(end, 0), QTextCursor::KeepAnchor);
+        pe->setTextCursor(tc);
+    }
+}
+
+bool QtDialog::IsChecked(int id) {
+    auto* b = qobject_cast<QAbstractButton*>(Control(id));
+    return b != nullptr && b->isChecked();
+}
+
+void QtDialog::SetCheck(int id, bool checked) {
+    if (auto* b = qobject_cast<QAbstractButton*>(Control(id))) {
+        b->setCheckable(true);
+        b->setChecked(checked);
+    }
+}
+
+void QtDialog::Show(int id, bool visible) {
+    if (QWidget* w = Control(id))
+        w->setVisible(visible);
+}
+
+void QtDialog::Enable(int id, bool enabled) {
+    if (QWidget* w = Control(id))
+        w->setEnabled(enabled);
+}
+
+void QtDialog::SetFocus(int id) {
+    if (QWidget* w = Control(id))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void QtDialog::ClearList(int id) {
+    if (auto* l = qobject_cast<QListWidget*>(Control(id))) {
+        QSignalBlocker block(l);
+        l->clear();
+    }
+}
+
+void QtDialog::AddString(int id, std::string_view text) {
+    auto* l = qobject_cast<QListWidget*>(Control(id));
+    if (l == nullptr)
+        return;
+    // The entry shows the text as text; the selection gives back its bytes.
+    QString t = FromUtf8(ShowAsText(text));
+    auto* item = new QListWidgetItem(t);
+    item->setData(Qt::UserRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    QSignalBlocker block(l);
+    l->insertItem(sorted_[id] ? SortedRow(l, t) : l->count(), item);
+    l->setCurrentRow(-1);
+}
+
+std::string QtDialog::GetSelectedString(int id) {
+    auto* l = qobject_cast<QListWidget*>(Control(id));
+    if (l == nullptr)
+        return "";
+    QList<QListWidgetItem*> selected = l->selectedItems();
+    if (selected.isEmpty())
+        return "";
+    QByteArray bytes = selected.first()->data(Qt::UserRole).toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::string QtDialog::GetCaption() {
+    return windowTitle().toStdString();
+}
+
+void QtDialog::SetCaption(std::string_view caption) {
+    setWindowTitle(FromUtf8(caption));
+}
+
+void QtDialog::EndDialog(int result) {
+    done(result);
+}
+
+void QtDialog::reject() {
+    logic_.Close(*this);
+}
+
+bool QtDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        QVariant id = watched->property("controlId");
+        if (id.isValid())
+            logic_.Command(*this, id.toInt(), EN_SETFOCUS);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QtDialog::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() & ~Qt::KeypadModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        if (focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+    }
+    for (const auto& [id, w] : controls_) {
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (b != nullptr && b->isDefault() && b->isVisible() && b->isEnabled()) {
+            b->click();
+            return;
+        }
+    }
+    logic_.Command(*this, 1, BN_CLICKED);
+}

@@ -1,0 +1,34 @@
+#include "platform/qt/window/qt_message_queue.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+class PostedEvent : public QEvent {
+  public:
+    explicit PostedEvent(const PostedMessage& message)
+        : QEvent(static_cast<QEvent::Type>(QtMessageQueue::EventType())), message_(message) {}
+    const PostedMessage& message() const { return message_; }
+
+  private:
+    PostedMessage message_;
+};
+
+}  // namespace
+
+int QtMessageQueue::EventType() {
+    static const int type = QEvent::registerEventType();
+    return type;
+}
+
+void QtMessageQueue::Post(unsigned message, uint16_t wordParam, int32_t longParam) {
+    QCoreApplication::postEvent(this, new PostedEvent({message, wordParam, longParam}));
+}
+
+void QtMessageQueue::customEvent(QEvent* event) {
+    if (event->type() != EventType())
+        return;
+    if (handler_ != nullptr)
+        handler_->HandleMessage(static_cast<PostedEvent*>(event)->message());
+}
