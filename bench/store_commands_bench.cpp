@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dialogs/no_dialog_host.h"
 #include "platform/headless/desktop/headless_clipboard.h"
 #include "platform/headless/dialogs/headless_file_open_dialog.h"
 #include "platform/headless/desktop/headless_help_engine.h"
@@ -30,14 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NoDialogs : public DialogHost {
-  public:
-    int RunModal(std::string_view, DialogLogic&) override { return -1; }
-};
 
 struct Services {
     HeadlessClipboard clipboard;
-    NoDialogs dialogs;
+    NoDialogHost dialogs;
     HeadlessFileOpenDialog fileOpen;
     HeadlessHelpEngine help;
     HeadlessMessageQueue queue;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dialogs/no_dialog_host.h"
 #include "platform/headless/desktop/headless_clipboard.h"
 #include "platform/headless/dialogs/headless_file_open_dialog.h"
 #include "platform/headless/desktop/headless_help_engine.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-class NoDialogs : public DialogHost {
-  public:
-    int RunModal(std::string_view, DialogLogic&) override { return -1; }
-};
 
 }  // namespace
 
@@ -39,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     io.SetContents("/v/f.NDX", index);
     io.SetContents("/v/f.CDF", bytes);
     HeadlessClipboard clipboard;
-    NoDialogs dialogs;
+    NoDialogHost dialogs;
     HeadlessFileOpenDialog fileOpen;
     HeadlessHelpEngine help;
     HeadlessMessageQueue queue;

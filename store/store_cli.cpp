@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dialogs/no_dialog_host.h"
 #include "platform/text.h"
 #include "store/path_parts.h"
 #include "store/store_commands.h"
@@ -48,10 +49,6 @@ class NoClipboard : public Clipboard {
     void SetText(std::string_view) override {}
     void Close() override {}
 };
-class NoDialogs : public DialogHost {
-  public:
-    int RunModal(std::string_view, DialogLogic&) override { return -1; }
-};
 class NoFileOpen : public FileOpenDialog {
   public:
     std::optional<std::string> Run(std::string_view) override { return std::nullopt; }
@@ -67,7 +64,7 @@ class NoPoster : public MessagePoster {
 
 struct Services {
     NoClipboard clipboard;
-    NoDialogs dialogs;
+    NoDialogHost dialogs;
     NoFileOpen fileOpen;
     NoHelp help;
     NoPoster poster;

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Message numbers every window knows.
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_USER = 0x0400;  // the first number of a window's own messages
+
 struct PostedMessage {
     unsigned Message = 0;
     uint16_t WordParam = 0;

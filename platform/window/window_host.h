@@ -10,11 +10,7 @@
 #include <utility>
 #include <vector>
 
-struct WindowRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-};
+#include "platform/window/window_rect.h"
 
 struct BitmapSize {
     int Width = 0, Height = 0;

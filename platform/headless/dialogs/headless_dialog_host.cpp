@@ -42,12 +42,28 @@ const ControlState* DialogRun::Find(int id) const {
     return nullptr;
 }
 
+WindowRect HeadlessDialogHost::UnitsToPixels(int x, int y, int width, int height) {
+    const int left = x * kBaseX / 4;
+    const int top = y * kBaseY / 8;
+    return WindowRect{left, top, left + width * kBaseX / 4, top + height * kBaseY / 8};
+}
+
 HeadlessDialog::HeadlessDialog(HeadlessDialogHost& host, const DialogTemplate& tmpl,
-                               DialogLogic& logic)
-    : host_(host), logic_(logic), name_(tmpl.Name), caption_(tmpl.Caption) {
+                               DialogLogic& logic, OwnerWindow* owner, bool modeless)
+    : host_(host),
+      logic_(logic),
+      name_(tmpl.Name),
+      caption_(tmpl.Caption),
+      owner_(owner),
+      modeless_(modeless) {
+    const WindowRect origin = owner != nullptr ? owner->GetWindowRect() : WindowRect{};
+    rect_ = HeadlessDialogHost::UnitsToPixels(tmpl.X, tmpl.Y, tmpl.Width, tmpl.Height);
+    rect_ = WindowRect{rect_.Left + origin.Left, rect_.Top + origin.Top, rect_.Right + origin.Left,
+                       rect_.Bottom + origin.Top};
     controls_.reserve(tmpl.Controls.size());
     for (const auto& t : tmpl.Controls) {
         ControlState c;
+        c.Rect = HeadlessDialogHost::UnitsToPixels(t.X, t.Y, t.Width, t.Height);
         c.Id = t.Id;
         c.Kind = t.Kind();
         c.ClassName = t.ClassName;
@@ -166,13 +182,69 @@ std::string HeadlessDialog::GetSelectedString(int id) {
 }
 
 void HeadlessDialog::EndDialog(int result) {
-    ended_ = true;
-    result_ = result;
+    if (!ended_) {
+        ended_ = true;
+        result_ = result;
+    }
+    if (modeless_) {
+        visible_ = false;
+    }
+}
+
+WindowRect HeadlessDialog::GetControlRect(int id) {
+    const ControlState* c = Mutable(id, "GetControlRect");
+    if (c == nullptr) {
+        return WindowRect{};
+    }
+    return WindowRect{rect_.Left + c->Rect.Left, rect_.Top + c->Rect.Top,
+                      rect_.Left + c->Rect.Right, rect_.Top + c->Rect.Bottom};
+}
+
+int HeadlessDialog::GetDefaultId() {
+    for (const auto& c : controls_) {
+        if (c.Kind == ControlKind::DefPushButton) {
+            return c.Id;
+        }
+    }
+    return 0;
+}
+
+void HeadlessDialog::SetDisplayOnly(int id, int tabUnits) {
+    if (ControlState* c = Mutable(id, "SetDisplayOnly")) {
+        c->DisplayOnly = true;
+        c->TabUnits = tabUnits;
+        c->SelStart = c->SelEnd = 0;
+    }
+}
+
+void HeadlessDialog::KillFocus(int id) {
+    if (ControlState* c = Mutable(id, "KillFocus")) {
+        ++c->FocusKills;
+        c->SelStart = c->SelEnd = 0;
+    }
+}
+
+void HeadlessDialog::SetIcon(int id, SystemIcon icon) {
+    if (ControlState* c = Mutable(id, "SetIcon")) {
+        c->Icon = icon;
+    }
+}
+
+void HeadlessDialog::PaintControl(int id, const PaintRecorder& picture) {
+    if (ControlState* c = Mutable(id, "PaintControl")) {
+        c->Picture = picture;
+        ++c->Paints;
+    }
 }
 
 bool HeadlessDialog::Live(const char* what) {
     if (ended_) {
         host_.RecordFailure(name_ + ": " + what + " after the dialog ended");
+        return false;
+    }
+    if (!visible_ || !enabled_) {
+        host_.RecordFailure(name_ + ": " + what + ": the dialog is " +
+                            (visible_ ? "disabled" : "hidden"));
         return false;
     }
     return true;
@@ -337,6 +409,9 @@ DialogRun HeadlessDialog::Snapshot() const {
     run.FocusId = focus_;
     run.Result = ended_ ? result_ : -1;
     run.Ended = ended_;
+    run.Modeless = modeless_;
+    run.Rect = rect_;
+    run.Owner = owner_;
     return run;
 }
 
@@ -344,7 +419,61 @@ void HeadlessDialogHost::QueueAnswer(std::string expectedTemplate, Answer answer
     answers_.push_back(Queued{std::move(expectedTemplate), std::move(answer)});
 }
 
-int HeadlessDialogHost::RunModal(std::string_view templateName, DialogLogic& logic) {
+// The handle of a modeless dialog: the dialog lives as long as it does.
+class HeadlessModelessDialog : public ModelessDialog {
+  public:
+    HeadlessModelessDialog(HeadlessDialogHost& host, std::unique_ptr<HeadlessDialog> dialog,
+                           size_t slot)
+        : host_(host), dialog_(std::move(dialog)), slot_(slot) {}
+    ~HeadlessModelessDialog() override { host_.Closed(dialog_.get(), slot_); }
+    HeadlessModelessDialog(const HeadlessModelessDialog&) = delete;
+    HeadlessModelessDialog& operator=(const HeadlessModelessDialog&) = delete;
+    DialogControls& Controls() override { return *dialog_; }
+
+  private:
+    HeadlessDialogHost& host_;
+    std::unique_ptr<HeadlessDialog> dialog_;
+    size_t slot_;
+};
+
+void HeadlessDialogHost::Closed(HeadlessDialog* dialog, size_t slot) {
+    open_.erase(std::remove(open_.begin(), open_.end(), dialog), open_.end());
+    if (slot < runs_.size()) {
+        runs_[slot] = dialog->Snapshot();
+    }
+}
+
+HeadlessDialog* HeadlessDialogHost::OpenDialog(std::string_view templateName) {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if ((*it)->TemplateName() == templateName && !(*it)->Ended()) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<ModelessDialog> HeadlessDialogHost::CreateModeless(std::string_view templateName,
+                                                                   DialogLogic& logic,
+                                                                   OwnerWindow* owner) {
+    const DialogTemplate* tmpl = library_.Find(templateName);
+    if (tmpl == nullptr) {
+        RecordFailure("no dialog template " + std::string(templateName));
+        return nullptr;
+    }
+    const size_t slot = runs_.size();
+    runs_.push_back(DialogRun{});
+    runs_[slot].TemplateName = tmpl->Name;
+    runs_[slot].Modeless = true;
+    auto dialog = std::make_unique<HeadlessDialog>(*this, *tmpl, logic, owner, true);
+    HeadlessDialog* raw = dialog.get();
+    Opened(raw);
+    auto handle = std::make_unique<HeadlessModelessDialog>(*this, std::move(dialog), slot);
+    logic.SetupDialog(*raw);
+    return handle;
+}
+
+int HeadlessDialogHost::RunModal(std::string_view templateName, DialogLogic& logic,
+                                 OwnerWindow* owner) {
     const DialogTemplate* tmpl = library_.Find(templateName);
     if (tmpl == nullptr) {
         RecordFailure("no dialog template " + std::string(templateName));
@@ -354,9 +483,12 @@ int HeadlessDialogHost::RunModal(std::string_view templateName, DialogLogic& log
     runs_.push_back(DialogRun{});
     runs_[slot].TemplateName = tmpl->Name;
 
-    HeadlessDialog dialog(*this, *tmpl, logic);
+    HeadlessDialog dialog(*this, *tmpl, logic, owner, false);
+    Opened(&dialog);
+    const OwnerDisabled disabled(owner);
     logic.SetupDialog(dialog);
     if (!dialog.Ended()) {
+        dialog.ShowWindow(true);
         if (answers_.empty() && fallback_) {
             const Answer fallback = fallback_;  // may be replaced while it runs
             fallback(dialog);
@@ -377,6 +509,6 @@ int HeadlessDialogHost::RunModal(std::string_view templateName, DialogLogic& log
             }
         }
     }
-    runs_[slot] = dialog.Snapshot();
+    Closed(&dialog, slot);
     return dialog.Ended() ? dialog.Result() : -1;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,13 @@ struct ControlState {
     bool Enabled = true;
     std::vector<std::string> Entries;  // list box entries, in display order
     int Selection = -1;                // index into Entries, -1: none
+    bool DisplayOnly = false;          // SetDisplayOnly: no caret, no selection
+    int TabUnits = 0;                  // its tab stop, in dialog units
+    int FocusKills = 0;                // KillFocus calls
+    std::optional<SystemIcon> Icon;    // SetIcon
+    PaintRecorder Picture;             // the last PaintControl
+    int Paints = 0;                    // PaintControl calls
+    WindowRect Rect;                   // in the dialog, pixels (see HeadlessDialogHost)
 
     std::string SelectedString() const {
         return Selection >= 0 ? Entries[static_cast<size_t>(Selection)] : std::string();
@@ -41,6 +50,9 @@ struct DialogRun {
     int FocusId = -1;
     int Result = -1;  // the EndDialog result; -1 when it never ended
     bool Ended = false;
+    bool Modeless = false;
+    WindowRect Rect;  // on the screen, when it ended or went
+    OwnerWindow* Owner = nullptr;
 
     // The first control with `id`, or nullptr.
     const ControlState* Find(int id) const;
@@ -54,7 +66,10 @@ class HeadlessDialogHost;
 // record a failure on the host.
 class HeadlessDialog : public DialogControls {
   public:
-    HeadlessDialog(HeadlessDialogHost& host, const DialogTemplate& tmpl, DialogLogic& logic);
+    // Placed at the template's place from the owner's top left (the
+    // screen's without an owner).
+    HeadlessDialog(HeadlessDialogHost& host, const DialogTemplate& tmpl, DialogLogic& logic,
+                   OwnerWindow* owner, bool modeless);
 
     // DialogControls. Calls naming a control the template lacks record a
     // failure; getters then answer "" or false.
@@ -73,8 +88,22 @@ class HeadlessDialog : public DialogControls {
     std::string GetCaption() override { return caption_; }
     void SetCaption(std::string_view caption) override { caption_ = std::string(caption); }
     void EndDialog(int result) override;
+    WindowRect GetControlRect(int id) override;
+    void MoveWindow(WindowRect rect) override { rect_ = rect; }
+    int GetDefaultId() override;
+    void ShowWindow(bool visible) override { visible_ = visible; }
+    void SetDisplayOnly(int id, int tabUnits) override;
+    void KillFocus(int id) override;
+    void SetIcon(int id, SystemIcon icon) override;
+    void PaintControl(int id, const PaintRecorder& picture) override;
 
-    // The user's verbs.
+    // OwnerWindow.
+    WindowRect GetWindowRect() override { return rect_; }
+    void EnableWindow(bool enabled) override { enabled_ = enabled; }
+    bool IsWindowEnabled() override { return enabled_; }
+
+    // The user's verbs. None acts on a dialog that is hidden or disabled
+    // (a modal child runs over it).
     // Replaces the whole text of edit `id` with `text` as typed: cut to the
     // edit's text limit on a character boundary, LF made CR LF in a
     // multi-line edit, a-z or A-Z folded by ES_UPPERCASE / ES_LOWERCASE.
@@ -104,6 +133,9 @@ class HeadlessDialog : public DialogControls {
     int FocusId() const { return focus_; }
     bool Ended() const { return ended_; }
     int Result() const { return result_; }
+    bool Visible() const { return visible_; }
+    bool Modeless() const { return modeless_; }
+    OwnerWindow* Owner() const { return owner_; }
 
     DialogRun Snapshot() const;
 
@@ -121,14 +153,25 @@ class HeadlessDialog : public DialogControls {
     std::string name_;
     std::string caption_;
     std::vector<ControlState> controls_;
+    OwnerWindow* owner_;
+    bool modeless_;
+    WindowRect rect_;
     int focus_ = -1;
     bool ended_ = false;
     int result_ = -1;
+    bool visible_ = false;
+    bool enabled_ = true;
 };
 
 class HeadlessDialogHost : public DialogHost {
   public:
     using Answer = std::function<void(HeadlessDialog&)>;
+
+    // Dialog units to pixels: x px = x * kBaseX / 4, y px = y * kBaseY / 8,
+    // as a font 6 pixels wide and 12 high would give.
+    static constexpr int kBaseX = 6;
+    static constexpr int kBaseY = 12;
+    static WindowRect UnitsToPixels(int x, int y, int width, int height);
 
     // `library` must outlive the host.
     explicit HeadlessDialogHost(const DialogLibrary& library) : library_(library) {}
@@ -149,7 +192,18 @@ class HeadlessDialogHost : public DialogHost {
     // set, or the answer returns
     // while the dialog is still open. A dialog that ends during its set-up
     // takes no answer.
-    int RunModal(std::string_view templateName, DialogLogic& logic) override;
+    using DialogHost::RunModal;
+    int RunModal(std::string_view templateName, DialogLogic& logic, OwnerWindow* owner) override;
+    // A modeless dialog takes no queued answer: the test acts on it through
+    // OpenDialog (from a pump action, say). When its handle goes, its run is
+    // recorded as it was then.
+    std::unique_ptr<ModelessDialog> CreateModeless(std::string_view templateName,
+                                                   DialogLogic& logic,
+                                                   OwnerWindow* owner) override;
+
+    // The newest dialog of `templateName` that is running now (modal or
+    // modeless), or null.
+    HeadlessDialog* OpenDialog(std::string_view templateName);
 
     // Every run so far, in the order the dialogs opened, each with its
     // controls as they were when it ended.
@@ -165,6 +219,10 @@ class HeadlessDialogHost : public DialogHost {
     void RecordFailure(std::string what) { failures_.push_back(std::move(what)); }
 
   private:
+    friend class HeadlessModelessDialog;
+    void Opened(HeadlessDialog* dialog) { open_.push_back(dialog); }
+    void Closed(HeadlessDialog* dialog, size_t slot);
+
     struct Queued {
         std::string Expected;
         Answer Run;
@@ -175,4 +233,5 @@ class HeadlessDialogHost : public DialogHost {
     Answer fallback_;
     std::vector<DialogRun> runs_;
     std::vector<std::string> failures_;
+    std::vector<HeadlessDialog*> open_;
 };

@@ -15,11 +15,14 @@ class HeadlessMessageBox : public MessageBoxService {
         std::string Text;
         std::string Caption;
         unsigned Style = 0;
+        OwnerWindow* Owner = nullptr;
     };
 
     // Answers the queued results in order; once they are used up, answers
     // the default result (IDOK unless changed).
-    int Show(std::string_view text, std::string_view caption, unsigned style) override;
+    using MessageBoxService::Show;
+    int Show(OwnerWindow* owner, std::string_view text, std::string_view caption,
+             unsigned style) override;
     void Beep(unsigned style) override { beeps_.push_back(style); }
 
     void QueueResult(int result) { results_.push_back(result); }

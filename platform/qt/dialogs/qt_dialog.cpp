@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QStyle>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window/qt_painter.h"
 #include "platform/text.h"
 
 namespace {
@@ -452,7 +454,104 @@ void QtDialog::SetCaption(std::string_view caption) {
 }
 
 void QtDialog::EndDialog(int result) {
+    if (!ended_) {
+        ended_ = true;
+        endResult_ = result;
+    }
     done(result);
+}
+
+WindowRect QtDialog::GetControlRect(int id) {
+    QWidget* w = Control(id);
+    if (w == nullptr)
+        return WindowRect{};
+    QPoint p = w->mapToGlobal(QPoint(0, 0));
+    return WindowRect{p.x(), p.y(), p.x() + w->width(), p.y() + w->height()};
+}
+
+int QtDialog::GetDefaultId() {
+    for (const auto& [id, w] : controls_) {
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (b != nullptr && b->isDefault())
+            return id;
+    }
+    return 0;
+}
+
+void QtDialog::ShowWindow(bool visible) {
+    setVisible(visible);
+    if (visible) {
+        raise();
+        activateWindow();
+    }
+}
+
+void QtDialog::SetDisplayOnly(int id, int tabUnits) {
+    QWidget* w = Control(id);
+    int tab = std::max(1, UnitsToPixels(tabUnits, 0, 0, 0).x());
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        pe->setReadOnly(true);
+        pe->setTextInteractionFlags(Qt::NoTextInteraction);
+        pe->setTabStopDistance(tab);
+        pe->viewport()->setCursor(Qt::ArrowCursor);
+        pe->setCursorWidth(0);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setReadOnly(true);
+        e->setCursor(Qt::ArrowCursor);
+    }
+}
+
+void QtDialog::KillFocus(int id) {
+    QWidget* w = Control(id);
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        QTextCursor tc = pe->textCursor();
+        tc.clearSelection();
+        pe->setTextCursor(tc);
+        pe->setCursorWidth(0);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->deselect();
+    }
+}
+
+void QtDialog::SetIcon(int id, SystemIcon icon) {
+    auto* l = qobject_cast<QLabel*>(Control(id));
+    if (l == nullptr)
+        return;
+    QStyle* style = QApplication::style();
+    QIcon picture;
+    switch (icon) {
+        case SystemIcon::Application:
+            picture = QApplication::windowIcon();
+            break;
+        case SystemIcon::Hand:
+            picture = style->standardIcon(QStyle::SP_MessageBoxCritical);
+            break;
+        case SystemIcon::Exclamation:
+            picture = style->standardIcon(QStyle::SP_MessageBoxWarning);
+            break;
+        case SystemIcon::Asterisk:
+            picture = style->standardIcon(QStyle::SP_MessageBoxInformation);
+            break;
+        case SystemIcon::Question:
+            picture = style->standardIcon(QStyle::SP_MessageBoxQuestion);
+            break;
+    }
+    l->setPixmap(picture.pixmap(32, 32));
+}
+
+void QtDialog::PaintControl(int id, const PaintRecorder& picture) {
+    QWidget* w = Control(id);
+    if (w == nullptr)
+        return;
+    if (pictures_.find(id) == pictures_.end())
+        w->installEventFilter(this);
+    pictures_[id] = picture;
+    w->update();
+}
+
+int QtDialog::PictureRepaints(int id) const {
+    auto it = pictureRepaints_.find(id);
+    return it == pictureRepaints_.end() ? 0 : it->second;
 }
 
 void QtDialog::reject() {
@@ -460,6 +559,18 @@ void QtDialog::reject() {
 }
 
 bool QtDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        // A control with a picture: the picture first, then the control's
+        // own drawing (a frame) over it.
+        QVariant id = watched->property("controlId");
+        auto it = id.isValid() ? pictures_.find(id.toInt()) : pictures_.end();
+        if (it != pictures_.end()) {
+            QPainter painter(static_cast<QWidget*>(watched));
+            QtPainter qtPainter(painter);
+            it->second.Replay(qtPainter);
+            ++pictureRepaints_[it->first];
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         QVariant id = watched->property("controlId");
         if (id.isValid())

@@ -11,8 +11,9 @@
 
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/dialog_template.h"
+#include "platform/qt/window/qt_owner.h"
 
-class QtDialog : public QDialog, public DialogControls {
+class QtDialog : public QDialog, public DialogControls, public QtOwner {
     Q_OBJECT
   public:
     // Builds every control of `tmpl`. Bitmap buttons show
@@ -44,6 +45,26 @@ class QtDialog : public QDialog, public DialogControls {
     std::string GetCaption() override;
     void SetCaption(std::string_view caption) override;
     void EndDialog(int result) override;
+    WindowRect GetControlRect(int id) override;
+    void MoveWindow(WindowRect rect) override { MoveWindowTo(this, rect); }
+    int GetDefaultId() override;
+    void ShowWindow(bool visible) override;
+    void SetDisplayOnly(int id, int tabUnits) override;
+    void KillFocus(int id) override;
+    void SetIcon(int id, SystemIcon icon) override;
+    void PaintControl(int id, const PaintRecorder& picture) override;
+
+    // OwnerWindow.
+    WindowRect GetWindowRect() override { return ScreenRectOf(this); }
+    void EnableWindow(bool enabled) override { setEnabled(enabled); }
+    bool IsWindowEnabled() override { return isEnabled(); }
+    QWidget* OwnerWidget() override { return this; }
+
+    // True once EndDialog was called; the result it was given.
+    bool Ended() const { return ended_; }
+    int EndResult() const { return endResult_; }
+    // How often control `id` has been painted with its picture (tests).
+    int PictureRepaints(int id) const;
 
   public slots:
     // Escape and the dialog's own Close go to the logic's Close.
@@ -67,4 +88,8 @@ class QtDialog : public QDialog, public DialogControls {
     std::map<int, bool> sorted_;
     std::vector<QWidget*> frames_;
     bool enforcing_ = false;
+    bool ended_ = false;
+    int endResult_ = 0;
+    std::map<int, PaintRecorder> pictures_;
+    std::map<int, int> pictureRepaints_;
 };

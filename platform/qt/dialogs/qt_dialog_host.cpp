@@ -5,12 +5,34 @@
 
 #include "platform/qt/dialogs/qt_dialog.h"
 
-int QtDialogHost::RunModal(std::string_view templateName, DialogLogic& logic) {
+namespace {
+
+class QtModelessDialog : public ModelessDialog {
+  public:
+    explicit QtModelessDialog(std::unique_ptr<QtDialog> dialog) : dialog_(std::move(dialog)) {}
+    ~QtModelessDialog() override { dialog_->hide(); }
+    DialogControls& Controls() override { return *dialog_; }
+
+  private:
+    std::unique_ptr<QtDialog> dialog_;
+};
+
+}  // namespace
+
+int QtDialogHost::RunModal(std::string_view templateName, DialogLogic& logic,
+                           OwnerWindow* owner) {
     const DialogTemplate* tmpl = library_.Find(templateName);
     if (tmpl == nullptr)
         return -1;
-    QtDialog dialog(*tmpl, logic, parent_, bitmapPrefix_);
+    QtDialog dialog(*tmpl, logic, owner != nullptr ? nullptr : parent_, bitmapPrefix_);
+    if (owner != nullptr) {
+        dialog.setWindowModality(Qt::ApplicationModal);
+        SetTransientOwner(&dialog, owner);
+    }
+    const OwnerDisabled disabled(owner);
     logic.SetupDialog(dialog);
+    if (dialog.Ended())
+        return dialog.EndResult();  // ended in its set-up: never shown
     if (shown_) {
         QPointer<QtDialog> guard(&dialog);
         QTimer::singleShot(0, &dialog, [this, guard] {
@@ -18,5 +40,24 @@ int QtDialogHost::RunModal(std::string_view templateName, DialogLogic& logic) {
                 shown_(*guard);
         });
     }
-    return dialog.exec();
+    int result = dialog.exec();
+    return dialog.Ended() ? dialog.EndResult() : result;
+}
+
+std::unique_ptr<ModelessDialog> QtDialogHost::CreateModeless(std::string_view templateName,
+                                                             DialogLogic& logic,
+                                                             OwnerWindow* owner) {
+    const DialogTemplate* tmpl = library_.Find(templateName);
+    if (tmpl == nullptr)
+        return nullptr;
+    auto dialog = std::make_unique<QtDialog>(*tmpl, logic, owner != nullptr ? nullptr : parent_,
+                                             bitmapPrefix_);
+    dialog->setModal(false);
+    SetTransientOwner(dialog.get(), owner);
+    QtDialog* raw = dialog.get();
+    auto handle = std::make_unique<QtModelessDialog>(std::move(dialog));
+    logic.SetupDialog(*raw);
+    if (shown_)
+        shown_(*raw);
+    return handle;
 }

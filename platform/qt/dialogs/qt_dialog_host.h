@@ -1,5 +1,5 @@
-// Runs dialogs from a template library as Qt dialogs, modally, in a nested
-// event loop.
+// Runs dialogs from a template library as Qt dialogs: modal ones in a nested
+// event loop, modeless ones for as long as their handle lives.
 #pragma once
 
 #include <QString>
@@ -13,17 +13,23 @@ class QtDialog;
 
 class QtDialogHost : public DialogHost {
   public:
-    // `library` outlives the host. Dialogs are owned by `parent` while they
-    // run (may be null; settable later).
+    // `library` outlives the host. A dialog run without an owner is shown
+    // over `parent` (may be null; settable later), which Qt's modality
+    // blocks but does not disable. A dialog with an owner is the owner's
+    // transient child, and the owner is disabled while a modal one runs.
     explicit QtDialogHost(const DialogLibrary& library, QWidget* parent = nullptr)
         : library_(library), parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     void SetBitmapPrefix(const QString& prefix) { bitmapPrefix_ = prefix; }
-    // Called with each dialog once its loop runs (tests drive dialogs
-    // through it).
+    // Called with each modal dialog once its loop runs, and with each
+    // modeless dialog once it is set up (tests drive dialogs through it).
     void SetShownHook(std::function<void(QtDialog&)> hook) { shown_ = std::move(hook); }
 
-    int RunModal(std::string_view templateName, DialogLogic& logic) override;
+    using DialogHost::RunModal;
+    int RunModal(std::string_view templateName, DialogLogic& logic, OwnerWindow* owner) override;
+    std::unique_ptr<ModelessDialog> CreateModeless(std::string_view templateName,
+                                                   DialogLogic& logic,
+                                                   OwnerWindow* owner) override;
 
   private:
     const DialogLibrary& library_;

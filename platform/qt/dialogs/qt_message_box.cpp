@@ -4,11 +4,20 @@
 #include <QMessageBox>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window/qt_owner.h"
 
-int QtMessageBox::Show(std::string_view text, std::string_view caption, unsigned style) {
-    QMessageBox box(parent_);
+int QtMessageBox::Show(OwnerWindow* owner, std::string_view text, std::string_view caption,
+                       unsigned style) {
+    // An owned box is the owner's transient child, not its QObject child, so
+    // disabling the owner leaves the box usable.
+    QMessageBox box(owner != nullptr ? nullptr : parent_);
+    if (owner != nullptr) {
+        box.setWindowModality(Qt::ApplicationModal);
+        SetTransientOwner(&box, owner);
+    }
+    const OwnerDisabled disabled(owner);
     box.setWindowTitle(ToQtText(caption));
-    box.setText(ToQtText(text));
+    box.setText(ToQtText(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     box.setTextFormat(Qt::PlainText);
     switch (style & 0xF0u) {
         case MB_ICONHAND:

@@ -11,7 +11,11 @@ class QtMessageBox : public MessageBoxService {
     explicit QtMessageBox(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
 
-    int Show(std::string_view text, std::string_view caption, unsigned style) override;
+    using MessageBoxService::Show;
+    // Owned by `owner` when given (disabled while the box shows), else by
+    // the parent.
+    int Show(OwnerWindow* owner, std::string_view text, std::string_view caption,
+             unsigned style) override;
     void Beep(unsigned style) override;
 
   private:
