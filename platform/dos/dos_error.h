@@ -1,0 +1,19 @@
+// The DOS error codes this layer reports, and how system errors become
+// them. docs/dos-environment.md has the whole table.
+#pragma once
+
+enum DosErrorCode : int {
+    kDosOk = 0,
+    kDosFileNotFound = 2,
+    kDosPathNotFound = 3,
+    kDosTooManyOpenFiles = 4,
+    kDosAccessDenied = 5,
+    kDosInvalidDrive = 15,
+    kDosGeneralFailure = 31,
+};
+
+// The DOS code of the system error `sys_error` (an errno value) raised by
+// an open, create, make-directory, attribute or time call. ENOENT gives
+// kDosFileNotFound; the caller answers kDosPathNotFound instead when the
+// directory part is what is missing.
+int DosErrorFromErrno(int sys_error);

@@ -1,0 +1,106 @@
+#include "platform/dos/dos_path.h"
+
+#include "platform/text.h"
+
+namespace {
+
+constexpr size_t kNameMax = 8;
+constexpr size_t kExtensionMax = 3;
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool HasDrive(std::string_view text) {
+    return text.size() >= 2 && IsLetter(text[0]) && text[1] == ':';
+}
+
+// Splits what follows "X:" into components and applies "." and "..".
+// `shape` turns each plain component into its stored form; one that comes
+// back empty is dropped.
+template <typename Shape>
+std::vector<std::string> Walk(std::string_view rest, Shape shape) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = start;
+        while (end < rest.size() && !IsSeparator(rest[end])) {
+            ++end;
+        }
+        std::string_view part = rest.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            std::string shaped = shape(part);
+            if (!shaped.empty()) {
+                parts.push_back(std::move(shaped));
+            }
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+// NAME.EXT of one component: name to the first dot, extension to the next.
+std::string EightDotThree(std::string_view part) {
+    size_t dot = part.find('.');
+    std::string out = Bounded(part.substr(0, dot), kNameMax);
+    if (dot != std::string_view::npos) {
+        std::string_view ext = part.substr(dot + 1);
+        ext = ext.substr(0, ext.find('.'));
+        if (!ext.empty()) {
+            out += '.';
+            out += Bounded(ext, kExtensionMax);
+        }
+    }
+    for (char& c : out) {
+        c = Upper(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ParseDosPath(std::string_view text, DosPath* out) {
+    if (!HasDrive(text) || text.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    out->Drive = Upper(text[0]);
+    out->Components = Walk(text.substr(2), [](std::string_view p) { return std::string(p); });
+    return true;
+}
+
+std::string FormatDosPath(const DosPath& path) {
+    std::string text{path.Drive, ':', '\\'};
+    for (size_t i = 0; i < path.Components.size(); ++i) {
+        if (i > 0) {
+            text += '\\';
+        }
+        text += path.Components[i];
+    }
+    return text;
+}
+
+std::string CanonicalDosPath(std::string_view text) {
+    if (!HasDrive(text)) {
+        return "";
+    }
+    DosPath path;
+    path.Drive = Upper(text[0]);
+    path.Components = Walk(text.substr(2), EightDotThree);
+    std::string canonical = FormatDosPath(path);
+    if (!path.Components.empty() && IsSeparator(text.back())) {
+        canonical += '\\';
+    }
+    return canonical;
+}

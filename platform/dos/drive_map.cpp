@@ -1,0 +1,256 @@
+#include "platform/dos/drive_map.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int Index(char letter) {
+    if (letter >= 'a' && letter <= 'z') {
+        return letter - 'a';
+    }
+    if (letter >= 'A' && letter <= 'Z') {
+        return letter - 'A';
+    }
+    return -1;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name in `dir` that `name` matches without regard to case (exact first,
+// else the lowest in byte order), or "" when none does.
+std::string FindNoCase(const std::string& dir, const std::string& name) {
+    if (Exists(dir + "/" + name)) {
+        return name;
+    }
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        return "";
+    }
+    std::string found;
+    while (struct dirent* e = readdir(d)) {
+        if (SameNoCase(e->d_name, name) && (found.empty() || found.compare(e->d_name) > 0)) {
+            found = e->d_name;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+// Makes `path` and its missing parents (mode 0700 for new ones).
+bool MakePrivateDirs(const std::string& path) {
+    if (path.empty() || IsDirectory(path)) {
+        return true;
+    }
+    size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakePrivateDirs(path.substr(0, slash))) {
+        return false;
+    }
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// `path` with symlinks, "." and ".." resolved; a tail that does not exist is
+// kept as written after its deepest existing ancestor. "" when not even
+// that can be resolved.
+std::string RealPath(std::string path) {
+    std::string tail;
+    while (!path.empty()) {
+        char buf[PATH_MAX];
+        if (realpath(path.c_str(), buf) != nullptr) {
+            std::string real = buf;
+            if (!tail.empty()) {
+                real += (real == "/" ? "" : "/") + tail;
+            }
+            return real;
+        }
+        size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos || path == "/") {
+            return "";
+        }
+        std::string last = path.substr(slash + 1);
+        tail = tail.empty() ? last : last + "/" + tail;
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string DriveMap::DevicesFromEnvironment() {
+    const char* devices = getenv("DOSDEVICES");
+    if (devices != nullptr && *devices != '\0') {
+        return devices;
+    }
+    const char* data = getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data == '/') {
+        return std::string(data) + "/dosdevices";
+    }
+    const char* home = getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/share/dosdevices";
+}
+
+void DriveMap::Lend(char letter, std::string dir) {
+    int i = Index(letter);
+    if (i >= 0) {
+        lent_[static_cast<size_t>(i)] = std::move(dir);
+    }
+}
+
+std::string DriveMap::Probe(char letter) const {
+    int i = Index(letter);
+    if (i < 0) {
+        return "";
+    }
+    if (!lent_[static_cast<size_t>(i)].empty()) {
+        return lent_[static_cast<size_t>(i)];
+    }
+    std::string entry = devices_ + "/" + static_cast<char>('a' + i) + ":";
+    return IsDirectory(entry) ? entry : "";
+}
+
+std::string DriveMap::Root(char letter, std::string* err) const {
+    std::string root = Probe(letter);
+    if (!root.empty() || Index(letter) != 'c' - 'a') {
+        return root;
+    }
+    std::string drive = devices_ + "/c:";
+    struct stat st {};
+    if (lstat(drive.c_str(), &st) == 0) {
+        if (err != nullptr) {
+            *err = drive + " is not a directory";
+        }
+        return "";
+    }
+    if (!MakePrivateDirs(devices_ + "/drive_c") ||
+        (symlink("drive_c", drive.c_str()) != 0 && errno != EEXIST)) {
+        if (err != nullptr) {
+            *err = "cannot make " + drive + ": " + strerror(errno);
+        }
+        return "";
+    }
+    if (!IsDirectory(drive)) {
+        if (err != nullptr) {
+            *err = drive + " is not a directory";
+        }
+        return "";
+    }
+    return drive;
+}
+
+std::string DriveMap::LinuxPath(const DosPath& path) const {
+    std::string linux_path = Root(path.Drive);
+    if (linux_path.empty()) {
+        return "";
+    }
+    bool exists = true;
+    for (const std::string& part : path.Components) {
+        std::string name = exists ? FindNoCase(linux_path, part) : "";
+        exists = !name.empty();
+        linux_path += "/" + (exists ? name : part);
+    }
+    return linux_path;
+}
+
+std::string DriveMap::MakeDirectories(const DosPath& path, std::string* err) const {
+    std::string dir = Root(path.Drive, err);
+    if (dir.empty()) {
+        if (err != nullptr && err->empty()) {
+            *err = std::string("drive ") + path.Drive + ": is not mapped in " + devices_;
+        }
+        return "";
+    }
+    for (const std::string& part : path.Components) {
+        std::string name = FindNoCase(dir, part);
+        dir += "/" + (name.empty() ? part : name);
+        if (name.empty() && mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (err != nullptr) {
+                *err = "cannot make " + dir + ": " + strerror(errno);
+            }
+            return "";
+        }
+        if (!IsDirectory(dir)) {
+            if (err != nullptr) {
+                *err = dir + " is not a directory";
+            }
+            return "";
+        }
+    }
+    return dir;
+}
+
+std::string DriveMap::DosPathOf(std::string_view linux_path) const {
+    std::string real = RealPath(std::string(linux_path));
+    if (real.empty()) {
+        return "";
+    }
+    char best = 0;
+    size_t best_length = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string root = Probe(letter);
+        std::string root_real = root.empty() ? "" : RealPath(root);
+        if (root_real.empty()) {
+            continue;
+        }
+        bool holds =
+            real == root_real || root_real == "/" ||
+            (real.size() > root_real.size() && real.compare(0, root_real.size(), root_real) == 0 &&
+             real[root_real.size()] == '/');
+        if (holds && (best == 0 || root_real.size() > best_length)) {
+            best = letter;
+            best_length = root_real.size();
+        }
+    }
+    if (best == 0) {
+        return "";
+    }
+    std::string rest = real.substr(best_length);
+    std::string dos{best, ':', '\\'};
+    for (char c : rest) {
+        if (c == '/') {
+            if (dos.back() != '\\') {
+                dos += '\\';
+            }
+        } else {
+            dos += c;
+        }
+    }
+    return dos;
+}
+
+char DriveMap::FirstFreeLetter() const {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (letter != 'C' && Probe(letter).empty()) {
+            return letter;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+// The drive map of this machine: $DOSDEVICES (by default
+// $XDG_DATA_HOME/dosdevices) holds entries a: to z:, each a directory or a
+// symlink to one. A missing c: is made on first use, linking to drive_c
+// beside it. Letters can also be lent to a directory for the life of one
+// map object, which writes nothing into the devices folder.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_path.h"
+
+class DriveMap {
+  public:
+    explicit DriveMap(std::string devices) : devices_(std::move(devices)) {}
+
+    // $DOSDEVICES when set, else $XDG_DATA_HOME/dosdevices when that is an
+    // absolute path, else $HOME/.local/share/dosdevices.
+    static std::string DevicesFromEnvironment();
+
+    const std::string& Devices() const { return devices_; }
+
+    // Drive `letter` is `dir` from now on, for this object only; it hides
+    // whatever the devices folder maps to that letter.
+    void Lend(char letter, std::string dir);
+
+    // The Linux directory of drive `letter` (any case): a lent one, else the
+    // devices folder's entry when it is, or links to, a directory. For C: a
+    // missing entry is made first. "" when the letter maps nothing, with
+    // `*err` set when given and c: could not be made.
+    std::string Root(char letter, std::string* err = nullptr) const;
+
+    // The Linux path of `path`: the drive's directory, then each component
+    // matched without regard to case against the names that exist (an exact
+    // match first, else the lowest in byte order), the first that does not
+    // exist and all after it as written. "" when the drive maps nothing.
+    std::string LinuxPath(const DosPath& path) const;
+
+    // LinuxPath, making each directory of `path` that is missing (as
+    // written, mode 0777 less the umask). "" and `*err` on failure.
+    std::string MakeDirectories(const DosPath& path, std::string* err) const;
+
+    // The DOS path of `linux_path` on the drive whose directory holds it
+    // (the deepest such drive, then the lowest letter), with names as they
+    // are on disk: for showing. Both sides are compared with symlinks
+    // resolved. "" when no drive holds it. Makes nothing.
+    std::string DosPathOf(std::string_view linux_path) const;
+
+    // The first letter from A to Z, C left out, that maps nothing; 0 when
+    // every one does. Makes nothing.
+    char FirstFreeLetter() const;
+
+  private:
+    // Root without making c:.
+    std::string Probe(char letter) const;
+
+    std::string devices_;
+    std::array<std::string, 26> lent_;
+};

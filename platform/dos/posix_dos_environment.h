@@ -1,0 +1,49 @@
+// DosEnvironment on this machine's drive map (drive_map.h): POSIX open,
+// write, mkdir, stat, chmod, utimensat and statvfs. Writes past a file-size
+// limit fail with EFBIG only when the program ignores SIGXFSZ; a program
+// that uses this should, so such a limit shows as a short write.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dos/dos_environment.h"
+#include "platform/dos/drive_map.h"
+
+class PosixDosEnvironment : public DosEnvironment {
+  public:
+    // Over the drive map in `devices`, for the program whose file is
+    // `program` (a Linux path). When no drive holds the program's folder,
+    // or its DOS path would be longer than 79 bytes, the first free letter
+    // (A, B, D, ...) is lent to that folder for the life of this object.
+    PosixDosEnvironment(std::string devices, const std::string& program);
+
+    // The user's drive map and this process's own file.
+    static std::unique_ptr<PosixDosEnvironment> ForThisProcess();
+
+    // C:\WINDOWS and C:\WINDOWS\SYSTEM, made (and c: with them) when asked.
+    std::string WindowsDirectory() const override;
+    std::string SystemDirectory() const override;
+
+    std::string LinuxPath(std::string_view dos_path) const override;
+    std::string DosPathOf(std::string_view linux_path) const override;
+    std::string ModuleFileName() const override { return module_; }
+    int64_t FreeSpace(char drive) const override;
+
+    std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error) override;
+    std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error) override;
+    bool MakeDirectory(std::string_view dos_path, int* dos_error) override;
+    bool GetAttributes(std::string_view dos_path, uint16_t* attributes, int* dos_error) override;
+    bool SetAttributes(std::string_view dos_path, uint16_t attributes, int* dos_error) override;
+    bool GetFileTime(std::string_view dos_path, DosDateTime* stamp, int* dos_error) override;
+    bool SetFileTime(std::string_view dos_path, DosDateTime stamp, int* dos_error) override;
+
+  private:
+    // The Linux path of `dos_path`, or "" with `*dos_error` set:
+    // kDosPathNotFound for text that is no DOS path, kDosInvalidDrive for a
+    // letter that maps nothing.
+    std::string Map(std::string_view dos_path, int* dos_error) const;
+
+    DriveMap map_;
+    std::string module_;
+};

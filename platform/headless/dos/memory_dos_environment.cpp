@@ -1,0 +1,458 @@
+#include "platform/headless/dos/memory_dos_environment.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos/dos_error.h"
+
+namespace {
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = Upper(c);
+    }
+    return out;
+}
+
+bool Fail(int* dos_error, int code) {
+    if (dos_error != nullptr) {
+        *dos_error = code;
+    }
+    return false;
+}
+
+// Counts itself among the environment's open files while it lives.
+class OpenMark {
+  public:
+    explicit OpenMark(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+    ~OpenMark() { --*count_; }
+    OpenMark(const OpenMark&) = delete;
+    OpenMark& operator=(const OpenMark&) = delete;
+
+  private:
+    std::shared_ptr<int> count_;
+};
+
+class MemorySource : public SzddSource {
+  public:
+    MemorySource(std::string bytes, int64_t read_limit, std::shared_ptr<int> count)
+        : bytes_(std::move(bytes)), limit_(read_limit), mark_(std::move(count)) {}
+
+    long Read(uint8_t* buf, size_t size) override {
+        if (limit_ >= 0 && pos_ >= static_cast<uint64_t>(limit_)) {
+            return -1;
+        }
+        uint64_t n = std::min<uint64_t>(size, bytes_.size() - pos_);
+        if (limit_ >= 0) {
+            n = std::min<uint64_t>(n, static_cast<uint64_t>(limit_) - pos_);
+        }
+        if (n > 0) {
+            std::memcpy(buf, bytes_.data() + pos_, n);
+        }
+        pos_ += n;
+        return static_cast<long>(n);
+    }
+
+    bool Seek(uint64_t offset) override {
+        if (offset > bytes_.size()) {
+            return false;
+        }
+        pos_ = offset;
+        return true;
+    }
+
+  private:
+    std::string bytes_;  // as it was when opened
+    uint64_t pos_ = 0;
+    int64_t limit_;
+    OpenMark mark_;
+};
+
+class MemoryOutputFile : public DosOutputFile {
+  public:
+    MemoryOutputFile(std::shared_ptr<std::string> bytes, std::shared_ptr<int64_t> free,
+                     int64_t write_limit, std::shared_ptr<int> count)
+        : bytes_(std::move(bytes)),
+          free_(std::move(free)),
+          limit_(write_limit),
+          mark_(std::move(count)) {}
+
+    size_t Write(const uint8_t* data, size_t size) override {
+        uint64_t n = std::min<uint64_t>(size, static_cast<uint64_t>(std::max<int64_t>(*free_, 0)));
+        if (limit_ >= 0) {
+            uint64_t limit = static_cast<uint64_t>(limit_);
+            n = std::min<uint64_t>(n, limit - std::min(written_, limit));
+        }
+        bytes_->append(reinterpret_cast<const char*>(data), n);
+        *free_ -= static_cast<int64_t>(n);
+        written_ += n;
+        return static_cast<size_t>(n);
+    }
+
+  private:
+    std::shared_ptr<std::string> bytes_;
+    std::shared_ptr<int64_t> free_;
+    int64_t limit_;
+    uint64_t written_ = 0;
+    OpenMark mark_;
+};
+
+}  // namespace
+
+MemoryDosEnvironment::MemoryDosEnvironment() {
+    MapDrive('A', "/dos/a");
+    MapDrive('C', "/dos/c");
+    AddDirectory(system_);
+}
+
+void MemoryDosEnvironment::MapDrive(char drive, std::string linux_root, int64_t free_bytes) {
+    drive = Upper(drive);
+    UnmapDrive(drive);
+    drives_[drive] = Drive{std::move(linux_root), std::make_shared<int64_t>(free_bytes)};
+    Node root;
+    root.Directory = true;
+    root.Attributes = 0;
+    nodes_[std::string{drive, ':'}] = root;
+}
+
+void MemoryDosEnvironment::UnmapDrive(char drive) {
+    drive = Upper(drive);
+    drives_.erase(drive);
+    std::string prefix{drive, ':'};
+    for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first[0] == drive;) {
+        it = nodes_.erase(it);
+    }
+}
+
+void MemoryDosEnvironment::SetFreeSpace(char drive, int64_t bytes) {
+    auto it = drives_.find(Upper(drive));
+    if (it != drives_.end()) {
+        *it->second.Free = bytes;
+    }
+}
+
+bool MemoryDosEnvironment::Key(std::string_view dos_path, std::string* key, DosPath* parsed) {
+    DosPath path;
+    if (!ParseDosPath(dos_path, &path)) {
+        return false;
+    }
+    *key = std::string{path.Drive, ':'};
+    for (const std::string& part : path.Components) {
+        *key += '\\';
+        *key += UpperText(part);
+    }
+    if (parsed != nullptr) {
+        *parsed = std::move(path);
+    }
+    return true;
+}
+
+std::string MemoryDosEnvironment::ParentKey(const std::string& key) {
+    size_t slash = key.rfind('\\');
+    return slash == std::string::npos ? "" : key.substr(0, slash);
+}
+
+int MemoryDosEnvironment::ParentError(const std::string& key) const {
+    if (!Mapped(key[0])) {
+        return kDosInvalidDrive;
+    }
+    auto it = nodes_.find(ParentKey(key));
+    return it != nodes_.end() && it->second.Directory ? kDosOk : kDosPathNotFound;
+}
+
+MemoryDosEnvironment::Node* MemoryDosEnvironment::Find(std::string_view dos_path, int* dos_error) {
+    std::string key;
+    if (!Key(dos_path, &key)) {
+        Fail(dos_error, kDosPathNotFound);
+        return nullptr;
+    }
+    auto it = nodes_.find(key);
+    if (it != nodes_.end()) {
+        return &it->second;
+    }
+    int parent = ParentError(key);
+    Fail(dos_error, parent == kDosOk ? kDosFileNotFound : parent);
+    return nullptr;
+}
+
+const MemoryDosEnvironment::Node* MemoryDosEnvironment::FindConst(std::string_view dos_path) const {
+    std::string key;
+    if (!Key(dos_path, &key)) {
+        return nullptr;
+    }
+    auto it = nodes_.find(key);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+MemoryDosEnvironment::Faults& MemoryDosEnvironment::FaultsOf(std::string_view dos_path) {
+    std::string key;
+    Key(dos_path, &key);
+    return faults_[key];
+}
+
+bool MemoryDosEnvironment::AddDirectory(std::string_view dos_path) {
+    std::string key;
+    DosPath path;
+    if (!Key(dos_path, &key, &path) || !Mapped(path.Drive)) {
+        return false;
+    }
+    std::string prefix{path.Drive, ':'};
+    for (const std::string& part : path.Components) {
+        prefix += '\\';
+        prefix += UpperText(part);
+        auto it = nodes_.find(prefix);
+        if (it == nodes_.end()) {
+            Node dir;
+            dir.Directory = true;
+            dir.Name = part;
+            dir.Attributes = 0;
+            dir.Stamp = now_;
+            nodes_[prefix] = dir;
+        } else if (!it->second.Directory) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MemoryDosEnvironment::AddFile(std::string_view dos_path, std::string bytes,
+                                   uint16_t attributes, DosDateTime stamp) {
+    std::string key;
+    DosPath path;
+    if (!Key(dos_path, &key, &path) || path.Components.empty()) {
+        return false;
+    }
+    DosPath parent = path;
+    parent.Components.pop_back();
+    if (!AddDirectory(FormatDosPath(parent))) {
+        return false;
+    }
+    auto it = nodes_.find(key);
+    if (it != nodes_.end() && it->second.Directory) {
+        return false;
+    }
+    Node file;
+    file.Name = path.Components.back();
+    *file.Bytes = std::move(bytes);
+    file.Attributes = attributes;
+    file.Stamp = stamp;
+    nodes_[key] = file;
+    return true;
+}
+
+bool MemoryDosEnvironment::Exists(std::string_view dos_path) const {
+    return FindConst(dos_path) != nullptr;
+}
+
+bool MemoryDosEnvironment::IsDirectory(std::string_view dos_path) const {
+    const Node* node = FindConst(dos_path);
+    return node != nullptr && node->Directory;
+}
+
+std::string MemoryDosEnvironment::Contents(std::string_view dos_path) const {
+    const Node* node = FindConst(dos_path);
+    return node != nullptr && !node->Directory ? *node->Bytes : "";
+}
+
+void MemoryDosEnvironment::FailOpen(std::string_view dos_path, int dos_error) {
+    FaultsOf(dos_path).OpenError = dos_error;
+}
+
+void MemoryDosEnvironment::FailCreate(std::string_view dos_path, int dos_error) {
+    FaultsOf(dos_path).CreateError = dos_error;
+}
+
+void MemoryDosEnvironment::FailReadAt(std::string_view dos_path, uint64_t offset) {
+    FaultsOf(dos_path).ReadLimit = static_cast<int64_t>(offset);
+}
+
+void MemoryDosEnvironment::FailWriteAfter(std::string_view dos_path, uint64_t bytes) {
+    FaultsOf(dos_path).WriteLimit = static_cast<int64_t>(bytes);
+}
+
+void MemoryDosEnvironment::ClearFaults() {
+    faults_.clear();
+}
+
+std::string MemoryDosEnvironment::LinuxPath(std::string_view dos_path) const {
+    DosPath path;
+    if (!ParseDosPath(dos_path, &path) || !Mapped(path.Drive)) {
+        return "";
+    }
+    std::string linux_path = drives_.at(path.Drive).Root;
+    std::string key{path.Drive, ':'};
+    bool exists = true;
+    for (const std::string& part : path.Components) {
+        key += '\\';
+        key += UpperText(part);
+        auto it = exists ? nodes_.find(key) : nodes_.end();
+        exists = it != nodes_.end();
+        linux_path += '/';
+        linux_path += exists ? it->second.Name : part;
+    }
+    return linux_path;
+}
+
+std::string MemoryDosEnvironment::DosPathOf(std::string_view linux_path) const {
+    char best = 0;
+    size_t best_length = 0;
+    for (const auto& [letter, drive] : drives_) {
+        const std::string& root = drive.Root;
+        bool holds = linux_path == root ||
+                     (linux_path.size() > root.size() &&
+                      linux_path.substr(0, root.size()) == root && linux_path[root.size()] == '/');
+        if (holds && (best == 0 || root.size() > best_length)) {
+            best = letter;
+            best_length = root.size();
+        }
+    }
+    if (best == 0) {
+        return "";
+    }
+    std::string dos{best, ':', '\\'};
+    for (char c : linux_path.substr(best_length)) {
+        if (c != '/') {
+            dos += c;
+        } else if (dos.back() != '\\') {
+            dos += '\\';
+        }
+    }
+    return dos;
+}
+
+int64_t MemoryDosEnvironment::FreeSpace(char drive) const {
+    auto it = drives_.find(Upper(drive));
+    return it == drives_.end() ? -1 : *it->second.Free;
+}
+
+std::unique_ptr<SzddSource> MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
+                                                                 int* dos_error) {
+    Faults faults = FaultsOf(dos_path);
+    if (faults.OpenError != 0) {
+        Fail(dos_error, faults.OpenError);
+        return nullptr;
+    }
+    Node* node = Find(dos_path, dos_error);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (node->Directory) {
+        Fail(dos_error, kDosAccessDenied);
+        return nullptr;
+    }
+    return std::make_unique<MemorySource>(*node->Bytes, faults.ReadLimit, open_count_);
+}
+
+std::unique_ptr<DosOutputFile> MemoryDosEnvironment::Create(std::string_view dos_path,
+                                                            int* dos_error) {
+    std::string key;
+    DosPath path;
+    if (!Key(dos_path, &key, &path)) {
+        Fail(dos_error, kDosPathNotFound);
+        return nullptr;
+    }
+    if (!Mapped(path.Drive)) {
+        Fail(dos_error, kDosInvalidDrive);
+        return nullptr;
+    }
+    Faults faults = FaultsOf(dos_path);
+    if (faults.CreateError != 0) {
+        Fail(dos_error, faults.CreateError);
+        return nullptr;
+    }
+    std::shared_ptr<int64_t> free = drives_.at(path.Drive).Free;
+    auto it = nodes_.find(key);
+    if (it != nodes_.end()) {
+        Node& node = it->second;
+        if (node.Directory || (node.Attributes & kDosReadOnly) != 0) {
+            Fail(dos_error, kDosAccessDenied);
+            return nullptr;
+        }
+        *free += static_cast<int64_t>(node.Bytes->size());
+        node.Bytes = std::make_shared<std::string>();  // an older output file keeps the old
+        node.Stamp = now_;
+        return std::make_unique<MemoryOutputFile>(node.Bytes, free, faults.WriteLimit, open_count_);
+    }
+    int parent = ParentError(key);
+    if (parent != kDosOk) {
+        Fail(dos_error, parent);
+        return nullptr;
+    }
+    Node file;
+    file.Name = path.Components.back();
+    file.Stamp = now_;
+    nodes_[key] = file;
+    return std::make_unique<MemoryOutputFile>(file.Bytes, free, faults.WriteLimit, open_count_);
+}
+
+bool MemoryDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {
+    std::string key;
+    DosPath path;
+    if (!Key(dos_path, &key, &path)) {
+        return Fail(dos_error, kDosPathNotFound);
+    }
+    if (!Mapped(path.Drive)) {
+        return Fail(dos_error, kDosInvalidDrive);
+    }
+    if (nodes_.count(key) != 0) {
+        return Fail(dos_error, kDosAccessDenied);
+    }
+    int parent = ParentError(key);
+    if (parent != kDosOk) {
+        return Fail(dos_error, parent);
+    }
+    Node dir;
+    dir.Directory = true;
+    dir.Name = path.Components.back();
+    dir.Attributes = 0;
+    dir.Stamp = now_;
+    nodes_[key] = dir;
+    return true;
+}
+
+bool MemoryDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* attributes,
+                                         int* dos_error) {
+    Node* node = Find(dos_path, dos_error);
+    if (node == nullptr) {
+        return false;
+    }
+    uint16_t kept = node->Attributes & (kDosReadOnly | kDosExecutable);
+    *attributes = kept | (node->Directory ? kDosDirectory : kDosArchive);
+    return true;
+}
+
+bool MemoryDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attributes,
+                                         int* dos_error) {
+    Node* node = Find(dos_path, dos_error);
+    if (node == nullptr) {
+        return false;
+    }
+    uint16_t settable = node->Directory ? kDosReadOnly : (kDosReadOnly | kDosExecutable);
+    node->Attributes = (node->Attributes & ~settable) | (attributes & settable);
+    return true;
+}
+
+bool MemoryDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* stamp,
+                                       int* dos_error) {
+    Node* node = Find(dos_path, dos_error);
+    if (node == nullptr) {
+        return false;
+    }
+    *stamp = node->Stamp;
+    return true;
+}
+
+bool MemoryDosEnvironment::SetFileTime(std::string_view dos_path, DosDateTime stamp,
+                                       int* dos_error) {
+    Node* node = Find(dos_path, dos_error);
+    if (node == nullptr) {
+        return false;
+    }
+    node->Stamp = stamp;
+    return true;
+}

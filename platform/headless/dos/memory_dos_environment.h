@@ -1,0 +1,119 @@
+// DosEnvironment in memory, for tests and fuzz targets: drives with a
+// nominal Linux directory and a settable free space, files and directories
+// with attributes and times, and injected faults. Names match without
+// regard to case and keep the case they were made with. Writes use up the
+// drive's free space; a write that does not fit is short. Files and sources
+// it hands out stay usable after it goes.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_environment.h"
+#include "platform/dos/dos_path.h"
+
+class MemoryDosEnvironment : public DosEnvironment {
+  public:
+    // Free space of a drive that was given none.
+    static constexpr int64_t kPlentyOfSpace = int64_t{64} << 30;
+
+    // Drives A: (at /dos/a) and C: (at /dos/c), C:\WINDOWS and
+    // C:\WINDOWS\SYSTEM, and the program A:\INSTALL.EXE.
+    MemoryDosEnvironment();
+
+    // --- Set-up.
+    void MapDrive(char drive, std::string linux_root, int64_t free_bytes = kPlentyOfSpace);
+    // The drive and every file on it go.
+    void UnmapDrive(char drive);
+    void SetFreeSpace(char drive, int64_t bytes);
+    void SetModuleFileName(std::string dos_path) { module_ = std::move(dos_path); }
+    void SetWindowsDirectory(std::string dos_path) { windows_ = std::move(dos_path); }
+    void SetSystemDirectory(std::string dos_path) { system_ = std::move(dos_path); }
+    // The time given to files as they are created.
+    void SetNow(DosDateTime now) { now_ = now; }
+    // A file with `bytes`, its missing directories made; uses no free space.
+    // False when the drive is not mapped or a directory is in the way.
+    bool AddFile(std::string_view dos_path, std::string bytes, uint16_t attributes = kDosArchive,
+                 DosDateTime stamp = {});
+    // A directory and its missing parents.
+    bool AddDirectory(std::string_view dos_path);
+
+    // --- Inspection.
+    bool Exists(std::string_view dos_path) const;
+    bool IsDirectory(std::string_view dos_path) const;
+    // The file's bytes, "" when there is none.
+    std::string Contents(std::string_view dos_path) const;
+    // Output files and sources handed out and not yet gone.
+    int OpenFileCount() const { return *open_count_; }
+
+    // --- Faults, each for one path until cleared with ClearFaults.
+    // OpenForReading fails with `dos_error`.
+    void FailOpen(std::string_view dos_path, int dos_error);
+    // Create fails with `dos_error`.
+    void FailCreate(std::string_view dos_path, int dos_error);
+    // A source of the file fails its reads once `offset` bytes were read.
+    void FailReadAt(std::string_view dos_path, uint64_t offset);
+    // Writes to the file stop, short, after `bytes` bytes in all.
+    void FailWriteAfter(std::string_view dos_path, uint64_t bytes);
+    void ClearFaults();
+
+    // --- DosEnvironment.
+    std::string WindowsDirectory() const override { return windows_; }
+    std::string SystemDirectory() const override { return system_; }
+    std::string LinuxPath(std::string_view dos_path) const override;
+    std::string DosPathOf(std::string_view linux_path) const override;
+    std::string ModuleFileName() const override { return module_; }
+    int64_t FreeSpace(char drive) const override;
+    std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error) override;
+    std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error) override;
+    bool MakeDirectory(std::string_view dos_path, int* dos_error) override;
+    bool GetAttributes(std::string_view dos_path, uint16_t* attributes, int* dos_error) override;
+    bool SetAttributes(std::string_view dos_path, uint16_t attributes, int* dos_error) override;
+    bool GetFileTime(std::string_view dos_path, DosDateTime* stamp, int* dos_error) override;
+    bool SetFileTime(std::string_view dos_path, DosDateTime stamp, int* dos_error) override;
+
+  private:
+    struct Node {
+        bool Directory = false;
+        std::string Name;  // as made
+        std::shared_ptr<std::string> Bytes = std::make_shared<std::string>();
+        uint16_t Attributes = kDosArchive;
+        DosDateTime Stamp;
+    };
+    struct Drive {
+        std::string Root;
+        std::shared_ptr<int64_t> Free;
+    };
+    struct Faults {
+        int OpenError = 0;
+        int CreateError = 0;
+        int64_t ReadLimit = -1;
+        int64_t WriteLimit = -1;
+    };
+
+    // The key of a path: its drive and components in upper case; false for
+    // text that is no DOS path.
+    static bool Key(std::string_view dos_path, std::string* key, DosPath* parsed = nullptr);
+    static std::string ParentKey(const std::string& key);
+    // The node at `dos_path`, or null with `*dos_error` set (kDosPathNotFound,
+    // kDosInvalidDrive, or kDosFileNotFound when only the last name is
+    // missing).
+    Node* Find(std::string_view dos_path, int* dos_error);
+    const Node* FindConst(std::string_view dos_path) const;
+    // 0 when the parent of `key` is a directory (a drive's root counts),
+    // else the DOS error.
+    int ParentError(const std::string& key) const;
+    bool Mapped(char drive) const { return drives_.count(drive) != 0; }
+    Faults& FaultsOf(std::string_view dos_path);
+
+    std::map<char, Drive> drives_;
+    std::map<std::string, Node> nodes_;  // by key; roots are not nodes
+    std::map<std::string, Faults> faults_;
+    std::string module_ = "A:\\INSTALL.EXE";
+    std::string windows_ = "C:\\WINDOWS";
+    std::string system_ = "C:\\WINDOWS\\SYSTEM";
+    DosDateTime now_;
+    std::shared_ptr<int> open_count_ = std::make_shared<int>(0);
+};
