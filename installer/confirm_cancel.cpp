@@ -1,0 +1,15 @@
+#include "installer/confirm_cancel.h"
+
+void ConfirmCancelDialog::SetupDialog(DialogControls& dialog) {
+    InstallDialog::SetupDialog(dialog);
+    dialog.SetIcon(100, SystemIcon::Exclamation);
+}
+
+int ConfirmCancel(InstallerServices& services, OwnerWindow* asking) {
+    ConfirmCancelDialog dialog(services, asking);
+    return dialog.Execute();
+}
+
+bool PumpMessages(InstallerServices& services) {
+    return services.Pump.PumpMessages();
+}

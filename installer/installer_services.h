@@ -1,0 +1,21 @@
+// The platform services the installer's logic runs on, and its script-level
+// state. Built by a program's main (Qt or headless); passed by reference, so
+// nothing here is global.
+#pragma once
+
+#include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dos/dos_environment.h"
+#include "platform/window/display_screen.h"
+#include "platform/window/message_pump.h"
+#include "script/script_context.h"
+
+struct InstallerServices {
+    DialogHost& Dialogs;
+    MessageBoxService& Boxes;
+    DisplayScreen& Screen;
+    MessagePump& Pump;
+    DosEnvironment& Dos;
+    // The loaded script, SourceDir, and the directories paths resolve to.
+    ScriptContext& Context;
+};

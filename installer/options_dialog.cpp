@@ -1,0 +1,70 @@
+#include "installer/options_dialog.h"
+
+#include <string>
+
+#include "installer/confirm_cancel.h"
+#include "installer/format_text.h"
+#include "platform/text.h"
+
+std::string SizeText(int32_t size) {
+    return std::to_string(size).substr(0, 8);
+}
+
+void OptionsDialog::SetupDialog(DialogControls& dialog) {
+    ScriptRoot& script = Script();
+    for (int k = 0; k < 3; ++k) {
+        SetupReadOnlyText(dialog, (k + 1) * 100 + 10, script.OptionalText[k].View());
+    }
+    for (int k = 1; k <= 3; ++k) {
+        dialog.SetCheck(k * 100 + 21, true);
+    }
+    FormatItemText(dialog, 50, 8, {std::string_view(SizeText(script.RequiredSize))});
+    for (int k = 0; k < 3; ++k) {
+        FormatItemText(dialog, (k + 1) * 100 + 1, 8,
+                       {std::string_view(SizeText(script.OptionalSize[k]))});
+    }
+    RecomputeTotal(dialog);
+    // The rows of absent groups are cut off, not removed: their "Yes" stays.
+    const int cutAt = script.OptionalGroupCount == 1   ? 201
+                      : script.OptionalGroupCount == 2 ? 301
+                                                       : 0;
+    if (cutAt != 0) {
+        WindowRect r = dialog.GetWindowRect();
+        r.Bottom = dialog.GetControlRect(cutAt).Top;
+        dialog.MoveWindow(r);
+    }
+    InstallDialog::SetupDialog(dialog);
+}
+
+void OptionsDialog::RecomputeTotal(DialogControls& dialog) {
+    ScriptRoot& script = Script();
+    // 32-bit arithmetic as stored; unsigned so a sum past 2^31 wraps
+    // instead of being undefined.
+    uint32_t total = static_cast<uint32_t>(script.RequiredSize);
+    for (int k = 1; k <= 3; ++k) {
+        const bool yes = dialog.IsChecked(k * 100 + 21);
+        if (yes) {
+            total += static_cast<uint32_t>(script.OptionalSize[k - 1]);
+        }
+        script.OptionalChosen[k - 1] = yes ? 1 : 0;
+    }
+    script.TotalSize = static_cast<int32_t>(total);
+    const std::string digits = Bounded(std::to_string(script.TotalSize), 14);
+    dialog.SetText(60, Bounded(digits + " bytes", 14));
+}
+
+void OptionsDialog::Command(DialogControls& dialog, int id, int code) {
+    if (KillFocusRule(dialog, id, code)) {
+        return;
+    }
+    if (code == BN_CLICKED && id != 1) {
+        RecomputeTotal(dialog);
+    }
+    if (id == 2 && code == BN_CLICKED) {
+        if (ConfirmCancel(services_, &dialog) == 1) {
+            dialog.EndDialog(2);
+        }
+        return;
+    }
+    InstallDialog::Command(dialog, id, code);
+}

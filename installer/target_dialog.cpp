@@ -1,0 +1,95 @@
+#include "installer/target_dialog.h"
+
+#include "installer/confirm_cancel.h"
+#include "installer/format_text.h"
+#include "installer/options_dialog.h"
+#include "platform/dos/dos_path.h"
+#include "platform/text.h"
+#include "script/compare_no_case.h"
+#include "script/path_resolver.h"
+
+namespace {
+
+constexpr size_t kTargetMax = 79;
+
+}  // namespace
+
+void TargetDialog::SetupDialog(DialogControls& dialog) {
+    InstallDialog::SetupDialog(dialog);
+    ScriptRoot& script = Script();
+    dialog.SetText(101, script.TargetDir.View());
+    dialog.SetTextLimit(101, static_cast<int>(kTargetMax));
+    FormatItemText(dialog, 103, 8, {static_cast<uint32_t>(script.TotalSize)});
+    if (script.OptionalGroupCount == 0) {
+        dialog.Show(102, false);
+    }
+}
+
+const char* CheckTarget(const InstallerServices& services, std::string_view typed,
+                        std::string* target) {
+    const ScriptRoot& script = *services.Context.Script;
+    std::string text(typed);
+    if (text.size() < 3 || text[1] != ':') {
+        return kInvalidTarget;
+    }
+    if (CompareNoCase(CanonicalDosPath(text), text) != 0) {
+        return kInvalidTarget;
+    }
+    StripTrailing(text, '\\');
+    text = Bounded(text + "\\", kTargetMax);
+    if (CompareNoCase(text, services.Context.SourceDir.View()) == 0) {
+        return kTargetIsSource;
+    }
+    // 64 bits: a free space above 2 GiB must not wrap and refuse the target.
+    const int64_t free = services.Dos.FreeSpace(text[0]);
+    if (static_cast<int64_t>(script.TotalSize) > free) {
+        return kNoRoomAtTarget;
+    }
+    *target = text;
+    return nullptr;
+}
+
+void TargetDialog::ValidateTarget(DialogControls& dialog) {
+    services_.Context.SourceDir = ScriptString(services_.Dos.ModuleDirectory());
+    std::string target;
+    if (const char* refusal = CheckTarget(services_, dialog.GetText(101), &target)) {
+        ReportTargetError(dialog, refusal);
+        return;
+    }
+    Script().TargetDir = ScriptString(target);
+    dialog.EndDialog(1);
+}
+
+void TargetDialog::ReportTargetError(DialogControls& dialog, const char* message) {
+    services_.Boxes.Beep(MB_ICONEXCLAMATION);
+    services_.Boxes.Show(&dialog, message, Script().MessageCaption.View(), MB_ICONEXCLAMATION);
+    dialog.SelectText(101, 0, 32767);
+    dialog.SetFocus(101);
+}
+
+void TargetDialog::Command(DialogControls& dialog, int id, int code) {
+    if (code != BN_CLICKED) {
+        InstallDialog::Command(dialog, id, code);
+        return;
+    }
+    switch (id) {
+        case 1:
+            ValidateTarget(dialog);
+            break;
+        case 102: {
+            OptionsDialog options(services_, &dialog);
+            if (options.Execute() == 2) {
+                dialog.EndDialog(2);
+            }
+            break;
+        }
+        case 2:
+            if (ConfirmCancel(services_, &dialog) == 1) {
+                dialog.EndDialog(2);
+            }
+            break;
+        default:
+            InstallDialog::Command(dialog, id, code);
+            break;
+    }
+}
