@@ -1,0 +1,18 @@
+// Where the installer finds its script.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The script's DOS path from the installer's own DOS path `moduleFileName`
+// (such as A:\SETUP\INSTALL.EXE) and the command line's first argument
+// (blank-separated; `arguments` may hold more): without one, the program's
+// directory plus "INSTALL.INF"; an argument with a directory part is used
+// unchanged; one without is joined to the program's directory; one of 80
+// bytes or more is taken as empty, which leaves the directory alone. Every
+// result is cut to 79 bytes.
+std::string ScriptPathFromCommandLine(std::string_view moduleFileName, std::string_view arguments);
+
+// The directory part of a DOS path with its trailing backslash ("A:\SETUP\"
+// of "A:\SETUP\INSTALL.EXE", "A:" of "A:INSTALL.EXE"), "" when there is none.
+std::string_view DosDirectoryOf(std::string_view path);

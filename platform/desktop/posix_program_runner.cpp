@@ -1,0 +1,42 @@
+#include "platform/desktop/posix_program_runner.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <unistd.h>
+
+extern char** environ;
+
+bool PosixProgramRunner::Start(const std::vector<std::string>& argv, std::string* err) {
+    if (argv.empty() || argv[0].empty()) {
+        if (err != nullptr)
+            *err = "no program to start";
+        return false;
+    }
+    // The child is not waited for: let the system reap it.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_DFL;
+    ignore.sa_flags = SA_NOCLDWAIT;
+    sigaction(SIGCHLD, &ignore, nullptr);
+
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const bool search = argv[0].find('/') == std::string::npos;
+    const int rc = search ? posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ)
+                          : posix_spawn(&pid, args[0], nullptr, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        if (err != nullptr)
+            *err = argv[0] + ": " + strerror(rc);
+        return false;
+    }
+    return true;
+}
