@@ -12,6 +12,8 @@
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/dialog_template.h"
 
+class QAbstractButton;
+
 class QtDialog : public QDialog, public DialogControls {
     Q_OBJECT
   public:
@@ -27,6 +29,10 @@ class QtDialog : public QDialog, public DialogControls {
     int TextLimit(int id) const;
     // Dialog units to pixels with this dialog's font.
     QRect UnitsToPixels(int x, int y, int width, int height) const;
+    // True once the logic has called EndDialog (in set-up, too).
+    bool Ended() const { return ended_; }
+    // Shows the system's exclamation icon in icon control `id`.
+    void SetExclamationIcon(int id);
 
     // DialogControls.
     std::string GetText(int id) override;
@@ -58,6 +64,11 @@ class QtDialog : public QDialog, public DialogControls {
   private:
     void Build(const ControlTemplate& control);
     void EnforceLimit(int id);
+    // Checks `clicked` and unchecks the other auto radio buttons of its
+    // group run.
+    void CheckInRun(QAbstractButton* clicked);
+
+    static constexpr int kIconSize = 32;
 
     DialogLogic& logic_;
     QString bitmapPrefix_;
@@ -67,4 +78,8 @@ class QtDialog : public QDialog, public DialogControls {
     std::map<int, bool> sorted_;
     std::vector<QWidget*> frames_;
     bool enforcing_ = false;
+    bool ended_ = false;
+    // Auto radio buttons and the WS_GROUP run each belongs to.
+    std::map<QAbstractButton*, int> radioRuns_;
+    int groupRun_ = 0;
 };

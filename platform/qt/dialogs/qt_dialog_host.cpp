@@ -11,6 +11,9 @@ int QtDialogHost::RunModal(std::string_view templateName, DialogLogic& logic) {
         return -1;
     QtDialog dialog(*tmpl, logic, parent_, bitmapPrefix_);
     logic.SetupDialog(dialog);
+    // A dialog ended during its set-up is never shown.
+    if (dialog.Ended())
+        return dialog.result();
     if (shown_) {
         QPointer<QtDialog> guard(&dialog);
         QTimer::singleShot(0, &dialog, [this, guard] {
