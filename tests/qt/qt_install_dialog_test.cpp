@@ -58,8 +58,7 @@ TEST(QtInstallDialogTest, ButtonsShowTheirTemplateTexts) {
     }
     Built readme("README");
     EXPECT_EQ(Label(readme.Get<QPushButton>(1)->text()), QStringLiteral("Install System"));
-    EXPECT_EQ(Label(readme.Get<QPushButton>(2)->text()),
-              QStringLiteral("Cancel (Do not install)"));
+    EXPECT_EQ(Label(readme.Get<QPushButton>(2)->text()), QStringLiteral("Cancel (Do not install)"));
     Built cancel("CANCEL");
     EXPECT_EQ(Label(cancel.Get<QPushButton>(1)->text()), QStringLiteral("Yes"));
     EXPECT_EQ(Label(cancel.Get<QPushButton>(2)->text()), QStringLiteral("No"));
@@ -78,10 +77,11 @@ TEST(QtInstallDialogTest, EachWsGroupRunOfRadioButtonsIsItsOwnGroup) {
     // A click on the checked button leaves it checked.
     click(122);
     EXPECT_TRUE(checked(122));
-    EXPECT_EQ(opts.logic.commands,
-              (std::vector<std::pair<int, int>>{
-                  {121, BN_CLICKED}, {221, BN_CLICKED}, {321, BN_CLICKED}, {122, BN_CLICKED},
-                  {122, BN_CLICKED}}));
+    EXPECT_EQ(opts.logic.commands, (std::vector<std::pair<int, int>>{{121, BN_CLICKED},
+                                                                     {221, BN_CLICKED},
+                                                                     {321, BN_CLICKED},
+                                                                     {122, BN_CLICKED},
+                                                                     {122, BN_CLICKED}}));
     // The logic's own checks touch only the button named.
     opts.dialog.SetCheck(221, false);
     EXPECT_FALSE(checked(221));
@@ -94,11 +94,10 @@ TEST(QtInstallDialogTest, EditsAndStaticsShowABorderOnlyWithWsBorder) {
         int id;
         bool framed;
     };
-    for (Case c : {Case{"README", 101, false}, Case{"OPTS", 110, false},
-                   Case{"OPTS", 210, false}, Case{"OPTS", 310, false},
-                   Case{"TARGET", 101, true}, Case{"GROUP", 101, true},
-                   Case{"NEWDSK", 101, true}, Case{"NEWDSK", 102, true},
-                   Case{"OPTS", 60, false}, Case{"WAIT", 106, false}}) {
+    for (Case c : {Case{"README", 101, false}, Case{"OPTS", 110, false}, Case{"OPTS", 210, false},
+                   Case{"OPTS", 310, false}, Case{"TARGET", 101, true}, Case{"GROUP", 101, true},
+                   Case{"NEWDSK", 101, true}, Case{"NEWDSK", 102, true}, Case{"OPTS", 60, false},
+                   Case{"WAIT", 106, false}}) {
         SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.id));
         Built built(c.dialog);
         QWidget* w = built.dialog.Control(c.id);
@@ -135,9 +134,9 @@ TEST(QtInstallDialogTest, UppercaseEditsUpperCaseTypedLettersOnly) {
         const char* typed;
         const char* shown;
     };
-    for (Case c : {Case{"TARGET", "c:\\snip vault\\\xC3\xA9t\xC3\xA9", "C:\\SNIP VAULT\\\xC3\xA9T\xC3\xA9"},
-                   Case{"NEWDSK", "a:\\disk1", "A:\\DISK1"},
-                   Case{"GROUP", "Snip group", "Snip group"}}) {
+    for (Case c :
+         {Case{"TARGET", "c:\\snip vault\\\xC3\xA9t\xC3\xA9", "C:\\SNIP VAULT\\\xC3\xA9T\xC3\xA9"},
+          Case{"NEWDSK", "a:\\disk1", "A:\\DISK1"}, Case{"GROUP", "Snip group", "Snip group"}}) {
         SCOPED_TRACE(c.dialog);
         Built built(c.dialog);
         auto* edit = built.Get<QLineEdit>(101);
@@ -155,7 +154,7 @@ TEST(QtInstallDialogTest, NamedIconsShowTheProgramsIconAndUnnamedOnesNothing) {
     red.fill(Qt::red);
     QIcon before = QApplication::windowIcon();
     QApplication::setWindowIcon(QIcon(red));
-    Built wait("WAIT");  // ICON "APPICON"
+    Built wait("WAIT");      // ICON "APPICON"
     Built cancel("CANCEL");  // ICON "", id 100
     QApplication::setWindowIcon(before);
 
