@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
   xvfb xdotool xclip x11-utils xauth imagemagick
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
   mscompress libmspack-dev
   desktop-file-utils
 )

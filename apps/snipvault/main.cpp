@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/qt/desktop/qt_clipboard.h"
+#include "platform/qt/dialogs/qt_dialog_fonts.h"
 #include "platform/qt/dialogs/qt_dialog_host.h"
 #include "platform/qt/dialogs/qt_file_open_dialog.h"
 #include "platform/qt/desktop/qt_help_engine.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("snipvault"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/utility/APPICON.xpm")));
     QApplication::setQuitOnLastWindowClosed(false);
+    ApplyFontSubstitutions();
 
     // A second start hands the running one text 5 and ends.
     QtSingleInstance single;

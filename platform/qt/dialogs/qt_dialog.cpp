@@ -17,7 +17,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QValidator>
+#include <cmath>
 
+#include "platform/qt/dialogs/qt_dialog_fonts.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window/qt_painter.h"
 #include "platform/text.h"
@@ -43,6 +46,13 @@ QString StripMnemonic(const QString& text) {
         out += text[i];
     }
     return out;
+}
+
+// Buttons of the custom control class show their standard picture and
+// label; every other button shows its template's text.
+bool IsCustomButton(const ControlTemplate& c) {
+    return QString::fromStdString(c.ClassName).compare(QStringLiteral("BorBtn"),
+                                                       Qt::CaseInsensitive) == 0;
 }
 
 // The desktop's standard label and icon for OK, Cancel and Help.
@@ -74,6 +84,27 @@ bool StandardButton(int id, QString* label, QIcon* icon) {
     return true;
 }
 
+// A static breaks its line at CR LF, at a lone CR and at a lone LF.
+QString StaticLines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// ES_UPPERCASE: letters a to z become A to Z as they come in; nothing else
+// changes.
+class UppercaseValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& c : input) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 'a' + 'A');
+        }
+        return Acceptable;
+    }
+};
+
 Qt::Alignment StaticAlignment(uint32_t style) {
     switch (style & SS_KINDMASK) {
         case SS_CENTER:
@@ -104,24 +135,24 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogLogic& logic, QWidget* pare
                           Qt::WindowCloseButtonHint),
       logic_(logic),
       bitmapPrefix_(bitmapPrefix) {
-    if (!tmpl.FontName.empty()) {
-        QFont font(FromUtf8(tmpl.FontName));
-        if (tmpl.FontSize > 0)
-            font.setPointSize(tmpl.FontSize);
-        setFont(font);
-    }
+    setFont(TemplateFont(tmpl.FontName, tmpl.FontSize));
     QFontMetrics fm(font());
     int letters = fm.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseX_ = std::max(1, (letters / 26 + 1) / 2);
-    baseY_ = std::max(1, fm.height());
+    // The height a line of text takes when laid out (QFontMetrics::height()
+    // rounds it down, which would clip the descent of one-line statics).
+    baseY_ = std::max(1, static_cast<int>(std::ceil(QFontMetricsF(font()).height())));
 
     setWindowTitle(FromUtf8(tmpl.Caption));
     setModal(true);
     QRect size = UnitsToPixels(0, 0, tmpl.Width, tmpl.Height);
     setFixedSize(size.width(), size.height());
-    for (const ControlTemplate& control : tmpl.Controls)
+    for (const ControlTemplate& control : tmpl.Controls) {
+        if (control.Style & WS_GROUP)
+            ++groupRun_;
         Build(control);
+    }
     // Frames are drawn behind the controls they surround.
     for (QWidget* frame : frames_)
         frame->lower();
@@ -142,7 +173,7 @@ void QtDialog::Build(const ControlTemplate& c) {
             auto* b = new QPushButton(this);
             QString label;
             QIcon icon;
-            if (StandardButton(id, &label, &icon)) {
+            if (IsCustomButton(c) && StandardButton(id, &label, &icon)) {
                 b->setText(label);
                 b->setIcon(icon);
             } else {
@@ -175,9 +206,21 @@ void QtDialog::Build(const ControlTemplate& c) {
             break;
         }
         case ControlKind::RadioButton: {
+            // Groups run from a WS_GROUP control to the next one, so Qt's
+            // exclusivity (all radios of a parent) is replaced by that rule.
             auto* b = new QRadioButton(text, this);
-            connect(b, &QRadioButton::clicked, this,
-                    [this, id] { logic_.Command(*this, id, BN_CLICKED); });
+            b->setAutoExclusive(false);
+            bool automatic = (c.Style & BS_KINDMASK) == BS_AUTORADIOBUTTON;
+            if (automatic)
+                radioRuns_[b] = groupRun_;
+            connect(b, &QRadioButton::clicked, this, [this, b, id, automatic](bool checked) {
+                if (automatic) {
+                    CheckInRun(b);
+                } else {
+                    b->setChecked(!checked);  // the logic checks it
+                }
+                logic_.Command(*this, id, BN_CLICKED);
+            });
             w = b;
             break;
         }
@@ -208,6 +251,8 @@ void QtDialog::Build(const ControlTemplate& c) {
                     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 }
                 e->setReadOnly(c.Style & ES_READONLY);
+                if (!(c.Style & WS_BORDER))
+                    e->setFrameShape(QFrame::NoFrame);
                 e->setTabChangesFocus(true);
                 connect(e, &QPlainTextEdit::textChanged, this, [this, id] {
                     if (enforcing_)
@@ -218,8 +263,12 @@ void QtDialog::Build(const ControlTemplate& c) {
                 e->installEventFilter(this);
                 w = e;
             } else {
-                auto* e = new QLineEdit(text, this);
+                auto* e = new QLineEdit(this);
+                if (c.Style & ES_UPPERCASE)
+                    e->setValidator(new UppercaseValidator(e));
+                e->setText(text);
                 e->setReadOnly(c.Style & ES_READONLY);
+                e->setFrame((c.Style & WS_BORDER) != 0);
                 if (c.Style & ES_CENTER)
                     e->setAlignment(Qt::AlignHCenter);
                 if (c.Style & ES_RIGHT)
@@ -249,16 +298,24 @@ void QtDialog::Build(const ControlTemplate& c) {
             break;
         }
         case ControlKind::Static: {
-            auto* l = new QLabel((c.Style & SS_NOPREFIX) ? text : StripMnemonic(text), this);
+            auto* l = new QLabel(StaticLines((c.Style & SS_NOPREFIX) ? text : StripMnemonic(text)),
+                                 this);
             l->setAlignment(StaticAlignment(c.Style));
             l->setWordWrap(true);
             l->setTextFormat(Qt::PlainText);
+            if (c.Style & WS_BORDER) {
+                l->setFrameShape(QFrame::Box);
+                l->setFrameShadow(QFrame::Plain);
+            }
             w = l;
             break;
         }
         case ControlKind::Icon: {
+            // A named icon is the program's own; an unnamed one stays empty
+            // until the logic fills it.
             auto* l = new QLabel(this);
-            l->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+            if (!text.isEmpty())
+                l->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
             w = l;
             break;
         }
@@ -279,7 +336,14 @@ void QtDialog::Build(const ControlTemplate& c) {
     }
     if (w == nullptr)
         return;
-    w->setGeometry(UnitsToPixels(c.X, c.Y, c.Width, c.Height));
+    QRect place = UnitsToPixels(c.X, c.Y, c.Width, c.Height);
+    // An icon keeps its own size, whatever the template's rectangle.
+    if (c.Kind() == ControlKind::Icon)
+        place.setSize(QSize(kIconSize, kIconSize));
+    // A text static is at least one line tall, so its descenders show.
+    if (c.Kind() == ControlKind::Static)
+        place.setHeight(std::max(place.height(), baseY_));
+    w->setGeometry(place);
     w->setObjectName(QStringLiteral("control-%1").arg(id));
     w->setProperty("controlId", id);
     if (c.Style & WS_DISABLED)
@@ -355,7 +419,7 @@ void QtDialog::SetText(int id, std::string_view text) {
         pe->setPlainText(t);
         enforcing_ = false;
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(t);
+        l->setText(StaticLines(t));
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(t);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -536,7 +600,7 @@ void QtDialog::SetIcon(int id, SystemIcon icon) {
             picture = style->standardIcon(QStyle::SP_MessageBoxQuestion);
             break;
     }
-    l->setPixmap(picture.pixmap(32, 32));
+    l->setPixmap(picture.pixmap(kIconSize, kIconSize));
 }
 
 void QtDialog::PaintControl(int id, const PaintRecorder& picture) {
@@ -552,6 +616,14 @@ void QtDialog::PaintControl(int id, const PaintRecorder& picture) {
 int QtDialog::PictureRepaints(int id) const {
     auto it = pictureRepaints_.find(id);
     return it == pictureRepaints_.end() ? 0 : it->second;
+}
+
+void QtDialog::CheckInRun(QAbstractButton* clicked) {
+    int run = radioRuns_[clicked];
+    for (const auto& [button, r] : radioRuns_) {
+        if (r == run)
+            button->setChecked(button == clicked);
+    }
 }
 
 void QtDialog::reject() {

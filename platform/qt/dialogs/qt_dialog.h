@@ -13,6 +13,8 @@
 #include "platform/dialogs/dialog_template.h"
 #include "platform/qt/window/qt_owner.h"
 
+class QAbstractButton;
+
 class QtDialog : public QDialog, public DialogControls, public QtOwner {
     Q_OBJECT
   public:
@@ -60,7 +62,8 @@ class QtDialog : public QDialog, public DialogControls, public QtOwner {
     bool IsWindowEnabled() override { return isEnabled(); }
     QWidget* OwnerWidget() override { return this; }
 
-    // True once EndDialog was called; the result it was given.
+    // True once the logic has called EndDialog (in set-up, too); the result
+    // it was given.
     bool Ended() const { return ended_; }
     int EndResult() const { return endResult_; }
     // How often control `id` has been painted with its picture (tests).
@@ -79,6 +82,11 @@ class QtDialog : public QDialog, public DialogControls, public QtOwner {
   private:
     void Build(const ControlTemplate& control);
     void EnforceLimit(int id);
+    // Checks `clicked` and unchecks the other auto radio buttons of its
+    // group run.
+    void CheckInRun(QAbstractButton* clicked);
+
+    static constexpr int kIconSize = 32;
 
     DialogLogic& logic_;
     QString bitmapPrefix_;
@@ -92,4 +100,7 @@ class QtDialog : public QDialog, public DialogControls, public QtOwner {
     int endResult_ = 0;
     std::map<int, PaintRecorder> pictures_;
     std::map<int, int> pictureRepaints_;
+    // Auto radio buttons and the WS_GROUP run each belongs to.
+    std::map<QAbstractButton*, int> radioRuns_;
+    int groupRun_ = 0;
 };

@@ -1,0 +1,198 @@
+// The installer's templates on the Qt backend: their own button texts, radio
+// groups by WS_GROUP runs, edit and static looks, and a dialog that ends in
+// its set-up.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <vector>
+
+#include "platform/qt/dialogs/qt_dialog.h"
+#include "platform/qt/dialogs/qt_dialog_host.h"
+#include "resources/install_dialogs.h"
+
+namespace {
+
+QString Label(QString text) {
+    return text.remove(QLatin1Char('&'));
+}
+
+// Records every notification; ends on nothing.
+class Recorder : public DialogLogic {
+  public:
+    void Command(DialogControls&, int id, int code) override { commands.push_back({id, code}); }
+    std::vector<std::pair<int, int>> commands;
+};
+
+struct Built {
+    explicit Built(const char* name) : dialog(*InstallDialogs().Find(name), logic, nullptr) {}
+    template <typename T>
+    T* Get(int id) {
+        return qobject_cast<T*>(dialog.Control(id));
+    }
+    Recorder logic;
+    QtDialog dialog;
+};
+
+TEST(QtInstallDialogTest, ButtonsShowTheirTemplateTexts) {
+    ASSERT_EQ(InstallDialogs().All().size(), 11u);
+    for (const DialogTemplate& t : InstallDialogs().All()) {
+        SCOPED_TRACE(t.Name);
+        Recorder logic;
+        QtDialog dialog(t, logic, nullptr);
+        for (const ControlTemplate& c : t.Controls) {
+            if (c.Kind() != ControlKind::PushButton && c.Kind() != ControlKind::DefPushButton)
+                continue;
+            auto* b = qobject_cast<QPushButton*>(dialog.Control(c.Id));
+            ASSERT_NE(b, nullptr) << c.Id;
+            // Qt marks mnemonics with "&" as the templates do.
+            EXPECT_EQ(b->text().toStdString(), c.Text) << c.Id;
+            EXPECT_TRUE(b->icon().isNull()) << c.Id;
+        }
+    }
+    Built readme("README");
+    EXPECT_EQ(Label(readme.Get<QPushButton>(1)->text()), QStringLiteral("Install System"));
+    EXPECT_EQ(Label(readme.Get<QPushButton>(2)->text()), QStringLiteral("Cancel (Do not install)"));
+    Built cancel("CANCEL");
+    EXPECT_EQ(Label(cancel.Get<QPushButton>(1)->text()), QStringLiteral("Yes"));
+    EXPECT_EQ(Label(cancel.Get<QPushButton>(2)->text()), QStringLiteral("No"));
+}
+
+TEST(QtInstallDialogTest, EachWsGroupRunOfRadioButtonsIsItsOwnGroup) {
+    Built opts("OPTS");
+    auto click = [&](int id) { opts.Get<QRadioButton>(id)->click(); };
+    auto checked = [&](int id) { return opts.Get<QRadioButton>(id)->isChecked(); };
+    for (int id : {121, 221, 321})
+        click(id);
+    EXPECT_TRUE(checked(121) && checked(221) && checked(321));
+    click(122);
+    EXPECT_FALSE(checked(121));
+    EXPECT_TRUE(checked(122) && checked(221) && checked(321));
+    // A click on the checked button leaves it checked.
+    click(122);
+    EXPECT_TRUE(checked(122));
+    EXPECT_EQ(opts.logic.commands, (std::vector<std::pair<int, int>>{{121, BN_CLICKED},
+                                                                     {221, BN_CLICKED},
+                                                                     {321, BN_CLICKED},
+                                                                     {122, BN_CLICKED},
+                                                                     {122, BN_CLICKED}}));
+    // The logic's own checks touch only the button named.
+    opts.dialog.SetCheck(221, false);
+    EXPECT_FALSE(checked(221));
+    EXPECT_FALSE(checked(222));
+}
+
+TEST(QtInstallDialogTest, EditsAndStaticsShowABorderOnlyWithWsBorder) {
+    struct Case {
+        const char* dialog;
+        int id;
+        bool framed;
+    };
+    for (Case c : {Case{"README", 101, false}, Case{"OPTS", 110, false}, Case{"OPTS", 210, false},
+                   Case{"OPTS", 310, false}, Case{"TARGET", 101, true}, Case{"GROUP", 101, true},
+                   Case{"NEWDSK", 101, true}, Case{"NEWDSK", 102, true}, Case{"OPTS", 60, false},
+                   Case{"WAIT", 106, false}}) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.id));
+        Built built(c.dialog);
+        QWidget* w = built.dialog.Control(c.id);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_EQ(e->hasFrame(), c.framed);
+        } else if (auto* f = qobject_cast<QFrame*>(w)) {
+            EXPECT_EQ(f->frameShape() != QFrame::NoFrame, c.framed);
+            EXPECT_EQ(f->frameWidth() > 0, c.framed);
+        } else {
+            ADD_FAILURE() << "no edit or static";
+        }
+    }
+}
+
+TEST(QtInstallDialogTest, ALoneCarriageReturnBreaksAStaticsLine) {
+    Built quitb("QUITB");
+    QLabel* text = nullptr;
+    for (auto* l : quitb.dialog.findChildren<QLabel*>()) {
+        if (l->text().startsWith(QStringLiteral("In order")))
+            text = l;
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->text().contains(QLatin1Char('\r')));
+    EXPECT_TRUE(text->text().contains(QStringLiteral("computer.\nDo not")));
+    // Texts the logic sets break the same way.
+    Built wait("WAIT");
+    wait.dialog.SetText(106, "one\rtwo\r\nthree");
+    EXPECT_EQ(wait.Get<QLabel>(106)->text(), QStringLiteral("one\ntwo\nthree"));
+}
+
+TEST(QtInstallDialogTest, UppercaseEditsUpperCaseTypedLettersOnly) {
+    struct Case {
+        const char* dialog;
+        const char* typed;
+        const char* shown;
+    };
+    for (Case c :
+         {Case{"TARGET", "c:\\snip vault\\\xC3\xA9t\xC3\xA9", "C:\\SNIP VAULT\\\xC3\xA9T\xC3\xA9"},
+          Case{"NEWDSK", "a:\\disk1", "A:\\DISK1"}, Case{"GROUP", "Snip group", "Snip group"}}) {
+        SCOPED_TRACE(c.dialog);
+        Built built(c.dialog);
+        auto* edit = built.Get<QLineEdit>(101);
+        for (QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(built.dialog.GetText(101), c.shown);
+    }
+}
+
+TEST(QtInstallDialogTest, NamedIconsShowTheProgramsIconAndUnnamedOnesNothing) {
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon(red));
+    Built wait("WAIT");      // ICON "APPICON"
+    Built cancel("CANCEL");  // ICON "", id 100
+    QApplication::setWindowIcon(before);
+
+    int shown = 0;
+    for (auto* l : wait.dialog.findChildren<QLabel*>()) {
+        if (!l->pixmap().isNull()) {
+            ++shown;
+            EXPECT_EQ(l->size(), QSize(32, 32));
+            EXPECT_EQ(l->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
+        }
+    }
+    EXPECT_EQ(shown, 1);
+    auto* icon = cancel.Get<QLabel>(100);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->pixmap().isNull());
+    cancel.dialog.SetIcon(100, SystemIcon::Exclamation);
+    EXPECT_FALSE(icon->pixmap().isNull());
+}
+
+// Ends with `result` in its set-up.
+class EndsAtOnce : public DialogLogic {
+  public:
+    explicit EndsAtOnce(int result) : result_(result) {}
+    void SetupDialog(DialogControls& dialog) override { dialog.EndDialog(result_); }
+
+  private:
+    int result_;
+};
+
+TEST(QtInstallDialogTest, ADialogEndedInItsSetUpReturnsAtOnceUnshown) {
+    for (int result : {1, 2, 3}) {
+        QtDialogHost host(InstallDialogs());
+        bool shown = false;
+        host.SetShownHook([&shown](QtDialog&) { shown = true; });
+        EndsAtOnce logic(result);
+        EXPECT_EQ(host.RunModal("NEWDSK", logic), result);
+        EXPECT_FALSE(shown);
+    }
+}
+
+}  // namespace
