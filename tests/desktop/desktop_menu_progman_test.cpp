@@ -344,6 +344,41 @@ TEST_F(DesktopMenuProgmanTest, ExecQuotingIsWhatALauncherUndoes) {
                                       "[]\n");
 }
 
+TEST_F(DesktopMenuProgmanTest, AMenuReaderShowsEachGroupWithItsOwnItems) {
+    // pyxdg's menu parser is an independent reader of the merged menus.
+    if (!RunCommand("/usr/bin/python3 -c 'import xdg.Menu' >/dev/null 2>&1")) {
+        GTEST_SKIP() << "python3-xdg is not installed";
+    }
+    ASSERT_TRUE(
+        Run("[CreateGroup(\"Tools (Win)\")][AddItem(C:\\A.EXE,Alpha)]"
+            "[AddItem(C:\\B.EXE,Beta)][CreateGroup(Games)][AddItem(C:\\C.EXE,Chess)]"));
+    // A system menu with a catch-all for entries no other menu holds.
+    const std::string etc = tmp_.File("etc");
+    fs::create_directories(etc + "/menus");
+    WriteFileBytes(etc + "/menus/applications.menu",
+                   "<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/>"
+                   "<DefaultMergeDirs/><Menu><Name>Other</Name><OnlyUnallocated/>"
+                   "<Include><All/></Include></Menu></Menu>\n");
+    WriteFileBytes(tmp_.File("show.py"),
+                   "import xdg.Menu\n"
+                   "def show(menu, depth):\n"
+                   "    for e in menu.getEntries():\n"
+                   "        if isinstance(e, xdg.Menu.Menu):\n"
+                   "            print(' ' * depth + e.getName())\n"
+                   "            show(e, depth + 1)\n"
+                   "        elif isinstance(e, xdg.Menu.MenuEntry):\n"
+                   "            print(' ' * depth + e.DesktopEntry.getName())\n"
+                   "show(xdg.Menu.parse(), 0)\n");
+    const std::string out = tmp_.File("menu.txt");
+    ASSERT_TRUE(RunCommand("XDG_CONFIG_HOME=" + Quote(config_) + " XDG_CONFIG_DIRS=" + Quote(etc) +
+                           " XDG_DATA_HOME=" + Quote(data_) +
+                           " XDG_DATA_DIRS=" + Quote(tmp_.File("none")) + " /usr/bin/python3 " +
+                           Quote(tmp_.File("show.py")) + " >" + Quote(out) + " 2>&1"))
+        << ReadFileBytes(out);
+    // Menus sort by name; the catch-all stays empty and is not shown.
+    EXPECT_EQ(ReadFileBytes(out), "Games\n Chess\nTools (Win)\n Alpha\n Beta\n");
+}
+
 TEST_F(DesktopMenuProgmanTest, IconsAndWorkingDirectories) {
     PutOnC("C:\\APP\\APP.EXE", "MZ\x90\0");
     PutOnC("C:\\APP\\APP.XPM", "/* XPM */\nstatic char* x[] = {};\n");
