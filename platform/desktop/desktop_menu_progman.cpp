@@ -50,6 +50,11 @@ bool IsNumberOrEmpty(std::string_view s) {
     return true;
 }
 
+// A group name needs more than blanks.
+bool IsBlankName(std::string_view s) {
+    return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
 bool Fail(std::string* err, std::string what) {
     *err = std::move(what);
     return false;
@@ -169,13 +174,13 @@ bool DesktopMenuProgman::Execute(std::string_view text) {
 bool DesktopMenuProgman::Check(const DdeCommand& cmd, std::string* err) const {
     const auto& a = cmd.Args;
     if (EqualNoCase(cmd.Name, "CreateGroup")) {
-        if (a.empty() || a.size() > 2 || a[0].empty()) {
+        if (a.empty() || a.size() > 2 || IsBlankName(a[0])) {
             return Fail(err, "needs a group name and at most a group file");
         }
         return true;
     }
     if (EqualNoCase(cmd.Name, "ShowGroup")) {
-        if (a.empty() || a.size() > 2 || a[0].empty() ||
+        if (a.empty() || a.size() > 2 || IsBlankName(a[0]) ||
             (a.size() == 2 && !IsNumberOrEmpty(a[1]))) {
             return Fail(err, "needs a group name and at most a show command number");
         }

@@ -253,6 +253,7 @@ TEST_F(DesktopMenuProgmanTest, MalformedAndUnknownCommandsAreAnsweredNegativelyA
         "CreateGroup(A)",
         "[CreateGroup(A)",
         "[CreateGroup()]",
+        "[CreateGroup(\"  \")]",
         "[CreateGroup(A,B,C)]",
         "[CreateGroup(A)][DeleteGroup(A)]",  // nothing is done when one is unknown
         "[ExitProgman(1)]",
