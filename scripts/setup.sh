@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool xclip x11-utils xauth imagemagick
   fonts-dejavu-core fonts-liberation2
   mscompress libmspack-dev
-  desktop-file-utils
+  desktop-file-utils libglib2.0-bin libxml2-utils python3-xdg
 )
 
 missing=()

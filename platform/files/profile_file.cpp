@@ -79,8 +79,10 @@ std::optional<std::string_view> KeyName(std::string_view line, size_t* eq) {
     return Trim(line.substr(0, at));
 }
 
+// CR, LF or NUL: bytes that would end the line early in this file or in a
+// reader that takes the file as C strings.
 bool HasLineBreak(std::string_view s) {
-    return s.find_first_of("\r\n") != std::string_view::npos;
+    return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
 }  // namespace

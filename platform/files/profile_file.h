@@ -31,8 +31,9 @@ class ProfileText {
     // a new section goes at the end of the file, after a blank line. New
     // lines end as the file's first line does (CR LF in a file without one).
     // Returns false and changes nothing when the entry cannot be stored as
-    // one line: a section name with ']', a key that is empty, holds '=' or
-    // starts with ';' or '[', or any of the three holding CR or LF.
+    // one line that reads back as the same entry: a section name with ']', a
+    // key that is empty, holds '=' or starts with ';' or '[', or any of the
+    // three holding CR, LF or a NUL byte.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
     std::string Serialize() const;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -145,6 +147,62 @@ TEST(ProfileFileTest, EntriesThatWouldBreakTheFileAreRefused) {
         EXPECT_FALSE(p.Set(c.section, c.key, c.value)) << c.section << "/" << c.key;
         EXPECT_EQ(p.Serialize(), before);
     }
+}
+
+TEST(ProfileFileTest, RefusedEntriesLeaveTheFileAsItWas) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string section, key, value;
+    };
+    // What a script could use to add lines or entries to another program's
+    // file, or to cut its own entry short.
+    const Case cases[] = {
+        {"windows", "load", "x\r\n[boot]\r\nshell=evil.exe"},
+        {"windows", "load", "x\nrun=evil.exe"},
+        {"windows", "load", "x\rrun=evil.exe"},
+        {"windows", "load", "x\0run=evil.exe"s},
+        {"windows", "lo\0ad"s, "x"},
+        {"windows", "run=evil.exe;", "x"},
+        {"windows", "load\r\nrun", "evil.exe"},
+        {"boot]\r\nshell=evil.exe\r\n[x", "k", "v"},
+        {"boot]shell=evil.exe", "k", "v"},
+        {"win\0dows"s, "load", "x"},
+        {"windows\n", "load", "x"},
+    };
+    TempDir dir;
+    const std::string path = dir.File("WIN.INI");
+    const std::string before = "; system\r\n[windows]\r\nload=\r\n\r\n[boot]\r\nshell=progman.exe";
+    WriteFileBytes(path, before);
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, path, &err))
+            << c.section << "/" << c.key << "/" << c.value;
+        EXPECT_FALSE(err.empty());
+        EXPECT_EQ(ReadFileBytes(path), before);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary left behind
+
+    // A file that does not exist is not created for a refused entry.
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v\n", dir.File("NEW.INI")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("NEW.INI")));
+}
+
+TEST(ProfileFileTest, WriteMatchesNamesWithoutCaseAndKeepsTheRest) {
+    TempDir dir;
+    const std::string path = dir.File("APP.INI");
+    const std::string before =
+        "; keep me\r\n[Paths]\r\nData=C:\\OLD\r\n; between\r\nTemp=C:\\TMP\r\n\r\n"
+        "[Other]\r\ndata=untouched\r\n";
+    WriteFileBytes(path, before);
+    std::string err;
+    ASSERT_TRUE(WritePrivateProfileString("PATHS", "DATA", "C:\\APP\\DATA", path, &err)) << err;
+    ASSERT_TRUE(WritePrivateProfileString("paths", "Help", "C:\\APP\\APP.HLP", path, &err)) << err;
+    ASSERT_TRUE(WritePrivateProfileString("New", "k", "v", path, &err)) << err;
+    EXPECT_EQ(ReadFileBytes(path),
+              "; keep me\r\n[Paths]\r\nData=C:\\APP\\DATA\r\n; between\r\nTemp=C:\\TMP\r\n"
+              "Help=C:\\APP\\APP.HLP\r\n\r\n[Other]\r\ndata=untouched\r\n\r\n[New]\r\nk=v\r\n");
 }
 
 TEST(ProfileFileTest, WriteReplacesTheFileAtomically) {

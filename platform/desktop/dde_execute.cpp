@@ -1,0 +1,155 @@
+#include "platform/desktop/dde_execute.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsSpace(char c) {
+    return IsBlank(c) || c == '\r' || c == '\n';
+}
+
+bool IsControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A cursor over the execute text.
+class Reader {
+  public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    bool AtEnd() const { return at_ == text_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
+    void Next() { ++at_; }
+    size_t At() const { return at_; }
+
+    void SkipBlanks() {
+        while (!AtEnd() && IsBlank(text_[at_])) {
+            ++at_;
+        }
+    }
+    void SkipSpace() {
+        while (!AtEnd() && IsSpace(text_[at_])) {
+            ++at_;
+        }
+    }
+    bool Take(char c) {
+        if (Peek() != c || AtEnd()) {
+            return false;
+        }
+        ++at_;
+        return true;
+    }
+
+  private:
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+bool Fail(std::string* err, const Reader& r, const char* what) {
+    *err = std::string(what) + " at offset " + std::to_string(r.At());
+    return false;
+}
+
+// One argument, up to (not including) the ',' or ')' that ends it.
+bool ReadArgument(Reader* r, std::string* arg, std::string* err) {
+    arg->clear();
+    r->SkipBlanks();
+    if (r->Take('"')) {
+        while (!r->AtEnd() && r->Peek() != '"') {
+            if (IsControl(r->Peek())) {
+                return Fail(err, *r, "control character in an argument");
+            }
+            arg->push_back(r->Peek());
+            r->Next();
+        }
+        if (!r->Take('"')) {
+            return Fail(err, *r, "unterminated quoted argument");
+        }
+        r->SkipBlanks();
+        if (r->Peek() != ',' && r->Peek() != ')') {
+            return Fail(err, *r, "text after a quoted argument");
+        }
+        return true;
+    }
+    while (!r->AtEnd() && r->Peek() != ',' && r->Peek() != ')') {
+        if (IsControl(r->Peek())) {
+            return Fail(err, *r, "control character in an argument");
+        }
+        arg->push_back(r->Peek());
+        r->Next();
+    }
+    if (r->AtEnd()) {
+        return Fail(err, *r, "argument list without ')'");
+    }
+    while (!arg->empty() && IsBlank(arg->back())) {
+        arg->pop_back();
+    }
+    return true;
+}
+
+bool ReadCommand(Reader* r, DdeCommand* cmd, std::string* err) {
+    if (!r->Take('[')) {
+        return Fail(err, *r, "expected '['");
+    }
+    r->SkipBlanks();
+    while (IsLetter(r->Peek())) {
+        cmd->Name.push_back(r->Peek());
+        r->Next();
+    }
+    if (cmd->Name.empty()) {
+        return Fail(err, *r, "expected a command name");
+    }
+    r->SkipBlanks();
+    if (r->Take('(')) {
+        r->SkipBlanks();
+        if (!r->Take(')')) {
+            for (;;) {
+                std::string arg;
+                if (!ReadArgument(r, &arg, err)) {
+                    return false;
+                }
+                cmd->Args.push_back(std::move(arg));
+                if (r->Take(')')) {
+                    break;
+                }
+                r->Take(',');
+            }
+        }
+        r->SkipBlanks();
+    }
+    if (!r->Take(']')) {
+        return Fail(err, *r, "expected ']'");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseDdeExecute(std::string_view text, std::vector<DdeCommand>* out, std::string* err) {
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        text = text.substr(0, nul);
+    }
+    out->clear();
+    Reader r(text);
+    r.SkipSpace();
+    if (r.AtEnd()) {
+        *err = "no command";
+        return false;
+    }
+    while (!r.AtEnd()) {
+        DdeCommand cmd;
+        if (!ReadCommand(&r, &cmd, err)) {
+            return false;
+        }
+        out->push_back(std::move(cmd));
+        r.SkipSpace();
+    }
+    return true;
+}

@@ -1,0 +1,305 @@
+#include "platform/desktop/desktop_menu_progman.h"
+
+#include <sys/stat.h>
+
+#include "platform/desktop/command_words.h"
+#include "platform/desktop/desktop_database.h"
+#include "platform/desktop/desktop_entry_text.h"
+#include "platform/desktop/icon_image.h"
+#include "platform/desktop/make_directories.h"
+#include "platform/files/atomic_file.h"
+#include "platform/text.h"
+
+namespace {
+
+// Every file name starts with this vendor prefix.
+constexpr char kVendor[] = "progman";
+// The icon of an item whose own icon the desktop cannot show.
+constexpr char kGenericIcon[] = "application-x-executable";
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An optional number argument: empty, or decimal digits with an optional
+// minus sign.
+bool IsNumberOrEmpty(std::string_view s) {
+    if (s.empty()) {
+        return true;
+    }
+    if (s.front() == '-') {
+        s.remove_prefix(1);
+    }
+    if (s.empty() || s.size() > 10) {
+        return false;
+    }
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A group name needs more than blanks.
+bool IsBlankName(std::string_view s) {
+    return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool Fail(std::string* err, std::string what) {
+    *err = std::move(what);
+    return false;
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string GroupId(std::string_view name) {
+    return std::string(kVendor) + "-" + FileNamePart(name);
+}
+
+std::string GroupCategory(const std::string& id) {
+    return "X-" + id;
+}
+
+std::string DirectoryFileText(std::string_view name) {
+    return "[Desktop Entry]\n"
+           "Type=Directory\n"
+           "Version=1.0\n"
+           "Name=" +
+           EscapeDesktopValue(ShowAsText(name)) +
+           "\n"
+           "Icon=folder\n";
+}
+
+// Ids are made of [a-z0-9-] only, so they need no XML escapes.
+std::string MenuFileText(const std::string& id) {
+    return "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+           "<Menu>\n"
+           "  <Name>Applications</Name>\n"
+           "  <Menu>\n"
+           "    <Name>" +
+           id +
+           "</Name>\n"
+           "    <Directory>" +
+           id +
+           ".directory</Directory>\n"
+           "    <Include>\n"
+           "      <Category>" +
+           GroupCategory(id) +
+           "</Category>\n"
+           "    </Include>\n"
+           "  </Menu>\n"
+           "</Menu>\n";
+}
+
+bool WriteInto(const std::string& dir, const std::string& name, const std::string& text,
+               std::string* err) {
+    return MakeDirectories(dir, 0700, err) && WriteFileAtomic(dir + "/" + name, text, err);
+}
+
+std::string ParentDir(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+DesktopMenuProgman::DesktopMenuProgman(XdgBaseDirs dirs, DosPathMapper mapDosPath)
+    : dirs_(std::move(dirs)), mapDosPath_(std::move(mapDosPath)) {}
+
+std::string DesktopMenuProgman::ApplicationsDir() const {
+    return dirs_.DataHome + "/applications";
+}
+
+std::string DesktopMenuProgman::DirectoriesDir() const {
+    return dirs_.DataHome + "/desktop-directories";
+}
+
+std::string DesktopMenuProgman::MergedMenusDir() const {
+    return dirs_.ConfigHome + "/menus/applications-merged";
+}
+
+bool DesktopMenuProgman::Execute(std::string_view text) {
+    lastError_.clear();
+    std::vector<DdeCommand> commands;
+    std::string err;
+    if (!ParseDdeExecute(text, &commands, &err)) {
+        lastError_ = "malformed execute: " + err;
+        return false;
+    }
+    for (const auto& cmd : commands) {
+        if (!Check(cmd, &err)) {
+            lastError_ = cmd.Name + ": " + err;
+            return false;
+        }
+    }
+    bool ok = true;
+    bool itemsWritten = false;
+    for (const auto& cmd : commands) {
+        if (EqualNoCase(cmd.Name, "CreateGroup")) {
+            ok = CreateGroup(cmd.Args, &err);
+        } else if (EqualNoCase(cmd.Name, "ShowGroup")) {
+            ok = ShowGroup(cmd.Args, &err);
+        } else {
+            ok = AddItem(cmd.Args, &err);
+            itemsWritten = itemsWritten || ok;
+        }
+        if (!ok) {
+            lastError_ = cmd.Name + ": " + err;
+            break;
+        }
+    }
+    if (itemsWritten && updateDatabase_) {
+        UpdateDesktopDatabase(ApplicationsDir());
+    }
+    return ok;
+}
+
+bool DesktopMenuProgman::Check(const DdeCommand& cmd, std::string* err) const {
+    const auto& a = cmd.Args;
+    if (EqualNoCase(cmd.Name, "CreateGroup")) {
+        if (a.empty() || a.size() > 2 || IsBlankName(a[0])) {
+            return Fail(err, "needs a group name and at most a group file");
+        }
+        return true;
+    }
+    if (EqualNoCase(cmd.Name, "ShowGroup")) {
+        if (a.empty() || a.size() > 2 || IsBlankName(a[0]) ||
+            (a.size() == 2 && !IsNumberOrEmpty(a[1]))) {
+            return Fail(err, "needs a group name and at most a show command number");
+        }
+        return true;
+    }
+    if (EqualNoCase(cmd.Name, "AddItem")) {
+        if (a.empty() || a.size() > 9 || a[0].empty()) {
+            return Fail(err, "needs a command line and at most eight more arguments");
+        }
+        for (size_t i = 3; i < a.size(); ++i) {
+            if (i != 6 && !IsNumberOrEmpty(a[i])) {
+                return Fail(err, "argument " + std::to_string(i + 1) + " is not a number");
+            }
+        }
+        return true;
+    }
+    return Fail(err, "unknown command");
+}
+
+bool DesktopMenuProgman::GroupExists(const std::string& id) const {
+    return IsFile(DirectoriesDir() + "/" + id + ".directory") &&
+           IsFile(MergedMenusDir() + "/" + id + ".menu");
+}
+
+bool DesktopMenuProgman::CreateGroup(const std::vector<std::string>& args, std::string* err) {
+    const std::string id = GroupId(args[0]);
+    // An existing group is found again and left as it is; only a missing
+    // half is written.
+    const std::string directory = id + ".directory";
+    if (!IsFile(DirectoriesDir() + "/" + directory) &&
+        !WriteInto(DirectoriesDir(), directory, DirectoryFileText(args[0]), err)) {
+        return false;
+    }
+    const std::string menu = id + ".menu";
+    if (!IsFile(MergedMenusDir() + "/" + menu) &&
+        !WriteInto(MergedMenusDir(), menu, MenuFileText(id), err)) {
+        return false;
+    }
+    group_ = id;
+    return true;
+}
+
+bool DesktopMenuProgman::ShowGroup(const std::vector<std::string>& args, std::string* err) {
+    const std::string id = GroupId(args[0]);
+    if (!GroupExists(id)) {
+        return Fail(err, "no group " + args[0]);
+    }
+    group_ = id;
+    return true;
+}
+
+std::string DesktopMenuProgman::MapWord(const std::string& word) const {
+    if (!IsAbsoluteDosPath(word) || !mapDosPath_) {
+        return std::string();
+    }
+    return mapDosPath_(word);
+}
+
+bool DesktopMenuProgman::AddItem(const std::vector<std::string>& args, std::string* err) {
+    auto arg = [&args](size_t i) -> const std::string& {
+        static const std::string kNone;
+        return i < args.size() ? args[i] : kNone;
+    };
+    if (group_.empty() || !GroupExists(group_)) {
+        return Fail(err, "no group was created or shown");
+    }
+
+    std::vector<std::string> words = SplitCommandWords(arg(0));
+    if (words.empty()) {
+        return Fail(err, "empty command line");
+    }
+    const std::string program = words[0];
+    std::string programPath;
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::string mapped = MapWord(words[i]);
+        if (!mapped.empty()) {
+            if (i == 0) {
+                programPath = mapped;
+            }
+            words[i] = std::move(mapped);
+        }
+        if (!IsValidUtf8(words[i])) {
+            return Fail(err, "the command line is not UTF-8 text");
+        }
+    }
+    if (words[0].find('=') != std::string::npos) {
+        return Fail(err, "a program name holding '=' cannot be run from a menu");
+    }
+
+    const std::string name = arg(1).empty() ? ProgramTitle(program) : arg(1);
+
+    // The working directory: the one given when it maps, else the program's.
+    std::string workDir;
+    if (!arg(6).empty()) {
+        workDir = MapWord(arg(6));
+    } else if (!programPath.empty()) {
+        workDir = ParentDir(programPath);
+    }
+    if (!IsValidUtf8(workDir)) {
+        workDir.clear();
+    }
+
+    // The icon: the icon file, or the program itself, when it is an image.
+    std::string icon = MapWord(arg(2).empty() ? program : arg(2));
+    if (icon.empty() || !IsValidUtf8(icon) || !IsDesktopIconImage(icon)) {
+        icon = kGenericIcon;
+    }
+
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+    text += "Name=" + EscapeDesktopValue(ShowAsText(name)) + "\n";
+    text += "Exec=" + ExecValue(words) + "\n";
+    if (!workDir.empty()) {
+        text += "Path=" + EscapeDesktopValue(workDir) + "\n";
+    }
+    text += "Icon=" + EscapeDesktopValue(icon) + "\n";
+    text += "Terminal=false\n";
+    text += "Categories=" + GroupCategory(group_) + ";\n";
+    text += "NoDisplay=false\n";
+
+    const std::string file = group_ + "_" + FileNamePart(name) + ".desktop";
+    return WriteInto(ApplicationsDir(), file, text, err);
+}
