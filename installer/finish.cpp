@@ -1,0 +1,61 @@
+#include "installer/finish.h"
+
+#include "installer/finish_dialog.h"
+#include "platform/desktop/command_words.h"
+#include "platform/text.h"
+#include "script/path_resolver.h"
+
+std::string FinishCommandLine(const ScriptContext& context) {
+    const ScriptRoot& script = *context.Script;
+    std::string command = ResolvePath(context, 512, static_cast<int16_t>(script.FinishProgramKind - 116),
+                                      ScriptString(), script.FinishProgram);
+    const std::string argument =
+        ResolvePath(context, 79, static_cast<int16_t>(script.FinishArgumentKind - 122),
+                    ScriptString(), script.FinishArgument);
+    return Bounded(command + " " + argument, 512);
+}
+
+std::vector<std::string> CommandWords(const DosEnvironment& dos, std::string_view commandLine) {
+    std::vector<std::string> words = SplitCommandWords(commandLine);
+    for (std::string& word : words) {
+        if (IsAbsoluteDosPath(word)) {
+            if (std::string linux = dos.LinuxPath(word); !linux.empty()) {
+                word = std::move(linux);
+            }
+        }
+    }
+    return words;
+}
+
+void RunFinish(InstallerServices& services, FinishActions& actions, OwnerWindow* main) {
+    const int16_t mode = services.Context.Script->FinishMode;
+    FinishDialog dialog(services, main, FinishTemplate(mode));
+    if (dialog.Execute() == 2) {
+        return;
+    }
+    const std::string_view caption = services.Context.Script->MessageCaption.View();
+    switch (mode) {
+        case 111:
+            if (actions.TellInsteadOfRestart) {
+                services.Boxes.Show(main, kEndSessionNotice, caption, MB_ICONASTERISK);
+            } else {
+                actions.Session.EndSession();
+            }
+            break;
+        case 112:
+            if (actions.TellInsteadOfRestart) {
+                services.Boxes.Show(main, kRebootNotice, caption, MB_ICONASTERISK);
+            } else {
+                actions.Session.RebootSystem();
+            }
+            break;
+        case 113:
+            // As the design has it, a program that cannot start is not
+            // reported; the installation is complete either way.
+            actions.Programs.Start(CommandWords(services.Dos, FinishCommandLine(services.Context)),
+                                   nullptr);
+            break;
+        default:
+            break;
+    }
+}
