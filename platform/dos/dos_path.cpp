@@ -56,11 +56,11 @@ std::string EightDotThree(std::string_view part) {
     size_t dot = part.find('.');
     std::string out = Bounded(part.substr(0, dot), kNameMax);
     if (dot != std::string_view::npos) {
-        std::string_view ext = part.substr(dot + 1);
-        ext = ext.substr(0, ext.find('.'));
+        std::string_view rest = part.substr(dot + 1);
+        std::string ext = Bounded(rest.substr(0, rest.find('.')), kExtensionMax);
         if (!ext.empty()) {
             out += '.';
-            out += Bounded(ext, kExtensionMax);
+            out += ext;
         }
     }
     for (char& c : out) {

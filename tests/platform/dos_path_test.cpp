@@ -36,6 +36,7 @@ TEST(DosPathTest, CanonicalExpansionTable) {
         {"C:\\APP\\..", "C:\\"},
         {"C:\\APP\\..\\", "C:\\"},
         {"C:\\x\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "C:\\X\xC3\xA9\xC3\xA9\xC3\xA9"},  // no split
+        {"C:\\.\xF0\x9F\x98\x80", "C:\\"},  // an extension too wide for its one character
         // Not a drive path.
         {"", ""},
         {"C", ""},

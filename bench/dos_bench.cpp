@@ -1,0 +1,84 @@
+// The DOS environment: the target check's canonical expansion, mapping a DOS
+// path onto the real drive map (an exact name, and a name that differs in
+// case in a directory of 1000 entries), and the copy engine's loop of
+// 1024-byte chunks from a source to a new file, real and in memory.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/posix_dos_environment.h"
+#include "platform/headless/dos/memory_dos_environment.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+void BM_CanonicalDosPath(benchmark::State& state) {
+    const std::string text = "c:\\program\\applications\\..\\sub.directory\\app\\";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CanonicalDosPath(text));
+    }
+}
+BENCHMARK(BM_CanonicalDosPath);
+
+// A drive D: whose directory APP holds 1000 files and SETUP.EXE.
+struct BigDrive {
+    TempDir dir;
+    std::unique_ptr<PosixDosEnvironment> env;
+    BigDrive() {
+        std::filesystem::create_directories(dir.File("d/APP"));
+        std::filesystem::create_directories(dir.File("devices"));
+        std::filesystem::create_directory_symlink(dir.File("d"), dir.File("devices/d:"));
+        for (int i = 0; i < 1000; ++i) {
+            WriteFileBytes(dir.File("d/APP/FILE" + std::to_string(i) + ".DAT"), "");
+        }
+        WriteFileBytes(dir.File("d/APP/Setup.exe"), "");
+        env =
+            std::make_unique<PosixDosEnvironment>(dir.File("devices"), dir.File("d/APP/Setup.exe"));
+    }
+};
+
+void BM_LinuxPath(benchmark::State& state) {
+    BigDrive drive;
+    const std::string path = state.range(0) == 0 ? "D:\\APP\\Setup.exe" : "D:\\APP\\SETUP.EXE";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(drive.env->LinuxPath(path));
+    }
+}
+BENCHMARK(BM_LinuxPath)->Arg(0)->Arg(1)->ArgName("case_differs");
+
+void Copy(DosEnvironment& env, int64_t size, benchmark::State& state) {
+    uint8_t buf[1024];
+    for (auto _ : state) {
+        auto source = env.OpenForReading("C:\\SRC.DAT", nullptr);
+        auto dest = env.Create("C:\\DST.DAT", nullptr);
+        long n;
+        while ((n = source->Read(buf, sizeof buf)) > 0) {
+            dest->Write(buf, static_cast<size_t>(n));
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+constexpr int64_t kCopySize = 1 << 20;
+
+void BM_CopyReal(benchmark::State& state) {
+    TempDir dir;
+    PosixDosEnvironment env(dir.File("devices"), dir.File("install"));
+    auto file = env.Create("C:\\SRC.DAT", nullptr);
+    std::string bytes(kCopySize, 'x');
+    file->Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    file.reset();
+    Copy(env, kCopySize, state);
+}
+BENCHMARK(BM_CopyReal)->Unit(benchmark::kMillisecond);
+
+void BM_CopyInMemory(benchmark::State& state) {
+    MemoryDosEnvironment env;
+    env.AddFile("C:\\SRC.DAT", std::string(kCopySize, 'x'));
+    Copy(env, kCopySize, state);
+}
+BENCHMARK(BM_CopyInMemory)->Unit(benchmark::kMillisecond);
+
+}  // namespace

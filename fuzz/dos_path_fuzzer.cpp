@@ -1,0 +1,67 @@
+// DOS path text from scripts and dialogs: the parser and the canonical
+// expansion keep their shape for any bytes, and the in-memory environment
+// never maps a path above a drive's root. Lines of the input are paths.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_path.h"
+#include "platform/headless/dos/memory_dos_environment.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) {
+        __builtin_trap();
+    }
+}
+
+bool IsDrive(std::string_view text) {
+    return text.size() >= 3 && text[0] >= 'A' && text[0] <= 'Z' && text[1] == ':' &&
+           text[2] == '\\';
+}
+
+void CheckPath(MemoryDosEnvironment& env, std::string_view text) {
+    std::string canonical = CanonicalDosPath(text);
+    Check(canonical.empty() || IsDrive(canonical));
+    Check(CanonicalDosPath(canonical) == canonical);
+
+    DosPath path;
+    if (ParseDosPath(text, &path)) {
+        for (const std::string& part : path.Components) {
+            Check(!part.empty() && part != "." && part != ".." &&
+                  part.find_first_of("\\/") == std::string::npos);
+        }
+        DosPath again;
+        Check(ParseDosPath(FormatDosPath(path), &again) && again.Components == path.Components);
+    }
+
+    int err = 0;
+    env.MakeDirectory(text, &err);
+    if (auto file = env.Create(text, &err)) {
+        file->Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+    std::string linux_path = env.LinuxPath(text);
+    if (!linux_path.empty()) {
+        Check(linux_path.starts_with("/dos/a") || linux_path.starts_with("/dos/c"));
+        Check(linux_path.find("/../") == std::string::npos && !linux_path.ends_with("/.."));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    MemoryDosEnvironment env;
+    size_t start = 0;
+    while (start <= bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = bytes.size();
+        }
+        CheckPath(env, bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return 0;
+}

@@ -1,0 +1,253 @@
+// The real DOS environment over a drive map in a temporary directory.
+#include "platform/dos/posix_dos_environment.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/windows_directory.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PosixDosEnvironmentTest : public testing::Test {
+  protected:
+    PosixDosEnvironmentTest() {
+        fs::create_directories(devices());
+        fs::create_directories(dir.File("elsewhere"));
+        fs::create_directory_symlink(dir.File("elsewhere"), dir.File("devices/d:"));
+    }
+
+    std::string devices() const { return dir.File("devices"); }
+    // A program file at `relative` under the temporary directory.
+    std::string Program(const std::string& relative) const {
+        fs::create_directories(fs::path(dir.File(relative)).parent_path());
+        WriteFileBytes(dir.File(relative), "");
+        return dir.File(relative);
+    }
+    std::set<std::string> DeviceEntries() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(devices())) {
+            names.insert(e.path().filename().string());
+        }
+        return names;
+    }
+    mode_t Mode(const std::string& path) const {
+        struct stat st {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(PosixDosEnvironmentTest, CIsMadeOnFirstUseAndDrivesMayBeSymlinks) {
+    PosixDosEnvironment env(devices(), Program("elsewhere/install"));
+    EXPECT_FALSE(fs::exists(dir.File("devices/c:")));
+    EXPECT_GT(env.FreeSpace('C'), 0);
+    EXPECT_EQ(fs::read_symlink(dir.File("devices/c:")), "drive_c");
+
+    int err = 0;
+    auto file = env.Create("D:\\Readme.TXT", &err);
+    ASSERT_NE(file, nullptr) << err;
+    file.reset();
+    EXPECT_TRUE(fs::exists(dir.File("elsewhere/Readme.TXT")));
+
+    // A link whose target is gone maps nothing.
+    fs::create_directory_symlink(dir.File("gone"), dir.File("devices/e:"));
+    EXPECT_EQ(env.FreeSpace('E'), -1);
+    EXPECT_EQ(env.OpenForReading("E:\\X", &err), nullptr);
+    EXPECT_EQ(err, kDosInvalidDrive);
+}
+
+TEST_F(PosixDosEnvironmentTest, ExistingLinuxNamesAreFoundWithoutRegardToCase) {
+    fs::create_directories(dir.File("elsewhere/Program Files/app"));
+    fs::create_directories(dir.File("elsewhere/Data"));
+    fs::create_directories(dir.File("elsewhere/DATA"));
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    std::string d = dir.File("devices/d:");
+    EXPECT_EQ(env.LinuxPath("D:\\PROGRAM FILES\\APP\\New.Txt"), d + "/Program Files/app/New.Txt");
+    EXPECT_EQ(env.LinuxPath("d:\\Data"), d + "/Data");  // an exact match first
+    EXPECT_EQ(env.LinuxPath("d:\\data"), d + "/DATA");  // else the lowest in byte order
+    EXPECT_EQ(env.LinuxPath("D:\\..\\..\\etc\\passwd"), d + "/etc/passwd");
+    EXPECT_EQ(env.DosPathOf(dir.File("elsewhere/Program Files/app/x")),
+              "D:\\Program Files\\app\\x");
+}
+
+TEST_F(PosixDosEnvironmentTest, TheOwnDirectoryOnTheDriveThatMapsIt) {
+    PosixDosEnvironment env(devices(), Program("elsewhere/Setup/install"));
+    EXPECT_EQ(env.ModuleFileName(), "D:\\Setup\\install");
+    EXPECT_EQ(env.ModuleDirectory(), "D:\\Setup\\");
+}
+
+TEST_F(PosixDosEnvironmentTest, OffTheMapTheFolderIsLentTheFirstFreeLetterForThisRun) {
+    const std::set<std::string> before = DeviceEntries();
+    std::string program = Program("disk/install");
+    WriteFileBytes(dir.File("disk/install.inf"), "script");
+    {
+        PosixDosEnvironment env(devices(), program);
+        EXPECT_EQ(env.ModuleFileName(), "A:\\install");
+        EXPECT_EQ(env.LinuxPath("A:\\INSTALL.INF"),
+                  fs::canonical(dir.File("disk")).string() + "/install.inf");
+        EXPECT_GT(env.FreeSpace('A'), 0);
+    }
+    EXPECT_EQ(DeviceEntries(), before);
+
+    // A taken A: moves it on to B:; C: is never lent.
+    fs::create_directory_symlink(dir.File("elsewhere"), dir.File("devices/a:"));
+    fs::create_directory_symlink(dir.File("elsewhere"), dir.File("devices/b:"));
+    PosixDosEnvironment env(devices(), program);
+    EXPECT_EQ(env.ModuleFileName(), "E:\\install");
+}
+
+TEST_F(PosixDosEnvironmentTest, AnOwnPathOver79BytesIsLentALetterInstead) {
+    std::string deep = "elsewhere/" + std::string(60, 'd') + "/" + std::string(20, 'e');
+    PosixDosEnvironment env(devices(), Program(deep + "/install"));
+    EXPECT_EQ(env.ModuleFileName(), "A:\\install");
+    EXPECT_EQ(env.LinuxPath("A:\\X"), fs::canonical(dir.File(deep)).string() + "/X");
+}
+
+TEST_F(PosixDosEnvironmentTest, FreeSpaceIsTheUsersAvailableBytesInSixtyFourBits) {
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(dir.File("elsewhere").c_str(), &vfs), 0);
+    int64_t expected = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+    int64_t free = env.FreeSpace('D');
+    EXPECT_NEAR(static_cast<double>(free), static_cast<double>(expected), 64.0 * 1024 * 1024);
+    if (expected > (int64_t{4} << 30)) {
+        EXPECT_GT(free, int64_t{INT32_MAX});  // no wrap above 2 GiB
+    }
+}
+
+TEST_F(PosixDosEnvironmentTest, AFileSizeLimitShowsAsAShortWrite) {
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    auto file = env.Create("D:\\BIG.DAT", nullptr);
+    ASSERT_NE(file, nullptr);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::vector<uint8_t> chunk(10000, 7);
+    size_t written = file->Write(chunk.data(), chunk.size());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(written, 4096u);
+}
+
+TEST_F(PosixDosEnvironmentTest, AttributesArePermissionBits) {
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    std::string path = dir.File("elsewhere/F.EXE");
+    WriteFileBytes(path, "x");
+    struct Case {
+        mode_t mode;
+        uint16_t attributes;  // as read
+        uint16_t set;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {0644, kDosArchive, kDosReadOnly, 0444},
+        {0444, kDosArchive | kDosReadOnly, 0, 0644},
+        {0755, kDosArchive | kDosExecutable, kDosReadOnly | kDosExecutable, 0555},
+        {0600, kDosArchive, kDosExecutable, 0700},
+        {0640, kDosArchive, kDosExecutable | kDosArchive, 0750},
+        {0750, kDosArchive | kDosExecutable, kDosArchive, 0640},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        uint16_t bits = 0;
+        ASSERT_TRUE(env.GetAttributes("D:\\f.exe", &bits, nullptr));
+        EXPECT_EQ(bits, c.attributes) << std::oct << c.mode;
+        ASSERT_TRUE(env.SetAttributes("D:\\F.EXE", c.set, nullptr));
+        EXPECT_EQ(Mode(path), c.after) << std::oct << c.mode;
+    }
+    // A directory keeps its search bits.
+    fs::create_directories(dir.File("elsewhere/SUB"));
+    chmod(dir.File("elsewhere/SUB").c_str(), 0755);
+    ASSERT_TRUE(env.SetAttributes("D:\\SUB", kDosReadOnly, nullptr));
+    EXPECT_EQ(Mode(dir.File("elsewhere/SUB")), 0555u);
+}
+
+TEST_F(PosixDosEnvironmentTest, TheDosTimeIsTheModificationTimeInLocalTime) {
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    std::string path = dir.File("elsewhere/T.TXT");
+    WriteFileBytes(path, "x");
+    ASSERT_TRUE(env.SetFileTime("D:\\T.TXT", PackDosDateTime({1994, 6, 15, 13, 45, 58}), nullptr));
+    struct tm parts {};
+    parts.tm_year = 94;
+    parts.tm_mon = 5;
+    parts.tm_mday = 15;
+    parts.tm_hour = 13;
+    parts.tm_min = 45;
+    parts.tm_sec = 58;
+    parts.tm_isdst = -1;
+    time_t expected = mktime(&parts);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, expected);
+
+    // An odd second on disk reads as the even one before it.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {expected + 1, 500000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    DosDateTime got;
+    ASSERT_TRUE(env.GetFileTime("D:\\T.TXT", &got, nullptr));
+    EXPECT_EQ(got, PackDosDateTime({1994, 6, 15, 13, 45, 58}));
+}
+
+TEST_F(PosixDosEnvironmentTest, FifosAreRefusedWithoutWaiting) {
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    ASSERT_EQ(mkfifo(dir.File("elsewhere/PIPE").c_str(), 0666), 0);
+    int err = 0;
+    EXPECT_EQ(env.OpenForReading("D:\\PIPE", &err), nullptr);
+    EXPECT_EQ(err, kDosAccessDenied);
+    err = 0;
+    EXPECT_EQ(env.Create("D:\\PIPE", &err), nullptr);
+    EXPECT_EQ(err, kDosAccessDenied);
+}
+
+// The utility's Windows directory and the installer's are one.
+class SharedWindowsDirectoryTest : public PosixDosEnvironmentTest {
+  protected:
+    SharedWindowsDirectoryTest() {
+        const char* v = getenv("DOSDEVICES");
+        saved_ = v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+        setenv("DOSDEVICES", devices().c_str(), 1);
+    }
+    ~SharedWindowsDirectoryTest() override {
+        if (saved_) {
+            setenv("DOSDEVICES", saved_->c_str(), 1);
+        } else {
+            unsetenv("DOSDEVICES");
+        }
+    }
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(SharedWindowsDirectoryTest, BothProgramsUseTheSameFolder) {
+    fs::create_directories(dir.File("devices/drive_c/windows"));
+    auto env = PosixDosEnvironment::ForThisProcess();
+    EXPECT_EQ(env->SystemDirectory(), "C:\\WINDOWS\\SYSTEM");
+    EXPECT_TRUE(fs::is_directory(dir.File("devices/drive_c/windows/SYSTEM")));
+    EXPECT_FALSE(fs::exists(dir.File("devices/drive_c/WINDOWS")));
+    std::string err;
+    EXPECT_EQ(WindowsDirectoryFile("SNIPVAUL.INI", &err),
+              env->LinuxPath("C:\\WINDOWS\\SNIPVAUL.INI"));
+    EXPECT_EQ(env->LinuxPath("C:\\WINDOWS"), dir.File("devices/c:/windows"));
+}
+
+}  // namespace
