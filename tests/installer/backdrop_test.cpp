@@ -24,8 +24,9 @@ TEST(BackdropTest, BandsFadeFromBlueToBlackInStepsOfHDiv256) {
             const int blue = 255 - (y + c.step) * 255 / c.height;
             EXPECT_EQ(fills[i].Colour, (Rgb{0, 0, static_cast<uint8_t>(blue)}));
         }
-        if (c.height > 1)
+        if (c.height > 1) {
             EXPECT_GT(fills.front().Colour.Blue, 250);
+        }
         EXPECT_EQ(fills.back().Colour.Blue, 0);
     }
 }

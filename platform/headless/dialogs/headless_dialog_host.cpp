@@ -234,6 +234,9 @@ void HeadlessDialog::PaintControl(int id, const PaintRecorder& picture) {
     if (ControlState* c = Mutable(id, "PaintControl")) {
         c->Picture = picture;
         ++c->Paints;
+        if (host_.paintObserver_) {
+            host_.paintObserver_(*this, id, picture);
+        }
     }
 }
 

@@ -201,6 +201,12 @@ class HeadlessDialogHost : public DialogHost {
                                                    DialogLogic& logic,
                                                    OwnerWindow* owner) override;
 
+    // Called with every picture a dialog's logic draws on a control (the
+    // unattended installer reports the copy's progress from it).
+    using PaintObserver =
+        std::function<void(const HeadlessDialog& dialog, int id, const PaintRecorder& picture)>;
+    void SetPaintObserver(PaintObserver observer) { paintObserver_ = std::move(observer); }
+
     // The newest dialog of `templateName` that is running now (modal or
     // modeless), or null.
     HeadlessDialog* OpenDialog(std::string_view templateName);
@@ -220,6 +226,7 @@ class HeadlessDialogHost : public DialogHost {
 
   private:
     friend class HeadlessModelessDialog;
+    friend class HeadlessDialog;
     void Opened(HeadlessDialog* dialog) { open_.push_back(dialog); }
     void Closed(HeadlessDialog* dialog, size_t slot);
 
@@ -234,4 +241,5 @@ class HeadlessDialogHost : public DialogHost {
     std::vector<DialogRun> runs_;
     std::vector<std::string> failures_;
     std::vector<HeadlessDialog*> open_;
+    PaintObserver paintObserver_;
 };

@@ -1,0 +1,140 @@
+#include "installer/unattended_options.h"
+
+#include <string_view>
+
+const char* const kInstallHelp =
+    "Usage: install [SCRIPT]\n"
+    "       install --unattended [OPTIONS] [SCRIPT]\n"
+    "\n"
+    "Runs the installation that SCRIPT describes (by default INSTALL.INF beside\n"
+    "the program): a read-me, optional groups, the target directory, the menu\n"
+    "group, the copy of the files, INI entries, menu entries and a last step.\n"
+    "SCRIPT is a DOS path on the drive map ($DOSDEVICES, by default\n"
+    "$XDG_DATA_HOME/dosdevices) or a Linux path.\n"
+    "\n"
+    "With --unattended no window is shown: the same steps and checks run with\n"
+    "the answers below. Every message goes to standard error as \"CAPTION: text\"\n"
+    "and takes its default button; a request for another disk gives up; the\n"
+    "copy's progress goes to standard error in whole percents.\n"
+    "  --target=DIR         install into DIR (a DOS path such as C:\\APP\\);\n"
+    "                       default: the script's own target\n"
+    "  --optional=LIST      the optional groups to install, such as 1,3, or\n"
+    "                       none; default: all\n"
+    "  --group=NAME         name the first menu group NAME\n"
+    "  --no-group           make no menu group or entry\n"
+    "  --finish=yes|no      the answer to the last question (run the program,\n"
+    "                       log out, restart); default: no\n"
+    "  --log=FILE           list every file copied, INI entry written and menu\n"
+    "                       entry made in FILE\n"
+    "  --help               show this text\n"
+    "\n"
+    "Exit status: 0 installation complete, 1 script not loaded, 2 installation\n"
+    "not completed (a step cancelled or refused, a disk error), 64 usage error.\n"
+    "\n"
+    "INSTALL_NO_RESTART=1 in the environment turns logging out and restarting\n"
+    "into a message.\n";
+
+namespace {
+
+bool Value(std::string_view arg, std::string_view name, std::string* value) {
+    if (arg.substr(0, name.size()) != name) {
+        return false;
+    }
+    *value = std::string(arg.substr(name.size()));
+    return true;
+}
+
+bool ParseGroups(const std::string& list, std::array<bool, 3>* out) {
+    *out = {false, false, false};
+    if (list == "none") {
+        return true;
+    }
+    if (list.empty()) {
+        return false;
+    }
+    size_t i = 0;
+    while (i < list.size()) {
+        const char c = list[i];
+        if (c < '1' || c > '3') {
+            return false;
+        }
+        (*out)[static_cast<size_t>(c - '1')] = true;
+        ++i;
+        if (i < list.size()) {
+            if (list[i] != ',' || i + 1 == list.size()) {
+                return false;
+            }
+            ++i;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* out,
+                         std::string* err) {
+    InstallOptions o;
+    bool unattendedOnly = false;
+    std::string value;
+    bool scriptSeen = false;
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            o.Help = true;
+        } else if (arg == "--unattended") {
+            o.Unattended = true;
+        } else if (Value(arg, "--target=", &value)) {
+            if (value.empty()) {
+                *err = "--target needs a directory";
+                return false;
+            }
+            o.Target = value;
+            unattendedOnly = true;
+        } else if (Value(arg, "--optional=", &value)) {
+            if (!ParseGroups(value, &o.Optional)) {
+                *err = "--optional takes a list of 1, 2 and 3 such as 1,3, or none";
+                return false;
+            }
+            unattendedOnly = true;
+        } else if (Value(arg, "--group=", &value)) {
+            o.Group = value;
+            unattendedOnly = true;
+        } else if (arg == "--no-group") {
+            o.NoGroup = true;
+            unattendedOnly = true;
+        } else if (Value(arg, "--finish=", &value)) {
+            if (value != "yes" && value != "no") {
+                *err = "--finish takes yes or no";
+                return false;
+            }
+            o.Finish = value == "yes";
+            unattendedOnly = true;
+        } else if (Value(arg, "--log=", &value)) {
+            if (value.empty()) {
+                *err = "--log needs a file";
+                return false;
+            }
+            o.Log = value;
+            unattendedOnly = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            *err = "unknown option " + arg;
+            return false;
+        } else if (scriptSeen) {
+            *err = "only one script may be given";
+            return false;
+        } else {
+            o.Script = arg;
+            scriptSeen = true;
+        }
+    }
+    if (o.Group && o.NoGroup) {
+        *err = "--group and --no-group exclude each other";
+        return false;
+    }
+    if (unattendedOnly && !o.Unattended && !o.Help) {
+        *err = "this option needs --unattended";
+        return false;
+    }
+    *out = std::move(o);
+    return true;
+}

@@ -1,0 +1,43 @@
+// The installer's command line:
+//
+//   install [SCRIPT]
+//   install --unattended [--target=DIR] [--optional=LIST|none]
+//           [--group=NAME|--no-group] [--finish=yes|no] [--log=FILE] [SCRIPT]
+//   install --help
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Exit codes of the installer.
+constexpr int kInstallComplete = 0;
+constexpr int kInstallNoScript = 1;     // the script could not be loaded
+constexpr int kInstallNotComplete = 2;  // a step was abandoned, refused or failed
+constexpr int kInstallUsage = 64;       // a usage error
+
+struct InstallOptions {
+    bool Help = false;
+    bool Unattended = false;
+    // The target typed into the target dialog; none: the script's own.
+    std::optional<std::string> Target;
+    // Optional groups 1 to 3 answered "Yes"; all of them unless given.
+    std::array<bool, 3> Optional{true, true, true};
+    // A new name for the first group; none: the script's own.
+    std::optional<std::string> Group;
+    bool NoGroup = false;  // decline the groups
+    bool Finish = false;   // answer the finish dialog "Yes"
+    std::string Log;       // a file listing what was made; "" none
+    // The script argument as given (a DOS or a Linux path), "" for none.
+    std::string Script;
+};
+
+// Parses `args` (without the program's name). False, with `err` set, on a
+// usage error: an unknown option, an option of the unattended mode without
+// --unattended, a malformed value, a second script.
+bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* out,
+                         std::string* err);
+
+// The text of --help.
+extern const char* const kInstallHelp;
