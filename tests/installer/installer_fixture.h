@@ -14,10 +14,22 @@
 #include "platform/headless/window/headless_message_pump.h"
 #include "platform/headless/window/headless_screen.h"
 #include "resources/install_dialogs.h"
+#include "script/script_types.h"
+#include "script/type_registry.h"
+
+// The program's registry with the script types, registered once.
+inline void RegisterTypesOnce() {
+    static const bool registered = [] {
+        RegisterScriptTypes();
+        return true;
+    }();
+    (void)registered;
+}
 
 class InstallerFixture {
   public:
     InstallerFixture() {
+        RegisterTypesOnce();
         context.Script = std::make_unique<ScriptRoot>();
         ScriptRoot& s = *context.Script;
         s.ProductName = "Snipvault";
