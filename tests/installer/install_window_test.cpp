@@ -54,6 +54,7 @@ class InstallWindowTest : public testing::Test, public InstallerFixture {
         main.Create("Install");
         queue_.Drain(*window_);
     }
+    void ExpectAbandoned(bool readMe, bool copyFails);
     std::vector<std::string> Templates() const {
         std::vector<std::string> names;
         for (const DialogRun& run : dialogs.Runs())
@@ -106,35 +107,32 @@ TEST_F(InstallWindowTest, NothingToCopyShowsNoProgressButTheRestRuns) {
     EXPECT_EQ(steps_, (std::vector<std::string>{"open", "ini", "groups 1", "close"}));
 }
 
-TEST_F(InstallWindowTest, TheFirstAbandonedStepSaysSoOnceAndSkipsTheRest) {
-    struct Case {
-        const char* what;
-        bool readMe;
-        bool copyFails;
-    };
-    for (const Case c : {Case{"read-me cancelled", true, false}, Case{"copy failed", false, true}}) {
-        SCOPED_TRACE(c.what);
-        dialogs.ClearRecord();
-        boxes.Clear();
-        steps_.clear();
-        main.~HeadlessFullScreenWindow();
-        new (&main) HeadlessFullScreenWindow();
-        script_.ReadMeText = c.readMe ? "Welcome." : "";
-        copyResult_ = !c.copyFails;
-        dialogs.SetFallbackAnswer([](HeadlessDialog& d) {
-            d.TemplateName() == "README" ? d.PressEscape() : d.Click(1);
-        });
-        Run();
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].Text, kNotCompletedText);
-        EXPECT_EQ(boxes.Boxes()[0].Caption, "Snipvault Setup");
-        EXPECT_EQ(boxes.Boxes()[0].Style, static_cast<unsigned>(MB_ICONEXCLAMATION));
-        EXPECT_FALSE(window_->Completed());
-        EXPECT_TRUE(main.IsClosed());
-        EXPECT_EQ(steps_.back(), "close");
-        EXPECT_EQ(std::count(steps_.begin(), steps_.end(), "ini"), 0);
-        EXPECT_EQ(Templates().back(), c.readMe ? "CANCEL" : "TARGET");  // no finish dialog
-    }
+// The read-me cancelled, or the copy failed: one box, nothing after it, and
+// the window closes.
+void InstallWindowTest::ExpectAbandoned(bool readMe, bool copyFails) {
+    script_.ReadMeText = readMe ? "Welcome." : "";
+    copyResult_ = !copyFails;
+    dialogs.SetFallbackAnswer([](HeadlessDialog& d) {
+        d.TemplateName() == "README" ? d.PressEscape() : d.Click(1);
+    });
+    Run();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, kNotCompletedText);
+    EXPECT_EQ(boxes.Boxes()[0].Caption, "Snipvault Setup");
+    EXPECT_EQ(boxes.Boxes()[0].Style, static_cast<unsigned>(MB_ICONEXCLAMATION));
+    EXPECT_FALSE(window_->Completed());
+    EXPECT_TRUE(main.IsClosed());
+    EXPECT_EQ(steps_.back(), "close");
+    EXPECT_EQ(std::count(steps_.begin(), steps_.end(), "ini"), 0);
+    EXPECT_EQ(Templates().back(), readMe ? "CANCEL" : "TARGET");  // no finish dialog
+}
+
+TEST_F(InstallWindowTest, ACancelledReadMeAbandons) {
+    ExpectAbandoned(true, false);
+}
+
+TEST_F(InstallWindowTest, AFailedCopyAbandons) {
+    ExpectAbandoned(false, true);
 }
 
 TEST_F(InstallWindowTest, AScriptThatCannotBeLoadedStopsBeforeAnyStep) {
