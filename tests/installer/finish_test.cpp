@@ -111,3 +111,22 @@ TEST(ScriptPathTest, FromTheCommandLine) {
 }
 
 }  // namespace
+
+#include "installer/startup.h"
+#include "platform/headless/dialogs/headless_message_box.h"
+
+namespace {
+
+TEST(StartupTest, OnlyProtectedModeRuns) {
+    HeadlessMessageBox boxes;
+    EXPECT_TRUE(CheckProtectedMode(kWinFlags, boxes));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_FALSE(CheckProtectedMode(0, boxes));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, "This program must run in Protected mode.");
+    EXPECT_EQ(boxes.Boxes()[0].Caption, "ERROR");
+    EXPECT_EQ(boxes.Boxes()[0].Style, static_cast<unsigned>(MB_ICONSTOP));
+    EXPECT_EQ(boxes.Boxes()[0].Owner, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// install: the script-driven installer. With --unattended it runs without a
+// display on the headless backend; otherwise it covers the screen on Qt, one
+// copy per user.
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "installer/install_steps.h"
+#include "installer/install_window.h"
+#include "installer/script_path.h"
+#include "installer/startup.h"
+#include "installer/unattended_install.h"
+#include "installer/unattended_options.h"
+#include "platform/desktop/posix_program_runner.h"
+#include "platform/dos/posix_dos_environment.h"
+#include "platform/qt/desktop/qt_session_control.h"
+#include "platform/qt/dialogs/qt_dialog_fonts.h"
+#include "platform/qt/dialogs/qt_dialog_host.h"
+#include "platform/qt/dialogs/qt_message_box.h"
+#include "platform/qt/window/qt_full_screen_window.h"
+#include "platform/qt/window/qt_message_pump.h"
+#include "platform/qt/window/qt_message_queue.h"
+#include "platform/qt/window/qt_screen.h"
+#include "platform/qt/window/qt_single_instance.h"
+#include "resources/install_dialogs.h"
+#include "script/script_types.h"
+
+namespace {
+
+// What a second copy sends the first: come to the front.
+constexpr unsigned kRaiseMessage = WM_USER + 110;
+
+// The script argument as the installer names it: a Linux path becomes the
+// DOS path of its drive, or stays a Linux path when no drive holds it.
+std::string ScriptPath(const DosEnvironment& dos, const std::string& argument) {
+    std::string arg = argument;
+    const bool linux = arg.find('/') != std::string::npos;
+    if (linux) {
+        if (arg[0] != '/') {
+            char cwd[PATH_MAX];
+            if (getcwd(cwd, sizeof cwd) != nullptr)
+                arg = std::string(cwd) + "/" + arg;
+        }
+        std::string dos_path = dos.DosPathOf(arg);
+        if (dos_path.empty())
+            return arg;  // on no drive: loaded as it stands
+        arg = dos_path;
+    }
+    return ScriptPathFromCommandLine(dos.ModuleFileName(), arg);
+}
+
+bool TellInsteadOfRestart() {
+    const char* value = getenv("INSTALL_NO_RESTART");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterScriptTypes();
+    // A file-size limit shows as a short write (a disk error), not a kill.
+    signal(SIGXFSZ, SIG_IGN);
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // Qt's own options of the windowed run are not ours to refuse.
+    bool unattended = false;
+    for (const std::string& a : args)
+        unattended = unattended || a == "--unattended" || a == "--help" || a == "-h";
+    if (unattended) {
+        InstallOptions options;
+        std::string err;
+        if (!ParseInstallOptions(args, &options, &err)) {
+            std::cerr << "install: " << err << "\n" << kInstallHelp;
+            return kInstallUsage;
+        }
+        if (options.Help) {
+            std::cout << kInstallHelp;
+            return 0;
+        }
+        auto dos = PosixDosEnvironment::ForThisProcess();
+        PosixProgramRunner programs;
+        QtSessionControl session;
+        FinishActions finish{programs, session, TellInsteadOfRestart()};
+        UnattendedParts parts{*dos, finish, std::cerr};
+        return RunUnattendedInstall(options, parts, ScriptPath(*dos, options.Script));
+    }
+
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Install"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("system-software-install"),
+        QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
+    ApplyFontSubstitutions();
+
+    QtMessageBox boxes;
+    if (!CheckProtectedMode(kWinFlags, boxes))
+        return 0;
+
+    // A second copy brings the first to the front and ends.
+    QtSingleInstance single(QStringLiteral("install"));
+    if (!single.Claim({kRaiseMessage, 0, 0}))
+        return 0;
+
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i)
+        rest.emplace_back(argv[i]);
+    InstallOptions options;
+    std::string err;
+    if (!ParseInstallOptions(rest, &options, &err)) {
+        std::cerr << "install: " << err << "\n" << kInstallHelp;
+        return kInstallUsage;
+    }
+
+    auto dos = PosixDosEnvironment::ForThisProcess();
+    ScriptContext context;
+    context.Directories = dos.get();
+    QtDialogHost dialogs(InstallDialogs());
+    QtScreen screen;
+    QtMessagePump pump;
+    InstallerServices services{dialogs, boxes, screen, pump, *dos, context};
+    PosixProgramRunner programs;
+    QtSessionControl session;
+    FinishActions finish{programs, session, TellInsteadOfRestart()};
+
+    QtFullScreenWindow main;
+    QtMessageQueue queue;
+    std::unique_ptr<InstallStepState> state;
+    InstallSteps steps = MakeInstallSteps({services, main, queue}, &state);
+    InstallWindow window(services, main, queue, finish, std::move(steps),
+                         ScriptPath(*dos, options.Script));
+    main.SetEvents(&window);
+    queue.SetHandler(&window);
+    single.SetReceiver([&main](const PostedMessage& m) {
+        if (m.Message == kRaiseMessage)
+            main.Raise();
+    });
+    QObject::connect(&main, &QtFullScreenWindow::Closed, &qtApp, [&pump] { pump.PostQuitMessage(0); });
+
+    main.Create("Install");
+    if (!window.ScriptLoaded())
+        return kInstallNoScript;
+    if (main.IsClosed())
+        return 0;
+    QApplication::exec();
+    return 0;
+}

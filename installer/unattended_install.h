@@ -1,0 +1,21 @@
+// An installation without a display: the same window logic, sequence and
+// checks on the headless backend, answered by the command line's options.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "installer/finish.h"
+#include "installer/unattended_options.h"
+
+struct UnattendedParts {
+    DosEnvironment& Dos;
+    FinishActions& Finish;
+    // Message boxes and progress go here.
+    std::ostream& Err;
+};
+
+// Runs the installation of the script at `scriptPath`; answers the exit
+// code (kInstallComplete, kInstallNoScript or kInstallNotComplete).
+int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
+                         const std::string& scriptPath);
