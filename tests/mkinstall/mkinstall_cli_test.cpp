@@ -174,6 +174,21 @@ TEST_F(MkinstallTest, BuildWritesDisksAndTheScriptAndDumpReadsItBack) {
     EXPECT_TRUE(a.substr(0, 4) == b.substr(0, 4) && a.substr(8) == b.substr(8));
 }
 
+TEST_F(MkinstallTest, BuildPutsTheInstallerAndTheScriptOnTheFirstDisk) {
+    Write("src/SNIPVAUL.EXE", Program());
+    Write("src/README.TXT", "read me\r\n");
+    Write("app.mf", kManifest);
+    Write("tools/setup", "#!/bin/sh\n");
+    Outcome run = Mkinstall("build app.mf -o dist --installer tools/setup");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(File("dist/DISK1/install")), "#!/bin/sh\n");
+    EXPECT_EQ(ReadFileBytes(File("dist/DISK1/INSTALL.INF")), ReadFileBytes(File("dist/INSTALL.INF")));
+    EXPECT_NE(fs::status(File("dist/DISK1/install")).permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+    EXPECT_EQ(Mkinstall("build app.mf -o dist --installer").code, 2);
+    EXPECT_EQ(Mkinstall("build app.mf -o dist --installer missing").code, 1);
+}
+
 TEST_F(MkinstallTest, BuildRefusesNamesThatLeaveTheOutputFolder) {
     Write("src/F.TXT", "x");
     struct Case {

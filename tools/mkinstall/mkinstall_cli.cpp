@@ -1,12 +1,13 @@
 #include "tools/mkinstall/mkinstall_cli.h"
 
 #include "tools/mkinstall/file_codec.h"
+#include "tools/mkinstall/first_disk.h"
 #include "tools/mkinstall/script_builder.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mkinstall build MANIFEST [-o DIR]\n"
+    "usage: mkinstall build MANIFEST [-o DIR] [--installer PROGRAM]\n"
     "       mkinstall dump INSTALL.INF\n"
     "       mkinstall compress FILE...\n"
     "       mkinstall expand FILE... [-o DIR]\n";
@@ -100,13 +101,27 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
         return Expand(files, dir, out, err);
     }
     if (command == "build") {
-        if (!ParseOperands(args, true, &files, &dir, &why)) {
+        // --installer PROGRAM: the first disk gets the program and the script.
+        std::vector<std::string> rest;
+        std::string installer;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--installer") {
+                if (i + 1 == args.size() || !installer.empty()) {
+                    return Usage(err, "--installer needs one program");
+                }
+                installer = args[++i];
+            } else {
+                rest.push_back(args[i]);
+            }
+        }
+        if (!ParseOperands(rest, true, &files, &dir, &why)) {
             return Usage(err, why);
         }
         if (files.size() != 1) {
             return Usage(err, "build takes one manifest");
         }
-        if (!BuildInstall(files[0], dir.empty() ? "." : dir, err, &why)) {
+        if (!BuildInstall(files[0], dir.empty() ? "." : dir, err, &why) ||
+            (!installer.empty() && !PlaceInstaller(dir.empty() ? "." : dir, installer, &why))) {
             err << "mkinstall: " << why << "\n";
             return kExitRefused;
         }

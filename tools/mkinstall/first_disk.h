@@ -1,0 +1,11 @@
+// Making the first disk of a built distribution complete: the installer
+// program and the script beside that disk's files, so the folder can be
+// run as it is.
+#pragma once
+
+#include <string>
+
+// Copies `out_dir`/INSTALL.INF and the program `installer` (as `install`,
+// executable) into the folder of the script's first disk. False, with
+// `err` set, when the script has no disk or a file cannot be written.
+bool PlaceInstaller(const std::string& out_dir, const std::string& installer, std::string* err);
