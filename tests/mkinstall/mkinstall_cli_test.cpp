@@ -179,8 +179,15 @@ TEST_F(MkinstallTest, BuildPutsTheInstallerAndTheScriptOnTheFirstDisk) {
     Write("src/README.TXT", "read me\r\n");
     Write("app.mf", kManifest);
     Write("tools/setup", "#!/bin/sh\n");
+    fs::permissions(File("src/SNIPVAUL.EXE"), fs::perms::owner_exec, fs::perm_options::add);
     Outcome run = Mkinstall("build app.mf -o dist --installer tools/setup");
     ASSERT_EQ(run.code, 0) << run.out;
+    // A program on the disk keeps its execute bit; a text does not get one.
+    const auto exec = [&](const char* name) {
+        return (fs::status(File(name)).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    };
+    EXPECT_TRUE(exec("dist/DISK1/SNIPVAUL.EX_"));
+    EXPECT_FALSE(exec("dist/DISK1/DOCS/EN/README.TXT"));
     EXPECT_EQ(ReadFileBytes(File("dist/DISK1/install")), "#!/bin/sh\n");
     EXPECT_EQ(ReadFileBytes(File("dist/DISK1/INSTALL.INF")), ReadFileBytes(File("dist/INSTALL.INF")));
     EXPECT_NE(fs::status(File("dist/DISK1/install")).permissions() & fs::perms::owner_exec,

@@ -344,6 +344,14 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, 
         if (!WriteFileAtomic(p.to.string(), data, err)) {
             return false;
         }
+        // A program stays a program: the installer carries the disk file's
+        // execute bits over to what it installs.
+        std::error_code pec;
+        const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+        const fs::perms from = fs::status(p.from, pec).permissions() & exec;
+        if (!pec && from != fs::perms::none) {
+            fs::permissions(p.to, from, fs::perm_options::add, pec);
+        }
     }
 
     std::error_code ec;
