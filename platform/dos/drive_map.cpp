@@ -34,36 +34,16 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
+std::string LowerName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        c = Lower(c);
     }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return out;
 }
 
-// The name in `dir` that `name` matches without regard to case (exact first,
-// else the lowest in byte order), or "" when none does.
-std::string FindNoCase(const std::string& dir, const std::string& name) {
-    if (Exists(dir + "/" + name)) {
-        return name;
-    }
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return "";
-    }
-    std::string found;
-    while (struct dirent* e = readdir(d)) {
-        if (SameNoCase(e->d_name, name) && (found.empty() || found.compare(e->d_name) > 0)) {
-            found = e->d_name;
-        }
-    }
-    closedir(d);
-    return found;
+int64_t ChangeTime(const struct stat& st) {
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 // Makes `path` and its missing parents (mode 0700 for new ones).
@@ -104,6 +84,78 @@ std::string RealPath(std::string path) {
 }
 
 }  // namespace
+
+const DriveMap::Listing* DriveMap::ListingOf(const std::string& dir) const {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        listings_.erase(dir);
+        return nullptr;
+    }
+    auto it = listings_.find(dir);
+    if (it != listings_.end() && it->second.Device == st.st_dev && it->second.Inode == st.st_ino &&
+        it->second.ChangedNs == ChangeTime(st)) {
+        return &it->second;
+    }
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        listings_.erase(dir);
+        return nullptr;
+    }
+    Listing listing;
+    listing.Device = st.st_dev;
+    listing.Inode = st.st_ino;
+    listing.ChangedNs = ChangeTime(st);
+    while (struct dirent* e = readdir(d)) {
+        std::string& lowest = listing.ByLower[LowerName(e->d_name)];
+        if (lowest.empty() || lowest.compare(e->d_name) > 0) {
+            lowest = e->d_name;
+        }
+    }
+    closedir(d);
+    return &(listings_[dir] = std::move(listing));
+}
+
+std::string DriveMap::FindNoCase(const std::string& dir, const std::string& name) const {
+    if (Exists(dir + "/" + name)) {
+        return name;
+    }
+    const Listing* listing = ListingOf(dir);
+    if (listing == nullptr) {
+        return "";
+    }
+    auto it = listing->ByLower.find(LowerName(name));
+    if (it == listing->ByLower.end()) {
+        return "";
+    }
+    if (Exists(dir + "/" + it->second)) {
+        return it->second;
+    }
+    // Gone since the folder was read (another program's doing): read it once
+    // more.
+    listings_.erase(dir);
+    listing = ListingOf(dir);
+    it = listing != nullptr ? listing->ByLower.find(LowerName(name)) : it;
+    return listing != nullptr && it != listing->ByLower.end() ? it->second : "";
+}
+
+void DriveMap::Remember(const std::string& linux_path) const {
+    const size_t slash = linux_path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return;
+    }
+    const std::string dir = linux_path.substr(0, slash == 0 ? 1 : slash);
+    auto it = listings_.find(dir);
+    struct stat st {};
+    if (it == listings_.end() || stat(dir.c_str(), &st) != 0) {
+        return;
+    }
+    std::string& lowest = it->second.ByLower[LowerName(linux_path.substr(slash + 1))];
+    const std::string name = linux_path.substr(slash + 1);
+    if (lowest.empty() || lowest.compare(name) > 0) {
+        lowest = name;
+    }
+    it->second.ChangedNs = ChangeTime(st);
+}
 
 std::string DriveMap::DevicesFromEnvironment() {
     const char* devices = getenv("DOSDEVICES");
@@ -191,11 +243,14 @@ std::string DriveMap::MakeDirectories(const DosPath& path, std::string* err) con
     for (const std::string& part : path.Components) {
         std::string name = FindNoCase(dir, part);
         dir += "/" + (name.empty() ? part : name);
-        if (name.empty() && mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-            if (err != nullptr) {
-                *err = "cannot make " + dir + ": " + strerror(errno);
+        if (name.empty()) {
+            if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+                if (err != nullptr) {
+                    *err = "cannot make " + dir + ": " + strerror(errno);
+                }
+                return "";
             }
-            return "";
+            Remember(dir);
         }
         if (!IsDirectory(dir)) {
             if (err != nullptr) {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/dos/dos_path.h"
 
@@ -51,10 +53,30 @@ class DriveMap {
     // every one does. Makes nothing.
     char FirstFreeLetter() const;
 
+    // Tells the map that this program has just made `linux_path` (a file or
+    // a directory), so the name is found again without reading its folder
+    // anew: copying many files into one folder stays linear.
+    void Remember(const std::string& linux_path) const;
+
   private:
     // Root without making c:.
     std::string Probe(char letter) const;
+    // The name in `dir` that `name` matches without regard to case (exact
+    // first, else the lowest in byte order), or "" when none does.
+    std::string FindNoCase(const std::string& dir, const std::string& name) const;
+
+    // A folder's names by their lower-case form, valid while the folder's
+    // identity and change time stay as they were when it was read.
+    struct Listing {
+        uint64_t Device = 0, Inode = 0;
+        int64_t ChangedNs = 0;
+        std::unordered_map<std::string, std::string> ByLower;
+    };
+    // Reads `dir` into the cache when it is not there or has changed; null
+    // when it cannot be read.
+    const Listing* ListingOf(const std::string& dir) const;
 
     std::string devices_;
     std::array<std::string, 26> lent_;
+    mutable std::unordered_map<std::string, Listing> listings_;
 };

@@ -227,6 +227,7 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
         return nullptr;
     }
     MakeBlocking(fd);
+    map_.Remember(linux_path);
     return std::make_unique<PosixOutputFile>(fd);
 }
 
@@ -239,6 +240,7 @@ bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_erro
         int code = DosErrorFromErrno(errno);
         return Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
     }
+    map_.Remember(linux_path);
     return true;
 }
 

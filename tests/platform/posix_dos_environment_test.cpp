@@ -86,6 +86,26 @@ TEST_F(PosixDosEnvironmentTest, ExistingLinuxNamesAreFoundWithoutRegardToCase) {
               "D:\\Program Files\\app\\x");
 }
 
+TEST_F(PosixDosEnvironmentTest, NamesStayFoundAsThisProgramAndOthersChangeTheFolder) {
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    std::string d = dir.File("devices/d:");
+    int err = 0;
+    // What this program makes is found again without regard to case.
+    for (const char* name : {"D:\\Alpha.TXT", "D:\\beta.txt"})
+        ASSERT_NE(env.Create(name, &err), nullptr) << name;
+    EXPECT_EQ(env.LinuxPath("D:\\ALPHA.TXT"), d + "/Alpha.TXT");
+    EXPECT_EQ(env.LinuxPath("D:\\BETA.TXT"), d + "/beta.txt");
+    ASSERT_TRUE(env.MakeDirectory("D:\\Sub", &err));
+    EXPECT_EQ(env.LinuxPath("D:\\SUB\\X"), d + "/Sub/X");
+    // So is what another program makes or takes away meanwhile.
+    WriteFileBytes(dir.File("elsewhere/Gamma.Txt"), "");
+    EXPECT_EQ(env.LinuxPath("D:\\GAMMA.TXT"), d + "/Gamma.Txt");
+    fs::rename(dir.File("elsewhere/Alpha.TXT"), dir.File("elsewhere/ALPHA.txt"));
+    EXPECT_EQ(env.LinuxPath("D:\\alpha.txt"), d + "/ALPHA.txt");
+    fs::remove(dir.File("elsewhere/beta.txt"));
+    EXPECT_EQ(env.LinuxPath("D:\\BETA.TXT"), d + "/BETA.TXT");  // as written: a new name
+}
+
 TEST_F(PosixDosEnvironmentTest, TheOwnDirectoryOnTheDriveThatMapsIt) {
     PosixDosEnvironment env(devices(), Program("elsewhere/Setup/install"));
     EXPECT_EQ(env.ModuleFileName(), "D:\\Setup\\install");
