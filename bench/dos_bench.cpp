@@ -48,6 +48,27 @@ void BM_LinuxPath(benchmark::State& state) {
 }
 BENCHMARK(BM_LinuxPath)->Arg(0)->Arg(1)->ArgName("case_differs");
 
+// N new files made one after another in one folder, as a copy does.
+void BM_CreateManyNewFiles(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = std::make_unique<TempDir>();
+        auto env = std::make_unique<PosixDosEnvironment>(dir->File("devices"), dir->File("install"));
+        env->MakeDirectory("C:\\APP", nullptr);
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) {
+            env->Create("C:\\APP\\FILE" + std::to_string(i) + ".DAT", nullptr);
+        }
+        state.PauseTiming();
+        env.reset();
+        dir.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CreateManyNewFiles)->Arg(1000)->Arg(16380)->Unit(benchmark::kMillisecond);
+
 void Copy(DosEnvironment& env, int64_t size, benchmark::State& state) {
     uint8_t buf[1024];
     for (auto _ : state) {
