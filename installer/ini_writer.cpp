@@ -21,9 +21,9 @@ bool WriteIniEntries(InstallerServices& services) {
 
 void WriteIniEntry(InstallerServices& services, const ScriptIniEntry& entry) {
     const ScriptString none;
-    const std::string file =
-        ResolvePath(services.Context, kIniFileMax,
-                    static_cast<int16_t>(entry.IniFileKind - kIniFileKindBase), none, entry.IniFile);
+    const std::string file = ResolvePath(services.Context, kIniFileMax,
+                                         static_cast<int16_t>(entry.IniFileKind - kIniFileKindBase),
+                                         none, entry.IniFile);
     const std::string value =
         ResolvePath(services.Context, kIniValueMax,
                     static_cast<int16_t>(entry.ValueKind - kValueKindBase), none, entry.Value);

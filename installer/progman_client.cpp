@@ -129,8 +129,8 @@ void ProgmanClient::ExecuteCommand(std::string_view command, std::string_view ar
     block.Data()[text.size()] = '\0';
     ackState_ = 1;
     const uint16_t handle = memory.Share(std::move(block));
-    if (handle == 0 || !dde_.PostMessage(serverWindow_, WM_DDE_EXECUTE, window_,
-                                         MakeLong(0, handle))) {
+    if (handle == 0 ||
+        !dde_.PostMessage(serverWindow_, WM_DDE_EXECUTE, window_, MakeLong(0, handle))) {
         memory.Take(handle);
         ackState_ = 0;  // nothing will answer
     }

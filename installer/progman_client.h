@@ -28,8 +28,8 @@ class ProgmanClient : public MessageHandler {
     // posted to the client's window arrive at `queue`, whose handler must be
     // this client and whose loop must not run after the client has gone.
     // All of them outlive the client.
-    ProgmanClient(InstallerServices& services, FullScreenWindowHost& main,
-                  MessagePoster& mainQueue, DdeExchange& dde, MessagePoster& queue);
+    ProgmanClient(InstallerServices& services, FullScreenWindowHost& main, MessagePoster& mainQueue,
+                  DdeExchange& dde, MessagePoster& queue);
     ~ProgmanClient() override;
     ProgmanClient(const ProgmanClient&) = delete;
     ProgmanClient& operator=(const ProgmanClient&) = delete;

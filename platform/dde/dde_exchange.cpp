@@ -12,9 +12,13 @@ WindowHandle DdeExchange::CreateWindow(std::string_view title, bool topLevel,
     return handle;
 }
 
-void DdeExchange::DestroyWindow(WindowHandle window) { windows_.erase(window); }
+void DdeExchange::DestroyWindow(WindowHandle window) {
+    windows_.erase(window);
+}
 
-bool DdeExchange::IsWindow(WindowHandle window) const { return windows_.count(window) != 0; }
+bool DdeExchange::IsWindow(WindowHandle window) const {
+    return windows_.count(window) != 0;
+}
 
 std::string DdeExchange::Title(WindowHandle window) const {
     auto it = windows_.find(window);

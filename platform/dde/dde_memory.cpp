@@ -22,7 +22,9 @@ DdeBlock& DdeBlock::operator=(DdeBlock&& other) noexcept {
     return *this;
 }
 
-DdeBlock::~DdeBlock() { Release(); }
+DdeBlock::~DdeBlock() {
+    Release();
+}
 
 void DdeBlock::Release() {
     if (bytes_ != nullptr && alive_ != nullptr) {

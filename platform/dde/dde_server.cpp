@@ -13,7 +13,9 @@ DdeServer::DdeServer(DdeExchange& exchange, MessagePoster& queue, DdeExecuteHand
     window_ = exchange_.CreateWindow(title, true, *this, queue_);
 }
 
-DdeServer::~DdeServer() { DestroyWindow(); }
+DdeServer::~DdeServer() {
+    DestroyWindow();
+}
 
 void DdeServer::DestroyWindow() {
     if (window_ != 0) {
