@@ -4,6 +4,7 @@
 // command, and ends the conversation when the main window closes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

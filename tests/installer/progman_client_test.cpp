@@ -146,6 +146,9 @@ TEST_F(ProgmanClientTest, GroupsAndItemsBecomeTheseCommands) {
          {"[CreateGroup(Tools)]", "[ShowGroup(Tools,3)]", "[AddItem(C:\\APP\\APP.EXE,My App)]"},
          true},
     };
+    Start();
+    // An item and a group of optional group 2, which the user declined.
+    Script().OptionalChosen[1] = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Script().Groups.FreeAll();
@@ -153,23 +156,14 @@ TEST_F(ProgmanClientTest, GroupsAndItemsBecomeTheseCommands) {
         ScriptProgramItem& app = AddItem(tools, "app", "C:\\APP\\APP.EXE");
         app.Title = "My App";
         app.Minimized = c.minimized;
-        // An item and a group of optional group 2, which the user declined.
-        Script().OptionalChosen[1] = 0;
         AddItem(tools, "samples", "C:\\APP\\SAMPLES.EXE").Condition = 712;
         AddItem(AddGroup("Extras", 201, nullptr, 212), "extra", "C:\\APP\\X.EXE");
+        main.Raise();
 
-        if (progman == nullptr) {
-            Start();
-        }
         const size_t before = progman->Commands().size();
-        HeadlessFullScreenWindow window;
-        const Texts all = [&] {
-            CreateProgramGroups(services, client, window);
-            Settle();
-            return progman->Commands();
-        }();
+        const Texts all = Run();
         EXPECT_EQ(Texts(all.begin() + static_cast<long>(before), all.end()), c.commands);
-        EXPECT_EQ(window.IsMinimized(), c.mainMinimized);
+        EXPECT_EQ(main.IsMinimized(), c.mainMinimized);
         EXPECT_EQ(client.AckState(), 0);
         EXPECT_EQ(dde.Memory().BlocksAlive(), 0);
         EXPECT_TRUE(boxes.Boxes().empty());
