@@ -1,8 +1,57 @@
 #include "installer/install_steps.h"
 
+#include "installer/ini_writer.h"
+#include "installer/progman_client.h"
+#include "installer/program_groups.h"
+#include "platform/dde/dde_server.h"
+
+namespace {
+
+// A window's handler that is made after its queue.
+class Forward : public MessageHandler {
+  public:
+    void HandleMessage(const PostedMessage& message) override {
+        if (to != nullptr) {
+            to->HandleMessage(message);
+        }
+    }
+    MessageHandler* to = nullptr;
+};
+
+class StepState : public InstallStepState {
+  public:
+    DdeExchange exchange;
+    Forward toServer;
+    Forward toClient;
+    std::unique_ptr<DdeServer> server;
+    std::unique_ptr<ProgmanClient> client;
+};
+
+}  // namespace
+
 InstallSteps MakeInstallSteps(const InstallStepParts& parts,
                               std::unique_ptr<InstallStepState>* state) {
-    (void)parts;
-    *state = std::make_unique<InstallStepState>();
-    return InstallSteps{};
+    auto owned = std::make_unique<StepState>();
+    StepState* s = owned.get();
+    if (parts.Menu != nullptr) {
+        s->server = std::make_unique<DdeServer>(s->exchange, parts.MakeQueue(s->toServer), *parts.Menu,
+                                                ProgmanClient::kService, ProgmanClient::kService,
+                                                "Program Manager");
+        s->toServer.to = s->server.get();
+    }
+    s->client = std::make_unique<ProgmanClient>(parts.Services, parts.Main, parts.MainQueue,
+                                                s->exchange, parts.MakeQueue(s->toClient));
+    s->toClient.to = s->client.get();
+    *state = std::move(owned);
+
+    InstallerServices& services = parts.Services;
+    FullScreenWindowHost& main = parts.Main;
+    InstallSteps steps;
+    steps.OpenConversation = [s] { s->client->SetupWindow(); };
+    steps.CloseConversation = [s] { s->client->CanClose(); };
+    steps.WriteIniEntries = [&services] { WriteIniEntries(services); };
+    steps.CreateProgramGroups = [&services, &main, s] {
+        CreateProgramGroups(services, *s->client, main);
+    };
+    return steps;
 }

@@ -1,6 +1,8 @@
 #include "installer/unattended_install.h"
 
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #include "installer/install_steps.h"
 #include "installer/unattended_user.h"
@@ -32,14 +34,29 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
         }
     });
 
+    // Every window's queue is drained by the one pump.
+    std::vector<std::unique_ptr<HeadlessMessageQueue>> queues;
+    auto makeQueue = [&](MessageHandler& handler) -> MessagePoster& {
+        queues.push_back(std::make_unique<HeadlessMessageQueue>());
+        pump.AddQueue(*queues.back(), handler);
+        return *queues.back();
+    };
     std::unique_ptr<InstallStepState> state;
-    InstallSteps steps = MakeInstallSteps({services, main, queue}, &state);
+    InstallSteps steps = MakeInstallSteps({services, main, queue, makeQueue, parts.Menu}, &state);
     InstallWindow window(services, main, queue, parts.Finish, std::move(steps), scriptPath);
     main.SetEvents(&window);
     pump.AddQueue(queue, window);
     main.Create("Install");
-    while (!queue.Empty() && !main.IsClosed()) {
-        queue.Drain(window);
+    // Until every window's queue is empty: after the main window has gone,
+    // the menu server still carries out the last command sent to it.
+    while (pump.PumpMessages()) {
+        bool idle = queue.Empty();
+        for (const auto& q : queues) {
+            idle = idle && q->Empty();
+        }
+        if (idle) {
+            break;
+        }
     }
     if (!window.ScriptLoaded()) {
         return kInstallNoScript;

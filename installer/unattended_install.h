@@ -6,11 +6,14 @@
 #include <string>
 
 #include "installer/finish.h"
+#include "platform/dde/dde_execute_handler.h"
 #include "installer/unattended_options.h"
 
 struct UnattendedParts {
     DosEnvironment& Dos;
     FinishActions& Finish;
+    // The menu writer behind Program Manager's service; null: none.
+    DdeExecuteHandler* Menu;
     // Message boxes and progress go here.
     std::ostream& Err;
 };

@@ -19,6 +19,7 @@
 #include "installer/startup.h"
 #include "installer/unattended_install.h"
 #include "installer/unattended_options.h"
+#include "platform/desktop/desktop_menu_progman.h"
 #include "platform/desktop/posix_program_runner.h"
 #include "platform/dos/posix_dos_environment.h"
 #include "platform/qt/desktop/qt_session_control.h"
@@ -57,6 +58,17 @@ std::string ScriptPath(const DosEnvironment& dos, const std::string& argument) {
     return ScriptPathFromCommandLine(dos.ModuleFileName(), arg);
 }
 
+// The desktop's applications menu under the user's XDG folders, with the
+// commands' DOS paths mapped through the drive map.
+// Without a home folder there is no menu to write: every command is refused.
+DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
+    XdgBaseDirs dirs;
+    std::string err;
+    if (!XdgBaseDirsFromEnvironment(&dirs, &err))
+        std::cerr << "install: " << err << "\n";
+    return DesktopMenuProgman(dirs, [&dos](std::string_view path) { return dos.LinuxPath(path); });
+}
+
 bool TellInsteadOfRestart() {
     const char* value = getenv("INSTALL_NO_RESTART");
     return value != nullptr && *value != '\0' && std::string(value) != "0";
@@ -89,7 +101,8 @@ int main(int argc, char** argv) {
         PosixProgramRunner programs;
         QtSessionControl session;
         FinishActions finish{programs, session, TellInsteadOfRestart()};
-        UnattendedParts parts{*dos, finish, std::cerr};
+        DesktopMenuProgman menu = MenuOn(*dos);
+        UnattendedParts parts{*dos, finish, &menu, std::cerr};
         return RunUnattendedInstall(options, parts, ScriptPath(*dos, options.Script));
     }
 
@@ -133,8 +146,14 @@ int main(int argc, char** argv) {
 
     QtFullScreenWindow main;
     QtMessageQueue queue;
+    std::vector<std::unique_ptr<QtMessageQueue>> queues;
+    auto makeQueue = [&queues](MessageHandler& handler) -> MessagePoster& {
+        queues.push_back(std::make_unique<QtMessageQueue>(&handler));
+        return *queues.back();
+    };
+    DesktopMenuProgman menu = MenuOn(*dos);
     std::unique_ptr<InstallStepState> state;
-    InstallSteps steps = MakeInstallSteps({services, main, queue}, &state);
+    InstallSteps steps = MakeInstallSteps({services, main, queue, makeQueue, &menu}, &state);
     InstallWindow window(services, main, queue, finish, std::move(steps),
                          ScriptPath(*dos, options.Script));
     main.SetEvents(&window);
@@ -143,7 +162,11 @@ int main(int argc, char** argv) {
         if (m.Message == kRaiseMessage)
             main.Raise();
     });
-    QObject::connect(&main, &QtFullScreenWindow::Closed, &qtApp, [&pump] { pump.PostQuitMessage(0); });
+    // The quit is queued behind what is already posted, so the menu server
+    // still carries out the last command sent to it.
+    QObject::connect(
+        &main, &QtFullScreenWindow::Closed, &qtApp, [&pump] { pump.PostQuitMessage(0); },
+        Qt::QueuedConnection);
 
     main.Create("Install");
     if (!window.ScriptLoaded())

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/desktop/dde_execute.h"
-#include "platform/desktop/progman_server.h"
+#include "platform/dde/dde_execute_handler.h"
 #include "platform/desktop/xdg_base_dirs.h"
 
-class DesktopMenuProgman : public ProgmanServer {
+class DesktopMenuProgman : public DdeExecuteHandler {
   public:
     // The Linux path of an absolute DOS path such as C:\APP\APP.EXE, or ""
     // when it lies on no mapped drive.
