@@ -35,15 +35,19 @@ ToolbarWindow::ToolbarWindow(const ToolbarServices& s, const std::string& settin
       title_(title) {
     window_.SetCaption(title);
 
-    // The data file: the command line's, else the last one used.
+    // The data file: the command line's, else the last one used. The path
+    // goes to the attach whole, never cut (a cut one could name another
+    // file); DataPath keeps it only when it fits.
+    std::string path;
     if (commandLine != nullptr && commandLine[0] != '\0') {
-        CopyBounded(Commands.DataPath, sizeof Commands.DataPath, commandLine);
+        path = commandLine;
     } else {
         ReadSetting("LastFile", "LastFile", "", Commands.DataPath, sizeof Commands.DataPath);
+        path = Commands.DataPath;
     }
-    char path[sizeof Commands.DataPath];
-    memcpy(path, Commands.DataPath, sizeof path);
-    if (Commands.AttachDataFile(path) == StoreCommands::AttachResult::kAttached) {
+    CopyBounded(Commands.DataPath, sizeof Commands.DataPath,
+                path.size() < sizeof Commands.DataPath ? path : std::string());
+    if (Commands.AttachDataFile(path.c_str()) == StoreCommands::AttachResult::kAttached) {
         window_.SetCaption(Commands.FileTitle);
     }
 

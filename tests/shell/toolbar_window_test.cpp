@@ -321,20 +321,53 @@ TEST_F(ToolbarWindowTest, HelpCaptionAndAboutMessages) {
     EXPECT_TRUE(queue.Empty());
 }
 
-TEST_F(ToolbarWindowTest, OpeningAFileInUseSaysSoAndShowsTheWindowsOwnCaption) {
+TEST_F(ToolbarWindowTest, AFileThatCannotBeOpenedKeepsTheCurrentOneAttachedAndSaysWhy) {
     Start(dir.File("notes"));
     ASSERT_EQ(host.GetCaption(), "notes");
     RawFile other(dir.File("busy.CDF").c_str());  // held by another program
     ASSERT_TRUE(other.HoldsLock());
+    std::filesystem::create_directory(dir.File("folder"));
+    struct Case {
+        std::string Chosen;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {dir.File("busy.txt"), "Sorry, that data file is in use by another program."},
+        {dir.File("no/such/folder/x.txt"), "Sorry, the folder for that data file does not exist."},
+        {dir.File("folder"), "Sorry, that is a folder, not a data file."},
+        {dir.File(std::string(300, 'n')), "Sorry, that path is too long."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Chosen.substr(0, 60));
+        boxes.Clear();
+        fileOpen.QueueAnswer(c.Chosen);
+        app->HandleMessage({UM_OPENDATAFILE, 0, 0});
+        queue.Drain(*app);
+        EXPECT_EQ(host.GetCaption(), "notes");
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].Text, c.Says);
+        EXPECT_TRUE(W().Commands.IsAttached());
+        EXPECT_EQ(W().Commands.DataPath, dir.File("notes.CDF"));
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("busy.CDF")), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("busy.NDX")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("folder.CDF")));
+    // The file kept is still the one items go to.
+    board.PutOutsideText("still here\n");
+    dialogs.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
+    app->HandleMessage({UM_STORECLIPBOARD, 0, 0});
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_NE(W().Commands.Index.Find("still here"), -1);
+}
 
-    fileOpen.QueueAnswer(dir.File("busy.txt"));
-    app->HandleMessage({UM_OPENDATAFILE, 0, 0});
+TEST_F(ToolbarWindowTest, AStartWithAFileThatCannotBeOpenedShowsTheWindowsOwnCaption) {
+    Start(dir.File("no/such/folder/notes"));
     queue.Drain(*app);
     EXPECT_EQ(host.GetCaption(), "Snipvault");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].Text, "Sorry, that data file is in use by another program.");
-    EXPECT_EQ(ReadFileBytes(dir.File("busy.CDF")), "");
-    EXPECT_FALSE(std::filesystem::exists(dir.File("busy.NDX")));
+    EXPECT_EQ(boxes.Boxes()[0].Text, "Sorry, the folder for that data file does not exist.");
+    EXPECT_FALSE(W().Commands.IsAttached());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
 }
 
 }  // namespace
