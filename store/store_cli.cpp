@@ -163,7 +163,7 @@ void Cli::TellDamage() {
     }
     if (report.IndexRebuilt) {
         err_ << "snipvault: the index of " << dataPath_
-             << " was missing or damaged; it was rebuilt from the data file\n";
+             << " was damaged; it was rebuilt from the data file\n";
     }
 }
 

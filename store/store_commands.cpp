@@ -301,10 +301,12 @@ bool StoreCommands::Reconcile(bool indexSound, bool forceRebuild) {
     }
     if (!agrees) {
         // Rebuilt from the records themselves, in the order they were stored.
+        // An index that is missing or empty is no damage: the window makes
+        // it empty and writes it when it closes.
         const bool hadIndex = IndexFile.Length() > 0;
         Index.Clear();
         knownEnd = 0;
-        report_.IndexRebuilt = forceRebuild || hadIndex || !walk.Records.empty();
+        report_.IndexRebuilt = forceRebuild || hadIndex;
         if (report_.IndexRebuilt) {
             Index.MarkModified();  // a damaged file is replaced even by an empty table
         }

@@ -46,8 +46,9 @@ class StoreCommands {
     // What the last attach (or a read that found the index wrong) could
     // not use of the files. Reported once, by the attach that found it.
     struct AttachReport {
-        // The index file was missing, damaged, or did not agree with the
-        // data file, and Index was rebuilt from the whole data file.
+        // The index file was damaged or did not agree with the data file,
+        // and Index was rebuilt from the whole data file (a missing or
+        // empty index file is rebuilt without a word).
         bool IndexRebuilt = false;
         // Stretches of the data file that hold no sound record, and their
         // bytes; a tail cut short by an interrupted store is not counted

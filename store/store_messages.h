@@ -23,7 +23,7 @@ constexpr uint16_t IDS_SUBJECTUSED = 4;
 constexpr uint16_t IDS_ALREADYSTARTED = 5;
 constexpr uint16_t IDS_FILEINUSE = 6;   // a data or index file is locked elsewhere
 constexpr uint16_t IDS_CANNOTOPEN = 7;  // a data or index file can be neither opened nor created
-constexpr uint16_t IDS_INDEXREBUILT = 8;  // the index was missing or damaged and was rebuilt
+constexpr uint16_t IDS_INDEXREBUILT = 8;  // the index was damaged and was rebuilt
 constexpr uint16_t IDS_DAMAGEDFILE = 9;   // part of the data file could not be read
 constexpr uint16_t IDS_NOTSTORED = 10;    // the item could not be written (disk full, say)
 constexpr uint16_t IDS_INDEXFULL = 11;    // the index holds the most entries it can
@@ -50,8 +50,8 @@ constexpr const char* StringTableText(unsigned id) {
         case IDS_CANNOTOPEN:
             return "Sorry, that data file cannot be opened.";
         case IDS_INDEXREBUILT:
-            return "The index of this data file was missing or damaged. It has been rebuilt "
-                   "from the data file.";
+            return "The index of this data file was damaged. It has been rebuilt from the "
+                   "data file.";
         case IDS_DAMAGEDFILE:
             return "Part of this data file is damaged and cannot be read. Every item that "
                    "can be read is listed.";

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     QObject::connect(&stops, &QtStopSignals::stopRequested, &host,
                      [&host] { host.CloseFromSystem(); });
     QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &host,
-                     [&host](QSessionManager&) { host.RunClosePath(); });
+                     [&host](QSessionManager&) { host.RunSessionClosePath(); });
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &host,
                      [&host] { host.RunClosePath(); });
 

@@ -89,6 +89,7 @@ TEST_F(ToolbarWindowTest, HitRangesMapXToButtonsTheLaterOneWinning) {
     };
     const Case cases[] = {
         {1, 0, {}},
+        {3, 1, {UM_OPENDATAFILE}},
         {25, 1, {UM_OPENDATAFILE}},
         {26, 2, {UM_READITEM}},
         {47, 2, {UM_READITEM}},
@@ -113,6 +114,12 @@ TEST_F(ToolbarWindowTest, HitRangesMapXToButtonsTheLaterOneWinning) {
         EXPECT_EQ(posted, c.posted);
         EXPECT_EQ(LastDrawn(), "BUTTON_0");
     }
+    // Each button's tip names its command.
+    const std::vector<std::string> tips = {app->ToolTip(1),  app->ToolTip(12), app->ToolTip(36),
+                                           app->ToolTip(58), app->ToolTip(80), app->ToolTip(100)};
+    EXPECT_EQ(tips, (std::vector<std::string>{
+                        "", "Open a data file", "Read an item onto the clipboard",
+                        "Store the clipboard's text as an item", "Enter an item by hand", "Help"}));
 }
 
 TEST_F(ToolbarWindowTest, PressAndReleaseInDifferentButtonsPostNothing) {
@@ -277,6 +284,27 @@ TEST_F(ToolbarWindowTest, CloseReleasesTheLibraryFirstThenSettingsFilesAndHelp) 
     EXPECT_TRUE(app->CanClose());
     EXPECT_EQ(order.size(), 3u);
     EXPECT_EQ(library.References(), 0);
+}
+
+TEST_F(ToolbarWindowTest, AfterTheSessionsSaveTheWindowWorksOnAndALaterCloseSavesAgain) {
+    Start(dir.File("vault"));
+    ASSERT_EQ(library.References(), 1);
+    EXPECT_TRUE(app->CanClose());  // the session's end asks ...
+    app->Resume();                 // ... and then does not end
+    EXPECT_EQ(library.References(), 1);
+    EXPECT_TRUE(W().Commands.IsAttached());
+    queue.Drain(*app);
+    EXPECT_EQ(host.GetCaption(), "vault");
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    board.PutOutsideText("session went on\n");
+    dialogs.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
+    app->HandleMessage({UM_STORECLIPBOARD, 0, 0});
+    host.Create(200, 150, ToolbarWindow::kWidth, 45, true);  // moved meanwhile
+    EXPECT_TRUE(app->CanClose());
+    EXPECT_EQ(library.References(), 0);
+    EXPECT_NE(ReadFileBytes(dir.File("vault.NDX")).find("session went on"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(ini).find("LastX=200"), std::string::npos);
 }
 
 TEST_F(ToolbarWindowTest, RelayShowsTheTextOfTheLowByteOnly) {

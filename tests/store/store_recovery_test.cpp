@@ -137,7 +137,7 @@ TEST_F(StoreRecoveryTest, ItemsStoredAfterTheLastSaveAreIndexedAgainWithoutAWord
     EXPECT_FALSE(cmds->Index.Modified());
 }
 
-TEST_F(StoreRecoveryTest, ADroppedOrForeignIndexIsRebuiltFromTheStartAndSaidSoOnce) {
+TEST_F(StoreRecoveryTest, ADroppedOrForeignIndexIsRebuiltFromTheStartAndAForeignOneSaidSoOnce) {
     {
         auto cmds = Open();
         Store(*cmds, "x", "1");
@@ -155,9 +155,11 @@ TEST_F(StoreRecoveryTest, ADroppedOrForeignIndexIsRebuiltFromTheStartAndSaidSoOn
         auto cmds = Open();
         EXPECT_EQ(SubjectsOf(*cmds), (Subjects{"x", "y", "z"}));
         EXPECT_EQ(cmds->Index.Find("x"), 0);
-        EXPECT_TRUE(cmds->LastReport().IndexRebuilt);
+        // A missing index is what a first session leaves when it is killed.
+        EXPECT_EQ(cmds->LastReport().IndexRebuilt, !index.empty());
         EXPECT_FALSE(cmds->LastReport().Damaged());
-        EXPECT_EQ(Messages(), (std::vector<int>{IDS_INDEXREBUILT}));
+        EXPECT_EQ(Messages(),
+                  index.empty() ? std::vector<int>{} : std::vector<int>{IDS_INDEXREBUILT});
         ASSERT_TRUE(cmds->CloseFiles());
         EXPECT_EQ(io.Contents(kData), data);
         // Saved whole: the next attach has nothing to say.
@@ -277,7 +279,7 @@ const Damage kDamages[] = {
          data[static_cast<size_t>(at[3]) + 2] = 'X';
          index.clear();
      },
-     AllBut(3), true, true},
+     AllBut(3), false, true},
     {"a bad block count in the middle, index kept",
      [](std::string& data, std::string&, const std::vector<int32_t>& at) {
          data[static_cast<size_t>(at[2]) + 13] = '\x7f';
