@@ -299,11 +299,11 @@ bool StoreCommands::Reconcile(bool indexSound, bool forceRebuild) {
             knownEnd = std::max(knownEnd, r->End);
         }
     }
+    // An index that is missing or empty is no damage: the window makes it
+    // empty and writes it when it closes.
+    const bool hadIndex = IndexFile.Length() > 0;
     if (!agrees) {
         // Rebuilt from the records themselves, in the order they were stored.
-        // An index that is missing or empty is no damage: the window makes
-        // it empty and writes it when it closes.
-        const bool hadIndex = IndexFile.Length() > 0;
         Index.Clear();
         knownEnd = 0;
         report_.IndexRebuilt = forceRebuild || hadIndex;
@@ -311,20 +311,25 @@ bool StoreCommands::Reconcile(bool indexSound, bool forceRebuild) {
             Index.MarkModified();  // a damaged file is replaced even by an empty table
         }
     }
+    int64_t lastAdded = -1;
     for (const SoundRecord& r : walk.Records) {
-        if (r.Offset >= knownEnd && Index.Count() < kIndexMaxEntries) {
-            Index.Add(r.Entry);  // refused when the Subject is indexed already
+        if (r.Offset >= knownEnd && Index.Count() < kIndexMaxEntries &&
+            Index.Add(r.Entry) == 1) {  // refused when the Subject is indexed already
+            lastAdded = r.Offset;
         }
     }
+    // Damage the index already stepped past was told when it was found;
+    // what lies before an item added now is new.
+    const int64_t toldUpTo = agrees ? lastAdded : walk.Length;
     for (const auto& [from, to] : walk.Gaps) {
-        if (from >= knownEnd) {
+        if (from >= knownEnd && to <= toldUpTo) {
             ++report_.DamagedStretches;
             report_.DamagedBytes += to - from;
         }
     }
     // A tail cut short is what an interrupted store leaves; it counts as
-    // damage only where the index promised more than the records hold.
-    if (walk.TailStart >= 0 && !agrees) {
+    // damage only where an index promised more than the records hold.
+    if (walk.TailStart >= 0 && !agrees && hadIndex) {
         ++report_.DamagedStretches;
         report_.DamagedBytes += walk.Length - walk.TailStart;
     }
