@@ -136,6 +136,8 @@ TEST(QtWindowHostTest, TheClientAreaShowsTheOwnersTips) {
     host.SetEvents(&events);
     host.Create(100, 100, 119, 45, true);
     host.show();
+    // Shown also while the user works in another window.
+    EXPECT_TRUE(host.testAttribute(Qt::WA_AlwaysShowToolTips));
     const QPoint origin = host.ClientOrigin();
     QHelpEvent over(QEvent::ToolTip, origin + QPoint(20, 5), host.mapToGlobal(origin));
     QApplication::sendEvent(&host, &over);

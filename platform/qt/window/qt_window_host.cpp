@@ -32,6 +32,9 @@ QtWindowHost::QtWindowHost(WindowEvents* events) : QWidget(nullptr), events_(eve
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
+    // The toolbar stays on top while the user works in another window: its
+    // tips show there too.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     menu_ = MenuItems(StandardSystemMenu(kVersion));
 }
 
