@@ -1,5 +1,6 @@
-// Attaching a full vault (32 767 items): index load plus the check for
-// unindexed items; the same with the index dropped (every item recovered);
+// Attaching a full vault (32 767 items): index load plus the walk of the
+// whole data file that checks it; the same with the index dropped (every
+// item recovered);
 // and one --store into a vault of 32 766 items, in process and, when
 // SNIPVAULT_EXE names the program, as a whole process.
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
-// Attaching a data file and index from arbitrary bytes: the recovery of
-// unindexed items never overruns, never changes the data file, and adds
-// only entries that lead to a whole record with their Subject.
+// Attaching a data file and index from arbitrary bytes: the walk never
+// overruns and never changes the data file; afterwards every entry leads to
+// a whole record with its Subject; what is saved loads back as a sound
+// index that agrees, so a second attach has nothing to report.
 //
 // Input: two bytes n (little-endian), n bytes of index file, then the data
 // file.
@@ -22,6 +23,25 @@
 namespace {
 
 
+struct Window {
+    HeadlessClipboard clipboard;
+    NoDialogHost dialogs;
+    HeadlessFileOpenDialog fileOpen;
+    HeadlessHelpEngine help;
+    HeadlessMessageQueue queue;
+    FixedClock clock{LocalTime{}};
+};
+
+// Every entry leads to a sound record that holds its Subject.
+void CheckEntries(StoreCommands& cmds) {
+    TextItem item;
+    for (const IndexEntry& e : cmds.Index.Entries()) {
+        if (!item.Read(cmds.DataFile, e.Offset) || std::strcmp(item.Subject, e.Subject) != 0) {
+            abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,46 +55,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryRawIo io;
     io.SetContents("/v/f.NDX", index);
     io.SetContents("/v/f.CDF", bytes);
-    HeadlessClipboard clipboard;
-    NoDialogHost dialogs;
-    HeadlessFileOpenDialog fileOpen;
-    HeadlessHelpEngine help;
-    HeadlessMessageQueue queue;
-    FixedClock clock(LocalTime{});
+    Window w;
 
-    size_t loaded = 0;
+    // Reading only: the same answer, nothing written.
+    size_t count = 0;
     {
-        RawFile file("/v/f.NDX", &io);
-        SubjectIndex plain;
-        plain.Load(file);
-        loaded = plain.Entries().size();
-    }
-    StoreCommands cmds(clipboard, dialogs, fileOpen, help, queue, clock, &io);
-    if (cmds.AttachDataFile("/v/f") != StoreCommands::AttachResult::kAttached) {
-        abort();
-    }
-    const auto entries = cmds.Index.Entries();
-    if (entries.size() < loaded) {
-        abort();
-    }
-    TextItem item;
-    for (size_t i = loaded; i < entries.size(); ++i) {
-        if (!item.Read(cmds.DataFile, entries[i].Offset) ||
-            std::strcmp(item.Subject, entries[i].Subject) != 0) {
+        StoreCommands reader(w.clipboard, w.dialogs, w.fileOpen, w.help, w.queue, w.clock, &io);
+        if (reader.AttachDataFile("/v/f", StoreCommands::Caption::kCallerSets,
+                                  StoreCommands::AttachMode::kReadOnly) !=
+            StoreCommands::AttachResult::kAttached) {
+            abort();
+        }
+        CheckEntries(reader);
+        count = reader.Index.Entries().size();
+        reader.CloseFiles();
+        if (io.Contents("/v/f.NDX") != index || io.Contents("/v/f.CDF") != bytes) {
             abort();
         }
     }
-    const size_t count = entries.size();
+
+    StoreCommands cmds(w.clipboard, w.dialogs, w.fileOpen, w.help, w.queue, w.clock, &io);
+    if (cmds.AttachDataFile("/v/f") != StoreCommands::AttachResult::kAttached ||
+        cmds.Index.Entries().size() != count) {
+        abort();
+    }
+    CheckEntries(cmds);
     cmds.CloseFiles();
     if (io.Contents("/v/f.CDF") != bytes) {
         abort();
     }
-    // What was saved loads back whole.
-    RawFile file("/v/f.NDX", &io);
-    SubjectIndex again;
-    again.Load(file);
-    if (count != loaded && again.Entries().size() != count) {
+    // Once saved, the index is sound and agrees: nothing is told again.
+    if (cmds.AttachDataFile("/v/f") != StoreCommands::AttachResult::kAttached ||
+        cmds.Index.Entries().size() != count || cmds.LastReport().Any() || cmds.Index.Modified()) {
         abort();
     }
+    CheckEntries(cmds);
+    cmds.CloseFiles();
     return 0;
 }

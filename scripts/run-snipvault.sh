@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up (packages, the release build) and starts Snipvault.
 # Arguments are passed on: a data file to attach, or the store's command
-# line (--list, --read, --store, --help).
+# line (--list, --read, --store, --help, -h).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,7 @@ cmake --build --preset release --target snipvault
 
 program=build/release/apps/snipvault/snipvault
 case "${1:-}" in
-  --*) exec "$program" "$@" ;;
+  -*) exec "$program" "$@" ;;
 esac
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

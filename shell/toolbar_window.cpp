@@ -17,6 +17,12 @@ constexpr int kLow[6] = {0, 2, 25, 47, 69, 95};
 constexpr int kHigh[6] = {0, 26, 48, 70, 96, 0};
 constexpr unsigned kButtonMessage[6] = {
     0, UM_OPENDATAFILE, UM_READITEM, UM_STORECLIPBOARD, UM_ENTERTEXT, UM_SHOWHELP};
+constexpr const char* kButtonTip[6] = {"",
+                                       "Open a data file",
+                                       "Read an item onto the clipboard",
+                                       "Store the clipboard's text as an item",
+                                       "Enter an item by hand",
+                                       "Help"};
 
 // The relay's string load holds at most 239 bytes.
 constexpr size_t kRelayBuffer = 240;
@@ -35,15 +41,19 @@ ToolbarWindow::ToolbarWindow(const ToolbarServices& s, const std::string& settin
       title_(title) {
     window_.SetCaption(title);
 
-    // The data file: the command line's, else the last one used.
+    // The data file: the command line's, else the last one used. The path
+    // goes to the attach whole, never cut (a cut one could name another
+    // file); DataPath keeps it only when it fits.
+    std::string path;
     if (commandLine != nullptr && commandLine[0] != '\0') {
-        CopyBounded(Commands.DataPath, sizeof Commands.DataPath, commandLine);
+        path = commandLine;
     } else {
         ReadSetting("LastFile", "LastFile", "", Commands.DataPath, sizeof Commands.DataPath);
+        path = Commands.DataPath;
     }
-    char path[sizeof Commands.DataPath];
-    memcpy(path, Commands.DataPath, sizeof path);
-    if (Commands.AttachDataFile(path) == StoreCommands::AttachResult::kAttached) {
+    CopyBounded(Commands.DataPath, sizeof Commands.DataPath,
+                path.size() < sizeof Commands.DataPath ? path : std::string());
+    if (Commands.AttachDataFile(path.c_str()) == StoreCommands::AttachResult::kAttached) {
         window_.SetCaption(Commands.FileTitle);
     }
 
@@ -168,6 +178,18 @@ bool ToolbarWindow::CanClose() {
     Commands.CloseFiles();
     help_.Help(kHelpFile, HELP_QUIT, 0);
     return true;
+}
+
+void ToolbarWindow::Resume() {
+    if (!Commands.IsAttached() && Commands.DataPath[0] != '\0') {
+        char path[sizeof Commands.DataPath];
+        memcpy(path, Commands.DataPath, sizeof path);
+        Commands.AttachDataFile(path, StoreCommands::Caption::kPostRefresh);
+    }
+}
+
+std::string ToolbarWindow::ToolTip(int16_t x) {
+    return kButtonTip[ButtonAt(x)];
 }
 
 void ToolbarWindow::ShowMessage(uint16_t wordParam) {

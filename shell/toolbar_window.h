@@ -60,6 +60,11 @@ class ToolbarWindow : public WindowEvents, public MessageHandler {
     // Writes the settings, closes the data file, saves the index, closes
     // help. Always true.
     bool CanClose() override;
+    // After a close path that did not end the window: the data file it
+    // closed is attached again, so items can be stored and read as before.
+    void Resume() override;
+    // The name of the command of the button under x, or "".
+    std::string ToolTip(int16_t x) override;
 
     // MessageHandler: the command messages, help, caption refresh, relay.
     void HandleMessage(const PostedMessage& message) override;

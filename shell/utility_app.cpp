@@ -45,6 +45,16 @@ bool UtilityApp::CanClose() {
     return window_ ? window_->CanClose() : true;
 }
 
+void UtilityApp::Resume() {
+    library_.Load();
+    if (window_)
+        window_->Resume();
+}
+
+std::string UtilityApp::ToolTip(int16_t x) {
+    return window_ ? window_->ToolTip(x) : std::string();
+}
+
 void UtilityApp::HandleMessage(const PostedMessage& message) {
     if (window_)
         window_->HandleMessage(message);

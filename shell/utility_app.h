@@ -34,6 +34,10 @@ class UtilityApp : public WindowEvents, public MessageHandler {
     void LButtonUp(int16_t x) override;
     void SysCommand(int id) override;
     bool CanClose() override;
+    // Takes the library again and lets the window resume, so the next
+    // close gives back exactly one reference.
+    void Resume() override;
+    std::string ToolTip(int16_t x) override;
 
     // MessageHandler: the window's posted messages.
     void HandleMessage(const PostedMessage& message) override;

@@ -36,9 +36,33 @@ void RawFile::Open() {
     }
     Handle_ = result.Handle;
     Status_ = result.Status;
+    created_ = result.Created;
+    open_error_ = result.Error;
+    read_only_ = false;
     IsOpen_ = 1;
     Position_ = 0;
     write_failed_ = false;
+    read_failed_ = false;
+}
+
+void RawFile::OpenForReading(const char* name) {
+    std::string copy(name != nullptr ? name : "");
+    Close();
+    name_too_long_ = copy.size() >= sizeof(FileName_);
+    CopyField(FileName_, sizeof(FileName_), copy.c_str());
+    RawIo::OpenResult result;
+    if (!name_too_long_ && FileName_[0] != '\0') {
+        result = io_->OpenForReading(FileName_);
+    }
+    Handle_ = result.Handle;
+    Status_ = result.Status;
+    created_ = false;
+    open_error_ = result.Error;
+    read_only_ = true;
+    IsOpen_ = 1;
+    Position_ = 0;
+    write_failed_ = false;
+    read_failed_ = false;
 }
 
 void RawFile::Release() {
@@ -48,6 +72,8 @@ void RawFile::Release() {
     }
     Handle_ = RawIo::kNoHandle;
     Status_ = RawIo::OpenStatus::kFailed;
+    read_only_ = false;
+    created_ = false;
     write_buffer_.clear();
     read_buffer_.clear();
 }
@@ -72,6 +98,9 @@ void RawFile::SwitchTo(const char* name) {
 }
 
 void RawFile::Recreate() {
+    if (read_only_) {
+        return;  // a file opened for reading is never written
+    }
     if (!HoldsLock()) {
         std::string name(FileName_);
         bool too_long = name_too_long_;
@@ -126,7 +155,7 @@ void RawFile::Write(const void* data, int64_t count) {
 }
 
 int64_t RawFile::Read(void* buffer, int64_t count) {
-    if (!HoldsLock() || count <= 0) {
+    if (!CanRead() || count <= 0) {
         return 0;
     }
     FlushWrites();
@@ -146,6 +175,7 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
         if (want >= static_cast<int64_t>(kChunk)) {
             int64_t n = io_->ReadAt(Handle_, Position_, out + done, want);
             if (n <= 0) {
+                read_failed_ = read_failed_ || n < 0;
                 break;
             }
             done += n;
@@ -157,6 +187,7 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
         read_start_ = Position_;
         read_buffer_.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
         if (n <= 0) {
+            read_failed_ = read_failed_ || n < 0;
             break;
         }
     }
@@ -168,11 +199,65 @@ void RawFile::Seek(int64_t offset) {
 }
 
 int64_t RawFile::Length() {
-    if (!HoldsLock()) {
+    if (!CanRead()) {
         return 0;
     }
     FlushWrites();
     return std::max<int64_t>(io_->Length(Handle_), 0);
+}
+
+bool RawFile::CutTo(int64_t length) {
+    if (!HoldsLock() || length < 0) {
+        return false;
+    }
+    write_buffer_.clear();
+    read_buffer_.clear();
+    bool ok = io_->Truncate(Handle_, length) && io_->Sync(Handle_);
+    write_failed_ = false;
+    Position_ = std::min(Position_, length);
+    return ok;
+}
+
+int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
+    if (!CanRead() || bytes.empty()) {
+        return -1;
+    }
+    const int64_t saved = Position_;
+    const int64_t length = Length();
+    std::string window;
+    int64_t start = std::max<int64_t>(from, 0);  // file offset of window[0]
+    int64_t found = -1;
+    while (start + static_cast<int64_t>(bytes.size()) <= length) {
+        // Keep the last bytes.size() - 1 bytes of the previous chunk, so a
+        // match that straddles two chunks is seen.
+        const int64_t next = start + static_cast<int64_t>(window.size());
+        const int64_t want = std::min<int64_t>(static_cast<int64_t>(kChunk), length - next);
+        if (want <= 0) {
+            break;
+        }
+        const size_t kept = window.size();
+        window.resize(kept + static_cast<size_t>(want));
+        Position_ = next;
+        const int64_t got = Read(window.data() + kept, want);
+        window.resize(kept + static_cast<size_t>(std::max<int64_t>(got, 0)));
+        const size_t at = window.find(bytes);
+        if (at != std::string::npos) {
+            found = start + static_cast<int64_t>(at);
+            break;
+        }
+        if (got <= 0) {
+            break;
+        }
+        const size_t keep = std::min(window.size(), bytes.size() - 1);
+        start += static_cast<int64_t>(window.size() - keep);
+        window.erase(0, window.size() - keep);
+    }
+    Position_ = saved;
+    return found;
+}
+
+bool RawFile::CopyAttributesFrom(const RawFile& other) {
+    return HoldsLock() && other.CanRead() && io_->CopyAttributes(other.Handle_, Handle_);
 }
 
 int32_t RawFile::AppendHeader(const char* name, int32_t value) {
@@ -285,13 +370,21 @@ bool RawFile::BeginReplacement(RawFile* replacement) {
         return false;
     }
     replacement->Close();
-    std::string temp = std::string(FileName_) + ".new";
+    // A link stays a link: the new content goes beside, and over, the file
+    // that the name leads to.
+    std::string temp = io_->ResolveLinks(FileName_) + ".new";
     if (temp.size() >= sizeof(replacement->FileName_)) {
         return false;
     }
     io_->Remove(temp);
     RawIo::OpenResult result = io_->CreateNewLocked(temp);
     if (result.Status != RawIo::OpenStatus::kOpened) {
+        return false;
+    }
+    // Whoever could read the old index, and only they, can read the new.
+    if (!io_->CopyAttributes(Handle_, result.Handle)) {
+        io_->Close(result.Handle);
+        io_->Remove(temp);
         return false;
     }
     replacement->io_ = io_;
@@ -309,7 +402,8 @@ bool RawFile::CommitReplacement(RawFile* replacement) {
         return false;
     }
     std::string temp(replacement->FileName_);
-    bool ok = HoldsLock() && replacement->Flush() && io_->Rename(temp, FileName_);
+    const std::string target = temp.substr(0, temp.size() - std::strlen(".new"));
+    bool ok = HoldsLock() && replacement->Flush() && io_->Rename(temp, target);
     if (!ok) {
         replacement->Close();
         io_->Remove(temp);

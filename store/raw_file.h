@@ -11,11 +11,16 @@
 // Callers that must not go on with a file in use check LockedByOther() (or
 // HoldsLock()) right after Open or SwitchTo.
 //
+// OpenForReading opens an existing file for reading only and takes no lock,
+// so it works while another holds the file and on files we may only read;
+// such a file reads like any other and every write does nothing.
+//
 // Writes are buffered; Close writes them out, Flush also puts them on disk.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/raw_io.h"
@@ -42,7 +47,15 @@ class RawFile {
     // After Open: another open file holds the lock; nothing was touched.
     bool LockedByOther() const { return IsOpen_ && Status_ == RawIo::OpenStatus::kLockedByOther; }
     // After Open: the file is open here and this RawFile holds its lock.
-    bool HoldsLock() const { return IsOpen_ && Handle_ != RawIo::kNoHandle; }
+    bool HoldsLock() const { return IsOpen_ && Handle_ != RawIo::kNoHandle && !read_only_; }
+    // The file is open here, for writing (HoldsLock) or for reading only.
+    bool CanRead() const { return IsOpen_ && Handle_ != RawIo::kNoHandle; }
+    // After an open: it made the file.
+    bool Created() const { return created_; }
+    // After a failed open: the system's error number, 0 when none is known.
+    int OpenError() const { return open_error_; }
+    // True once a read failed for another reason than the end of the file.
+    bool ReadFailed() const { return read_failed_; }
 
     // If open: position 0. Otherwise opens FileName for reading and writing,
     // creating it empty when missing, and takes the lock (see above); the
@@ -54,6 +67,10 @@ class RawFile {
     // Close, FileName := name, Open. A name of kPathMax bytes or more is
     // kept cut but never opened (the cut could name another file).
     void SwitchTo(const char* name);
+    // Close, FileName := name, then opens that existing file for reading
+    // only, without a lock (see above). IsOpen() is 1 afterwards; CanRead()
+    // tells whether the open succeeded.
+    void OpenForReading(const char* name);
     // Leaves the file under the same name empty, open at offset 0 and
     // locked. The content is dropped only once the lock is held: a file that
     // another holds is left as it is (and this one reports LockedByOther).
@@ -95,13 +112,26 @@ class RawFile {
     void Seek(int64_t offset);
     // The file's length (buffered writes included); 0 when inert.
     int64_t Length();
+    // Cuts the file back to `length` bytes and puts that on disk; what a
+    // failed append calls to leave the file as it was. Only while
+    // HoldsLock(); false when the cut or the flush failed.
+    bool CutTo(int64_t length);
+    // The offset of the first occurrence of `bytes` at or after `from`, or
+    // -1 when the file holds none there.
+    int64_t FindBytes(std::string_view bytes, int64_t from);
+    // Gives this file the permissions (and owner, where we may) of `other`;
+    // both must be open here.
+    bool CopyAttributesFrom(const RawFile& other);
 
     // Atomic replacement of the whole file, for writers that must leave the
     // old content or the new, never a mixture. Only while HoldsLock().
     // BeginReplacement opens `replacement` on a new, empty, locked temporary
-    // file beside this one (FileName + ".new"; a stale one is removed first).
+    // file beside the file that FileName leads to (symbolic links followed)
+    // under its name + ".new" (a stale one is removed first), with this
+    // file's permissions and, where we may, its owner.
     bool BeginReplacement(RawFile* replacement);
-    // Puts `replacement` on disk and renames it over FileName. On success
+    // Puts `replacement` on disk and renames it over the file FileName
+    // leads to, so a link stays a link to the new content. On success
     // this RawFile is open on the new content, holding its lock, positioned
     // at the replacement's position, and `replacement` is closed. On failure
     // this file and its content are unchanged and the temporary is removed.
@@ -114,6 +144,10 @@ class RawFile {
 
     RawIo* io_;
     bool name_too_long_ = false;  // such a name is never opened
+    bool read_only_ = false;
+    bool created_ = false;
+    int open_error_ = 0;
+    bool read_failed_ = false;
     RawIo::OpenStatus Status_ = RawIo::OpenStatus::kFailed;
     int64_t Position_ = 0;
     bool write_failed_ = false;

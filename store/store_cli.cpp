@@ -21,21 +21,23 @@ constexpr const char* kUsage =
     "       snipvault --list FILE\n"
     "       snipvault --read FILE SUBJECT\n"
     "       snipvault --store FILE --subject S [--source S] [--author S] [--date S]\n"
-    "       snipvault --help | --version\n"
+    "       snipvault --help | -h | --version\n"
     "\n"
     "Without options, opens the Snipvault window, attaching FILE when given.\n"
     "\n"
     "  --list FILE      print the subjects of FILE's items, one a line, in index order\n"
     "  --read FILE S    print the text of the item with subject S\n"
-    "  --store FILE     store standard input as a new item of FILE; Subject, Source\n"
-    "                   and Author take at most 24 bytes, Date at most 8 (default:\n"
-    "                   today as MM/DD/YY), the text at most 2047 with CR LF line ends\n"
-    "  --help           show this help\n"
+    "  --store FILE     store standard input as a new item of FILE; Subject (not\n"
+    "                   empty), Source and Author take at most 24 bytes, Date is\n"
+    "                   MM/DD/YY (default: today), the text at most 2047 bytes with\n"
+    "                   CR LF line ends\n"
+    "  -h, --help       show this help\n"
     "  --version        show the version\n"
     "\n"
-    "FILE gets the extension CDF, its index the extension NDX; both are created when\n"
-    "missing. Exit status: 0 done, 1 refused (no such subject, subject already used,\n"
-    "file in use or unusable), 2 usage error or a field or text too long.\n";
+    "FILE gets the extension CDF, its index the extension NDX; --store creates both\n"
+    "when missing. --list and --read only read, also while the window has FILE open.\n"
+    "Exit status: 0 done, 1 refused (no such subject, subject already used, file in\n"
+    "use or unusable, output not written), 2 usage error or a field or text too long.\n";
 
 constexpr const char* kVersion = "snipvault 1.02\n";
 
@@ -72,10 +74,12 @@ struct Services {
 
 class Cli {
   public:
-    Cli(std::istream& in, std::ostream& out, std::ostream& err, Clock& clock, RawIo* io)
+    Cli(std::istream& in, std::ostream& out, std::ostream& err, Clock& clock, RawIo* io,
+        bool outIsTerminal)
         : in_(in),
           out_(out),
           err_(err),
+          outIsTerminal_(outIsTerminal),
           store_(services_.clipboard, services_.dialogs, services_.fileOpen, services_.help,
                  services_.poster, clock, io) {}
 
@@ -83,8 +87,12 @@ class Cli {
 
   private:
     int Usage(std::string_view problem);
-    bool Attach(std::string_view file);
+    bool Attach(std::string_view file, StoreCommands::AttachMode mode);
+    void TellDamage();
     int Finish(int code);
+    // Flushes the output; kCliRefused with a message when it could not be
+    // written (a full disk, a closed pipe), else `code`.
+    int Output(int code);
     int List(std::string_view file);
     int Read(std::string_view file, std::string_view subject);
     int Store(const std::vector<std::string_view>& args);
@@ -92,6 +100,7 @@ class Cli {
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
+    bool outIsTerminal_;
     Services services_;
     StoreCommands store_;
     std::string dataPath_;
@@ -102,66 +111,123 @@ int Cli::Usage(std::string_view problem) {
     return kCliUsage;
 }
 
-bool Cli::Attach(std::string_view file) {
+bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
     const std::string name(file);
     PathParts parts(name.c_str());
     parts.SetExtension("CDF");
     dataPath_ = parts.FullPath;
-    switch (store_.AttachDataFile(name.c_str())) {
+    const StoreCommands::AttachResult result =
+        store_.AttachDataFile(name.c_str(), StoreCommands::Caption::kCallerSets, mode);
+    const int error = store_.LastOpenError();
+    const std::string reason = error != 0 ? std::string(": ") + std::strerror(error) : "";
+    switch (result) {
         case StoreCommands::AttachResult::kAttached:
+            TellDamage();
             return true;
         case StoreCommands::AttachResult::kInUse:
             err_ << "snipvault: " << dataPath_
                  << " is in use by another Snipvault; nothing was written\n";
             return false;
+        case StoreCommands::AttachResult::kNoFolder:
+            err_ << "snipvault: cannot make " << dataPath_ << ": its folder does not exist\n";
+            return false;
+        case StoreCommands::AttachResult::kIsDirectory:
+            err_ << "snipvault: " << (error != 0 ? dataPath_ : name)
+                 << " is a directory; name a data file\n";
+            return false;
+        case StoreCommands::AttachResult::kPathTooLong:
+            err_ << "snipvault: the path is too long (" << name.size() << " bytes; at most "
+                 << kPathMax - 9 << ", and " << kNameMax - 1 << " for its last part)\n";
+            return false;
+        case StoreCommands::AttachResult::kNoSuchFile:
+            err_ << "snipvault: there is no data file " << dataPath_ << "\n";
+            return false;
         case StoreCommands::AttachResult::kNoPath:
         case StoreCommands::AttachResult::kCannotOpen:
             break;
     }
-    err_ << "snipvault: cannot open " << dataPath_ << "\n";
+    err_ << "snipvault: cannot open " << dataPath_ << reason << "\n";
     return false;
+}
+
+// What the attach could not use, once.
+void Cli::TellDamage() {
+    const StoreCommands::AttachReport& report = store_.LastReport();
+    if (report.Damaged()) {
+        err_ << "snipvault: " << dataPath_ << ": " << report.DamagedBytes << " bytes in "
+             << report.DamagedStretches << (report.DamagedStretches == 1 ? " place" : " places")
+             << " are damaged and cannot be read; every item that can be read is kept\n";
+    }
+    if (report.IndexRebuilt) {
+        err_ << "snipvault: the index of " << dataPath_
+             << " was damaged; it was rebuilt from the data file\n";
+    }
 }
 
 // Saves the index and closes both files.
 int Cli::Finish(int code) {
     if (!store_.CloseFiles()) {
-        err_ << "snipvault: the index of " << dataPath_
+        // The item itself is on disk: the next attach indexes it again.
+        err_ << "snipvault: warning: the index of " << dataPath_
              << " could not be written; its items will be indexed again when it is next "
                 "attached\n";
-        return code == kCliOk ? kCliRefused : code;
+    }
+    return code;
+}
+
+int Cli::Output(int code) {
+    out_.flush();
+    if (!out_) {
+        err_ << "snipvault: the output could not be written\n";
+        return kCliRefused;
     }
     return code;
 }
 
 int Cli::List(std::string_view file) {
-    if (!Attach(file)) {
+    if (!Attach(file, StoreCommands::AttachMode::kReadOnly)) {
         return kCliRefused;
     }
     for (const IndexEntry& e : store_.Index.Entries()) {
-        out_ << e.Subject << '\n';
+        out_ << (outIsTerminal_ ? EscapeForTerminal(e.Subject) : std::string(e.Subject)) << '\n';
     }
-    out_.flush();
-    return Finish(kCliOk);
+    return Finish(Output(kCliOk));
 }
 
 int Cli::Read(std::string_view file, std::string_view subject) {
-    if (!Attach(file)) {
+    if (!Attach(file, StoreCommands::AttachMode::kReadOnly)) {
         return kCliRefused;
     }
-    const int32_t offset = store_.Index.Find(subject);
-    if (offset == -1) {
-        err_ << "snipvault: no item with the subject \"" << subject << "\" in " << dataPath_
-             << "\n";
-        return Finish(kCliRefused);
-    }
-    if (!store_.CurrentItem.Read(store_.DataFile, offset)) {
-        err_ << "snipvault: the item \"" << subject << "\" cannot be read from " << dataPath_
-             << "\n";
-        return Finish(kCliRefused);
+    switch (store_.ReadIndexed(subject)) {
+        case StoreCommands::ReadResult::kRead:
+            TellDamage();  // what a rebuild on the way found
+            break;
+        case StoreCommands::ReadResult::kNoSuchSubject:
+            err_ << "snipvault: no item with the subject \"" << subject << "\" in " << dataPath_
+                 << "\n";
+            return Finish(kCliRefused);
+        case StoreCommands::ReadResult::kUnreadable:
+            TellDamage();
+            err_ << "snipvault: the item \"" << subject << "\" cannot be read from " << dataPath_
+                 << "\n";
+            return Finish(kCliRefused);
     }
     out_ << CrLfToLf(store_.CurrentItem.Text);
-    out_.flush();
-    return Finish(kCliOk);
+    return Finish(Output(kCliOk));
+}
+
+// A date as the window fills it in: MM/DD/YY.
+bool IsDate(std::string_view date) {
+    auto digits = [&](size_t at) {
+        return date[at] >= '0' && date[at] <= '9' && date[at + 1] >= '0' && date[at + 1] <= '9'
+                   ? (date[at] - '0') * 10 + (date[at + 1] - '0')
+                   : -1;
+    };
+    if (date.size() != 8 || date[2] != '/' || date[5] != '/') {
+        return false;
+    }
+    const int month = digits(0), day = digits(3), year = digits(6);
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
 }
 
 // A field given on the command line: at most `maxBytes` bytes, one line.
@@ -215,6 +281,12 @@ int Cli::Store(const std::vector<std::string_view>& args) {
             return kCliUsage;
         }
     }
+    if (values[0]->empty()) {
+        return Usage("the subject must not be empty");
+    }
+    if (values[3] && !IsDate(*values[3])) {
+        return Usage("the date must be MM/DD/YY, like 07/03/95");
+    }
 
     // Read one byte more than an item can hold: line ends only grow in the
     // conversion, so more input than that is too long whatever it holds.
@@ -232,7 +304,7 @@ int Cli::Store(const std::vector<std::string_view>& args) {
         return kCliUsage;
     }
 
-    if (!Attach(file)) {
+    if (!Attach(file, StoreCommands::AttachMode::kReadWrite)) {
         return kCliRefused;
     }
     ItemFields fields = {};
@@ -268,13 +340,12 @@ int Cli::Run(const std::vector<std::string_view>& args) {
     if (args.size() > 1 && args[1].empty()) {
         return Usage("FILE must not be empty");
     }
-    if (command == "--help" || command == "--version") {
+    if (command == "--help" || command == "-h" || command == "--version") {
         if (args.size() != 1) {
             return Usage(std::string(command) + " takes no arguments");
         }
-        out_ << (command == "--help" ? kUsage : kVersion);
-        out_.flush();
-        return kCliOk;
+        out_ << (command == "--version" ? kVersion : kUsage);
+        return Output(kCliOk);
     }
     if (command == "--list") {
         if (args.size() != 2) {
@@ -297,15 +368,57 @@ int Cli::Run(const std::vector<std::string_view>& args) {
 }  // namespace
 
 bool IsStoreCommandLine(int argc, const char* const* argv) {
-    return argc > 1 && argv[1] != nullptr && std::strncmp(argv[1], "--", 2) == 0;
+    return argc > 1 && argv[1] != nullptr && argv[1][0] == '-';
 }
 
 int RunStoreCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                        std::ostream& err, Clock& clock, RawIo* io) {
+                        std::ostream& err, Clock& clock, RawIo* io, bool outIsTerminal) {
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
-    Cli cli(in, out, err, clock, io);
+    Cli cli(in, out, err, clock, io, outIsTerminal);
     return cli.Run(args);
+}
+
+std::string EscapeForTerminal(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        if (c == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A whole, valid UTF-8 sequence passes unless it is a C1 control.
+        const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        const std::string_view seq = n > 0 && i + n <= text.size() ? text.substr(i, n) : "";
+        const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (!seq.empty() && IsValidUtf8(seq) && !c1) {
+            out += seq;
+            i += n;
+            continue;
+        }
+        escape(c);
+        ++i;
+    }
+    return out;
 }

@@ -1,6 +1,7 @@
 #include "store/store_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -53,6 +54,74 @@ int64_t RecordEnd(RawFile& file, TextItem& item, int64_t offset) {
     return end == offset + kTextHeaderSize + stored ? end : -1;
 }
 
+// How every item record begins: its length byte, type name and NUL.
+constexpr char kRecordStartBytes[] = {'\x08', 'C', 'F', '_', 'T', 'E', 'X', 'T', '\0'};
+constexpr std::string_view kRecordStart(kRecordStartBytes, sizeof kRecordStartBytes);
+
+struct SoundRecord {
+    int64_t Offset;
+    int64_t End;
+    IndexEntry Entry;
+};
+
+struct DataWalk {
+    std::vector<SoundRecord> Records;  // in file order
+    // [start, end) of what lies between sound records and is none; a
+    // stretch after the last sound record is Tail.
+    std::vector<std::pair<int64_t, int64_t>> Gaps;
+    int64_t TailStart = -1;  // -1: the file ends with a sound record
+    int64_t Length = 0;
+    bool ReadFailed = false;
+};
+
+// Walks the whole data file from its start: a sound record is taken and
+// stepped over; anything else is passed by to the next place where a
+// record begins that reads sound.
+DataWalk WalkDataFile(RawFile& file) {
+    DataWalk walk;
+    walk.Length = file.Length();
+    TextItem item;
+    int64_t pos = 0;
+    int64_t damaged = -1;  // start of the stretch being passed by
+    while (pos < walk.Length) {
+        const int64_t end = RecordEnd(file, item, pos);
+        if (end >= 0) {
+            if (damaged >= 0) {
+                walk.Gaps.emplace_back(damaged, pos);
+                damaged = -1;
+            }
+            SoundRecord r{pos, end, IndexEntry()};
+            item.FillIndexEntry(r.Entry, static_cast<int32_t>(pos));
+            walk.Records.push_back(r);
+            pos = end;
+            continue;
+        }
+        if (damaged < 0) {
+            damaged = pos;
+        }
+        const int64_t next = file.FindBytes(kRecordStart, pos + 1);
+        if (next < 0) {
+            break;
+        }
+        pos = next;
+    }
+    walk.TailStart = damaged;
+    walk.ReadFailed = file.ReadFailed();
+    return walk;
+}
+
+// A path the store can make a data file of: the name with the extension
+// CDF, the index's with NDX and its temporary's with ".new" must all fit
+// the system's limits, uncut.
+bool PathFits(std::string_view path) {
+    if (path.size() + 8 >= static_cast<size_t>(kPathMax)) {
+        return false;
+    }
+    const size_t slash = path.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.size() < static_cast<size_t>(kNameMax);
+}
+
 }  // namespace
 
 StoreCommands::StoreCommands(Clipboard& clipboard, DialogHost& dialogs, FileOpenDialog& fileOpen,
@@ -65,8 +134,8 @@ StoreCommands::StoreCommands(Clipboard& clipboard, DialogHost& dialogs, FileOpen
       dialogs_(dialogs),
       fileOpen_(fileOpen),
       help_(help),
-      poster_(poster) {}
-
+      poster_(poster),
+      io_(io != nullptr ? io : RawIo::Default()) {}
 bool StoreCommands::HandleCommand(unsigned message) {
     switch (message) {
         case UM_OPENDATAFILE:
@@ -90,11 +159,24 @@ void StoreCommands::Report(uint16_t id) {
     poster_.Post(UM_SHOWMESSAGE, id, 0);
 }
 
-StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Caption caption) {
+StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Caption caption,
+                                                          AttachMode mode) {
+    openError_ = 0;
+    report_ = AttachReport();
+    const std::string_view given(path != nullptr ? path : "");
+    // Refused before anything is touched: a cut path could name another
+    // file, and a folder's name would make a stray file beside it.
+    if (!given.empty() && !PathFits(given)) {
+        return RefuseAttach(AttachResult::kPathTooLong);
+    }
+    if (!given.empty() && (given.back() == '/' || io_->IsDirectory(std::string(given)))) {
+        return RefuseAttach(AttachResult::kIsDirectory);
+    }
     DataPathParts.Assign(path);
     if (DataPathParts.IsEmpty()) {
         return AttachResult::kNoPath;
     }
+    mode_ = mode;
     DataPathParts.GetBaseName(FileTitle, sizeof FileTitle);
     if (caption == Caption::kPostRefresh) {
         poster_.Post(UM_REFRESHCAPTION, 0, 0);
@@ -103,31 +185,89 @@ StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Capt
     IndexPathParts.Assign(DataPathParts.FullPath);
     IndexPathParts.SetExtension("NDX");
 
-    DataFile.SwitchTo(DataPathParts.FullPath);
-    DataFile.Open();
-    if (!DataFile.HoldsLock()) {
-        const bool inUse = DataFile.LockedByOther();
-        DataFile.Close();
-        return RefuseAttach(inUse);
+    if (mode == AttachMode::kReadOnly) {
+        DataFile.OpenForReading(DataPathParts.FullPath);
+        if (!DataFile.CanRead()) {
+            const AttachResult why =
+                DataFile.OpenError() == ENOENT ? AttachResult::kNoSuchFile : OpenFailure(DataFile);
+            openError_ = DataFile.OpenError();
+            DataFile.Close();
+            return RefuseAttach(why);
+        }
+        // An index that cannot be read is one more to rebuild in memory.
+        IndexFile.OpenForReading(IndexPathParts.FullPath);
+    } else {
+        DataFile.SwitchTo(DataPathParts.FullPath);
+        DataFile.Open();
+        if (!DataFile.HoldsLock()) {
+            const AttachResult why = OpenFailure(DataFile);
+            openError_ = DataFile.OpenError();
+            DataFile.Close();
+            return RefuseAttach(why);
+        }
+        IndexFile.SwitchTo(IndexPathParts.FullPath);
+        IndexFile.Open();
+        if (!IndexFile.HoldsLock()) {
+            const AttachResult why = OpenFailure(IndexFile);
+            openError_ = IndexFile.OpenError();
+            IndexFile.Close();
+            DataFile.Close();
+            return RefuseAttach(why);
+        }
+        if (IndexFile.Created()) {
+            // Whoever may read the items, and only they, may read the subjects.
+            IndexFile.CopyAttributesFrom(DataFile);
+        }
     }
-    IndexFile.SwitchTo(IndexPathParts.FullPath);
-    IndexFile.Open();
-    if (!IndexFile.HoldsLock()) {
-        const bool inUse = IndexFile.LockedByOther();
+    const bool indexSound = Index.Load(IndexFile);
+    if (!Reconcile(indexSound, false)) {
+        openError_ = EIO;
         IndexFile.Close();
         DataFile.Close();
-        return RefuseAttach(inUse);
+        return RefuseAttach(AttachResult::kCannotOpen);
     }
     CopyBounded(DataPath, sizeof DataPath, DataPathParts.FullPath);
-    Index.Load(IndexFile);
-    RecoverUnindexedItems();
+    ReportDamage();
     return AttachResult::kAttached;
 }
 
-StoreCommands::AttachResult StoreCommands::RefuseAttach(bool inUse) {
+StoreCommands::AttachResult StoreCommands::OpenFailure(const RawFile& file) {
+    if (file.LockedByOther()) {
+        return AttachResult::kInUse;
+    }
+    switch (file.OpenError()) {
+        case ENOENT:
+        case ENOTDIR:
+            return AttachResult::kNoFolder;
+        case EISDIR:
+            return AttachResult::kIsDirectory;
+        case ENAMETOOLONG:
+            return AttachResult::kPathTooLong;
+        default:
+            return AttachResult::kCannotOpen;
+    }
+}
+
+StoreCommands::AttachResult StoreCommands::RefuseAttach(AttachResult why) {
     Detach();
-    Report(inUse ? IDS_FILEINUSE : IDS_CANNOTOPEN);
-    return inUse ? AttachResult::kInUse : AttachResult::kCannotOpen;
+    switch (why) {
+        case AttachResult::kInUse:
+            Report(IDS_FILEINUSE);
+            break;
+        case AttachResult::kNoFolder:
+            Report(IDS_NOFOLDER);
+            break;
+        case AttachResult::kIsDirectory:
+            Report(IDS_ISFOLDER);
+            break;
+        case AttachResult::kPathTooLong:
+            Report(IDS_PATHTOOLONG);
+            break;
+        default:
+            Report(IDS_CANNOTOPEN);
+            break;
+    }
+    return why;
 }
 
 void StoreCommands::Detach() {
@@ -137,31 +277,70 @@ void StoreCommands::Detach() {
     Index.Clear();
 }
 
-void StoreCommands::RecoverUnindexedItems() {
-    TextItem item;
-    int64_t pos = 0;
-    std::span<const IndexEntry> entries = Index.Entries();
-    if (!entries.empty()) {
-        const auto last = std::max_element(
-            entries.begin(), entries.end(),
-            [](const IndexEntry& a, const IndexEntry& b) { return a.Offset < b.Offset; });
-        pos = RecordEnd(DataFile, item, last->Offset);
-        if (pos < 0) {
-            // The last indexed record is not where the index says: this is
-            // no index of this data file to extend.
-            return;
+bool StoreCommands::Reconcile(bool indexSound, bool forceRebuild) {
+    const DataWalk walk = WalkDataFile(DataFile);
+    if (walk.ReadFailed) {
+        return false;
+    }
+    // Does every entry lead to a sound record with its own Subject?
+    bool agrees = indexSound && !forceRebuild;
+    int64_t knownEnd = 0;  // the end of the last indexed record
+    for (const IndexEntry& e : Index.Entries()) {
+        if (!agrees) {
+            break;
+        }
+        const auto r = std::lower_bound(
+            walk.Records.begin(), walk.Records.end(), static_cast<int64_t>(e.Offset),
+            [](const SoundRecord& rec, int64_t offset) { return rec.Offset < offset; });
+        agrees = r != walk.Records.end() && r->Offset == e.Offset &&
+                 std::strcmp(r->Entry.Subject, e.Subject) == 0 &&
+                 std::strcmp(e.TypeName, kTextTypeName) == 0;
+        if (agrees) {
+            knownEnd = std::max(knownEnd, r->End);
         }
     }
-    const int64_t length = DataFile.Length();
-    IndexEntry entry;
-    while (pos < length && Index.Count() < kIndexMaxEntries) {
-        const int64_t end = RecordEnd(DataFile, item, pos);
-        if (end < 0) {
-            break;  // a torn or foreign tail stays as it is
+    // An index that is missing or empty is no damage: the window makes it
+    // empty and writes it when it closes.
+    const bool hadIndex = IndexFile.Length() > 0;
+    if (!agrees) {
+        // Rebuilt from the records themselves, in the order they were stored.
+        Index.Clear();
+        knownEnd = 0;
+        report_.IndexRebuilt = forceRebuild || hadIndex;
+        if (report_.IndexRebuilt) {
+            Index.MarkModified();  // a damaged file is replaced even by an empty table
         }
-        item.FillIndexEntry(entry, static_cast<int32_t>(pos));
-        Index.Add(entry);  // refused when the Subject is indexed already
-        pos = end;
+    }
+    int64_t lastAdded = -1;
+    for (const SoundRecord& r : walk.Records) {
+        if (r.Offset >= knownEnd && Index.Count() < kIndexMaxEntries &&
+            Index.Add(r.Entry) == 1) {  // refused when the Subject is indexed already
+            lastAdded = r.Offset;
+        }
+    }
+    // Damage the index already stepped past was told when it was found;
+    // what lies before an item added now is new.
+    const int64_t toldUpTo = agrees ? lastAdded : walk.Length;
+    for (const auto& [from, to] : walk.Gaps) {
+        if (from >= knownEnd && to <= toldUpTo) {
+            ++report_.DamagedStretches;
+            report_.DamagedBytes += to - from;
+        }
+    }
+    // A tail cut short is what an interrupted store leaves; it counts as
+    // damage only where an index promised more than the records hold.
+    if (walk.TailStart >= 0 && !agrees && hadIndex) {
+        ++report_.DamagedStretches;
+        report_.DamagedBytes += walk.Length - walk.TailStart;
+    }
+    return true;
+}
+
+void StoreCommands::ReportDamage() {
+    if (report_.Damaged()) {
+        Report(IDS_DAMAGEDFILE);
+    } else if (report_.IndexRebuilt) {
+        Report(IDS_INDEXREBUILT);
     }
 }
 
@@ -176,12 +355,20 @@ void StoreCommands::OpenDataFile() {
     if (!chosen) {
         return;
     }
+    const bool wasAttached = IsAttached();
+    const std::string previous(DataPath);
+    const AttachMode previousMode = mode_;
     if (IndexFile.IsOpen()) {
         Index.Save(IndexFile);
         IndexFile.Close();
         Index.Clear();
     }
-    AttachDataFile(chosen->c_str(), Caption::kPostRefresh);
+    if (AttachDataFile(chosen->c_str(), Caption::kPostRefresh) != AttachResult::kAttached &&
+        wasAttached) {
+        // The file before stays attached (its index was saved just now); the
+        // refusal's message says why the chosen one is not.
+        AttachDataFile(previous.c_str(), Caption::kPostRefresh, previousMode);
+    }
 }
 
 void StoreCommands::ReadItem() {
@@ -200,12 +387,10 @@ void StoreCommands::ReadItem() {
         return;
     }
     const std::string subject = Bounded(SubjectList.Selection, kSubjectWidth - 1);
-    const int32_t offset = Index.Find(subject);
-    if (offset == -1) {
-        return;  // nothing was selected
-    }
-    if (!CurrentItem.Read(DataFile, offset)) {
-        return;  // no sound record there: keep the clipboard as it is
+    const ReadResult read = ReadIndexed(subject);
+    ReportDamage();  // what a rebuild on the way found, if one was needed
+    if (read != ReadResult::kRead) {
+        return;  // nothing was selected, or no sound record: the clipboard stays
     }
     char text[kTextWidth];
     CurrentItem.GetText(text, sizeof text);
@@ -250,9 +435,7 @@ void StoreCommands::StoreClipboard() {
     if (dialogs_.RunModal(StoreClipDialog::kTemplate, dialog) != 1) {
         return;
     }
-    if (StoreItem(StoreFields) == StoreResult::kSubjectUsed) {
-        Report(IDS_SUBJECTUSED);
-    }
+    ReportStore(StoreItem(StoreFields));
 }
 
 void StoreCommands::EnterText() {
@@ -270,9 +453,43 @@ void StoreCommands::EnterText() {
     if (dialogs_.RunModal(EnterTextDialog::kTemplate, dialog) != 1) {
         return;
     }
-    if (StoreItem(EnterFields) == StoreResult::kSubjectUsed) {
-        Report(IDS_SUBJECTUSED);
+    ReportStore(StoreItem(EnterFields));
+}
+
+void StoreCommands::ReportStore(StoreResult result) {
+    switch (result) {
+        case StoreResult::kStored:
+            break;
+        case StoreResult::kSubjectUsed:
+            Report(IDS_SUBJECTUSED);
+            break;
+        case StoreResult::kIndexFull:
+            Report(IDS_INDEXFULL);
+            break;
+        case StoreResult::kWriteFailed:
+            Report(IDS_NOTSTORED);
+            break;
     }
+}
+
+StoreCommands::ReadResult StoreCommands::ReadIndexed(std::string_view subject) {
+    report_ = AttachReport();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int32_t offset = Index.Find(subject);
+        if (offset == -1) {
+            break;
+        }
+        if (CurrentItem.Read(DataFile, offset) &&
+            std::string_view(CurrentItem.Subject) == subject) {
+            return ReadResult::kRead;
+        }
+        if (attempt == 0 && !Reconcile(false, true)) {
+            break;
+        }
+    }
+    const bool known = !report_.Any();  // nothing was rebuilt: the Subject was never there
+    CurrentItem.Clear();
+    return known ? ReadResult::kNoSuchSubject : ReadResult::kUnreadable;
 }
 
 StoreCommands::StoreResult StoreCommands::WriteCurrentItem() {
@@ -282,8 +499,13 @@ StoreCommands::StoreResult StoreCommands::WriteCurrentItem() {
     if (Index.Count() >= kIndexMaxEntries) {
         return StoreResult::kIndexFull;
     }
+    const int64_t end = DataFile.Length();
     const int32_t offset = CurrentItem.Write(DataFile);
     if (offset < 0 || !DataFile.Flush()) {
+        // No torn record stays behind to hide the items stored after it.
+        if (offset >= 0) {
+            DataFile.CutTo(end);
+        }
         return StoreResult::kWriteFailed;
     }
     CurrentItem.FillIndexEntry(NewEntry, offset);
@@ -296,7 +518,12 @@ bool StoreCommands::CloseFiles() {
         return true;
     }
     DataFile.Close();
-    const bool saved = Index.Save(IndexFile);
+    bool saved = true;
+    if (mode_ == AttachMode::kReadOnly) {
+        Index.Clear();  // what a walk found stays in memory: nothing is written
+    } else {
+        saved = Index.Save(IndexFile);
+    }
     IndexFile.Close();
     // Nothing is attached any more: a window that stays after its close
     // path ran reports message 1 rather than storing into a closed file.

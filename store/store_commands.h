@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "platform/desktop/clipboard.h"
 #include "platform/clock.h"
@@ -26,10 +28,40 @@
 class StoreCommands {
   public:
     enum class AttachResult {
-        kAttached,    // both files open and locked, index loaded
-        kNoPath,      // the path was empty: nothing is attached
-        kInUse,       // another open file (any process) holds a lock on one of them
-        kCannotOpen,  // a file could be neither opened nor created
+        kAttached,     // both files open (and locked, unless for reading), index loaded
+        kNoPath,       // the path was empty: nothing is attached
+        kInUse,        // another open file (any process) holds a lock on one of them
+        kCannotOpen,   // a file could be neither opened nor created (OpenError says why)
+        kNoFolder,     // the folder the data file would be in does not exist
+        kIsDirectory,  // the path names a directory, not a data file
+        kPathTooLong,  // the path, or its last part, is longer than the system allows
+        kNoSuchFile,   // reading only: there is no such data file
+    };
+    // Whether the attached files are written (the window, storing) or only
+    // read (listing and reading from the command line).
+    enum class AttachMode {
+        kReadWrite,  // both files open for writing and locked; a missing one is made
+        kReadOnly,   // both only read, no lock taken, nothing made or written
+    };
+    // What the last attach (or a read that found the index wrong) could
+    // not use of the files. Reported once, by the attach that found it.
+    struct AttachReport {
+        // The index file was damaged or did not agree with the data file,
+        // and Index was rebuilt from the whole data file (a missing or
+        // empty index file is rebuilt without a word).
+        bool IndexRebuilt = false;
+        // Stretches of the data file that hold no sound record, and their
+        // bytes; a tail cut short by an interrupted store is not counted
+        // while the index agrees with the data file.
+        int DamagedStretches = 0;
+        int64_t DamagedBytes = 0;
+        bool Damaged() const { return DamagedStretches > 0; }
+        bool Any() const { return IndexRebuilt || Damaged(); }
+    };
+    enum class ReadResult {
+        kRead,           // CurrentItem holds the item with that Subject
+        kNoSuchSubject,  // Index has no such Subject
+        kUnreadable,     // its record cannot be read from the data file
     };
     enum class StoreResult {
         kStored,       // the record is on disk and its entry is in Index
@@ -55,39 +87,59 @@ class StoreCommands {
 
     // Makes `path` the attached data file: FileTitle := its base name, the
     // data file gets the extension CDF and the index NDX, both are opened
-    // (created empty when missing) and locked, DataPath := the data path,
-    // and Index is loaded. Items stored after the last indexed record whose
-    // Subjects are not in the index yet are added to it (a record cut short
-    // at the end is left alone); Index is then modified and saved as usual.
-    // When a file is in use elsewhere or cannot be opened, nothing is
-    // written, both are closed, nothing is attached (DataPathParts and
-    // FileTitle empty), and message 6 (in use) or 7 (cannot open) is posted.
-    AttachResult AttachDataFile(const char* path, Caption caption = Caption::kCallerSets);
+    // (for writing: created empty when missing, and locked), DataPath := the
+    // data path, and Index is loaded. A new index file gets the data file's
+    // permissions. The whole data file is then walked, stepping past what is
+    // no sound record to the next one: an index that is damaged or does not
+    // agree with the records (an entry whose offset holds no record with its
+    // Subject) is rebuilt from the walk; otherwise records after the last
+    // indexed one whose Subjects are new are added. Index is then modified
+    // and saved as usual (never for reading only). What could not be used is
+    // in LastReport(), and the window is told once (messages 8 and 9).
+    // A path that is too long or names a directory is refused before
+    // anything is touched. When a file is in use elsewhere or cannot be
+    // opened, nothing is written, both are closed, nothing is attached
+    // (DataPathParts and FileTitle empty), and a message is posted: 6 in
+    // use, 12 no such folder, 13 a directory, 14 too long, else 7.
+    AttachResult AttachDataFile(const char* path, Caption caption = Caption::kCallerSets,
+                                AttachMode mode = AttachMode::kReadWrite);
     // Asks for a file with the file-open dialog and attaches it, after
-    // saving and closing the current index. Cancel changes nothing.
+    // saving and closing the current index. Cancel changes nothing. A file
+    // that cannot be attached leaves the current one attached.
     void OpenDataFile();
     // Lets the user choose a subject and puts that item's text on the
     // clipboard. Messages 1 (no data file) and 3 (empty index).
     void ReadItem();
     // Stores the clipboard's text as a new item after the store dialog.
-    // Messages 1, 2 (no text on the clipboard, or it could not be had) and 4
-    // (Subject already used).
+    // Messages 1, 2 (no text on the clipboard, or it could not be had), 4
+    // (Subject already used), 10 (not written) and 11 (index full).
     void StoreClipboard();
-    // Stores a typed item after the enter dialog. Messages 1 and 4.
+    // Stores a typed item after the enter dialog. Messages 1, 4, 10, 11.
     void EnterText();
+
+    // CurrentItem := the item indexed under `subject`, checked to hold that
+    // Subject. A record that does not is a damaged index: Index is rebuilt
+    // from the data file (LastReport() says so) and the read tried again.
+    ReadResult ReadIndexed(std::string_view subject);
+    // What the last attach or rebuild could not use.
+    const AttachReport& LastReport() const { return report_; }
+    // After a refused attach: the system's error number, 0 when none.
+    int LastOpenError() const { return openError_; }
 
     // Steps shared by both store commands: CurrentItem := fields; unless its
     // Subject is already indexed, appends its record to DataFile, puts it on
-    // disk, and adds its entry to Index. Posts nothing.
+    // disk, and adds its entry to Index. A record that cannot be written
+    // whole and put on disk is cut off again, so the data file is as it
+    // was. Posts nothing.
     template <size_t TextSize>
     StoreResult StoreItem(const BasicItemFields<TextSize>& fields) {
         CurrentItem.SetFields(fields);
         return WriteCurrentItem();
     }
     // For the window's close: if a data file is attached, closes it, saves
-    // Index into IndexFile and closes IndexFile; then nothing is attached
-    // (DataPath and FileTitle are kept). False when a modified index could
-    // not be written.
+    // Index into IndexFile (not when attached for reading) and closes
+    // IndexFile; then nothing is attached (DataPath and FileTitle are kept).
+    // False when a modified index could not be written.
     bool CloseFiles();
     // True while a data file is attached.
     bool IsAttached() const { return !DataPathParts.IsEmpty(); }
@@ -110,15 +162,27 @@ class StoreCommands {
 
   private:
     void Report(uint16_t id);
+    void ReportStore(StoreResult result);
+    // Posts the message for what report_ holds, if anything.
+    void ReportDamage();
     StoreResult WriteCurrentItem();
     void Detach();
     // Detach, post the message for the refusal, and answer it.
-    AttachResult RefuseAttach(bool inUse);
-    void RecoverUnindexedItems();
+    AttachResult RefuseAttach(AttachResult why);
+    // The refusal for a RawFile whose open failed.
+    static AttachResult OpenFailure(const RawFile& file);
+    // Walks the data file and reconciles Index with it (see AttachDataFile);
+    // false when the data file could not be read.
+    bool Reconcile(bool indexSound, bool forceRebuild);
+
+    AttachMode mode_ = AttachMode::kReadWrite;
+    AttachReport report_;
+    int openError_ = 0;
 
     Clipboard& clipboard_;
     DialogHost& dialogs_;
     FileOpenDialog& fileOpen_;
     HelpEngine& help_;
     MessagePoster& poster_;
+    RawIo* io_;
 };

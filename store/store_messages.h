@@ -23,6 +23,13 @@ constexpr uint16_t IDS_SUBJECTUSED = 4;
 constexpr uint16_t IDS_ALREADYSTARTED = 5;
 constexpr uint16_t IDS_FILEINUSE = 6;   // a data or index file is locked elsewhere
 constexpr uint16_t IDS_CANNOTOPEN = 7;  // a data or index file can be neither opened nor created
+constexpr uint16_t IDS_INDEXREBUILT = 8;  // the index was damaged and was rebuilt
+constexpr uint16_t IDS_DAMAGEDFILE = 9;   // part of the data file could not be read
+constexpr uint16_t IDS_NOTSTORED = 10;    // the item could not be written (disk full, say)
+constexpr uint16_t IDS_INDEXFULL = 11;    // the index holds the most entries it can
+constexpr uint16_t IDS_NOFOLDER = 12;     // the data file's folder does not exist
+constexpr uint16_t IDS_ISFOLDER = 13;     // the path names a folder
+constexpr uint16_t IDS_PATHTOOLONG = 14;  // the path is longer than the system allows
 
 // The string table's text for `id`, or nullptr when it has none.
 constexpr const char* StringTableText(unsigned id) {
@@ -42,6 +49,23 @@ constexpr const char* StringTableText(unsigned id) {
             return "Sorry, that data file is in use by another program.";
         case IDS_CANNOTOPEN:
             return "Sorry, that data file cannot be opened.";
+        case IDS_INDEXREBUILT:
+            return "The index of this data file was damaged. It has been rebuilt from the "
+                   "data file.";
+        case IDS_DAMAGEDFILE:
+            return "Part of this data file is damaged and cannot be read. Every item that "
+                   "can be read is listed.";
+        case IDS_NOTSTORED:
+            return "Sorry, the item could not be written to the data file (is the disk "
+                   "full?). Nothing was stored.";
+        case IDS_INDEXFULL:
+            return "Sorry, the index is full: it holds 32767 items. Nothing was stored.";
+        case IDS_NOFOLDER:
+            return "Sorry, the folder for that data file does not exist.";
+        case IDS_ISFOLDER:
+            return "Sorry, that is a folder, not a data file.";
+        case IDS_PATHTOOLONG:
+            return "Sorry, that path is too long.";
         default:
             return nullptr;
     }

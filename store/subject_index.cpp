@@ -154,31 +154,39 @@ bool SubjectIndex::Save(RawFile& index_file) {
     return ok;
 }
 
-void SubjectIndex::Load(RawFile& index_file) {
+bool SubjectIndex::Load(RawFile& index_file) {
     Clear();
-    if (index_file.ReadHeaderAt(kIndexName, 0) == 0) {
-        return;
+    const int32_t total = index_file.ReadHeaderAt(kIndexName, 0);
+    if (total == 0) {
+        return false;
     }
     unsigned char bytes[4];
     if (index_file.ReadBlock(bytes, kIndexShortSize) != kIndexShortSize) {
-        return;
+        return false;
     }
     int16_t stored_count = static_cast<int16_t>(GetLe16(bytes));
     if (index_file.ReadBlock(bytes, kIndexShortSize) != kIndexShortSize) {
-        return;
+        return false;
     }
     int16_t stored_capacity = static_cast<int16_t>(GetLe16(bytes));
 
+    bool whole = stored_count >= 0;
+    int64_t computed = kIndexFixedTotal;
     Entries_.reserve(static_cast<size_t>(std::max<int16_t>(stored_count, 0)));
     for (int i = 0; i < stored_count; ++i) {
         IndexEntry entry;
         if (index_file.ReadStringBlock(entry.Subject, sizeof(entry.Subject)) < 0 ||
             index_file.ReadStringBlock(entry.TypeName, sizeof(entry.TypeName)) < 0 ||
             index_file.ReadBlock(bytes, kIndexOffsetSize) != kIndexOffsetSize) {
+            whole = false;
             break;  // the framing is lost: nothing after this can be trusted
         }
         entry.Offset = static_cast<int32_t>(GetLe32(bytes));
+        computed += static_cast<int64_t>(SubjectOf(entry).size() + 1 +
+                                         strnlen(entry.TypeName, sizeof(entry.TypeName)) + 1) +
+                    kIndexEntryOverhead;
         if (entry.Offset < 0 || FindPosition(entry.Subject) >= 0) {
+            whole = false;
             continue;  // unreachable or a second claim on a subject
         }
         Entries_.push_back(entry);
@@ -188,9 +196,15 @@ void SubjectIndex::Load(RawFile& index_file) {
     if (stored_capacity >= Count_) {
         Capacity_ = stored_capacity;
     } else {
+        whole = false;
         int rounded = (std::max<int>(Count_, 1) + kIndexCapacityStep - 1) / kIndexCapacityStep *
                       kIndexCapacityStep;
         Capacity_ = static_cast<int16_t>(std::min(rounded, kIndexMaxEntries));
     }
     Modified_ = 0;
+    // The header's Total and the file's end must be where the entries say:
+    // a flipped bit anywhere in the counts or strings shows here.
+    const int64_t header = 1 + static_cast<int64_t>(sizeof(kIndexName)) + 4;
+    return whole && computed == total && index_file.Position() == header + total &&
+           index_file.Length() == header + total;
 }

@@ -55,10 +55,15 @@ class SubjectIndex {
     // the entries before the first one that is cut short or does not fit its
     // fields; entries with a negative offset or a subject seen before are
     // skipped. The result keeps 0 <= Count <= Capacity and unique subjects,
-    // and is not modified.
-    void Load(RawFile& index_file);
+    // and is not modified. True when the file is an index read whole: every
+    // entry kept, Total and the file's length as the entries give them, and
+    // Count <= Capacity; false for an empty, foreign or damaged file.
+    bool Load(RawFile& index_file);
     // Empty, capacity 50, not modified.
     void Clear();
+    // Modified without a new entry: the next Save writes the table even so
+    // (what replaces a damaged index file by a sound one).
+    void MarkModified() { Modified_ = 1; }
 
   private:
     int16_t Count_ = 0;

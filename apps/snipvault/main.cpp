@@ -1,8 +1,10 @@
 // Snipvault: the store's command line when argv asks for it, else the
 // toolbar window on Qt, one instance per user.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -64,15 +66,56 @@ void ArmBench(QtWindowHost& host) {
     });
 }
 
+bool Set(const char* name) {
+    const char* value = getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+constexpr const char* kNoDisplay =
+    "snipvault: there is no display to open the window on (DISPLAY and WAYLAND_DISPLAY\n"
+    "are not set); start it in a desktop session or under a virtual X server\n"
+    "(xvfb-run snipvault), or see 'snipvault --help' for the command line\n";
+
+// While the window system is reached: a platform that cannot start ends the
+// program with a message and exit status 1, not an abort.
+// Its warnings are held back until it has started: when it cannot, our one
+// message says why.
+bool starting = false;
+QByteArray heldWarnings;
+
+void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (starting && type == QtFatalMsg) {
+        fprintf(stderr, "snipvault: cannot open the window: no display could be reached%s%s\n",
+                Set("DISPLAY") ? " at DISPLAY=" : "", Set("DISPLAY") ? getenv("DISPLAY") : "");
+        fflush(stderr);
+        _exit(1);
+    }
+    if (starting) {
+        heldWarnings += message.toLocal8Bit() + '\n';
+        return;
+    }
+    fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (IsStoreCommandLine(argc, argv)) {
         SystemClock clock;
-        return RunStoreCommandLine(argc, argv, std::cin, std::cout, std::cerr, clock);
+        return RunStoreCommandLine(argc, argv, std::cin, std::cout, std::cerr, clock, nullptr,
+                                   isatty(STDOUT_FILENO) == 1);
+    }
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+        fputs(kNoDisplay, stderr);
+        return 1;
     }
 
+    starting = true;
+    qInstallMessageHandler(StartupMessages);
     QApplication qtApp(argc, argv);
+    starting = false;
+    qInstallMessageHandler(nullptr);
+    fputs(heldWarnings.constData(), stderr);
     QApplication::setApplicationName(QStringLiteral("Snipvault"));
     QApplication::setDesktopFileName(QStringLiteral("snipvault"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/utility/APPICON.xpm")));
@@ -120,7 +163,7 @@ int main(int argc, char** argv) {
     QObject::connect(&stops, &QtStopSignals::stopRequested, &host,
                      [&host] { host.CloseFromSystem(); });
     QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &host,
-                     [&host](QSessionManager&) { host.RunClosePath(); });
+                     [&host](QSessionManager&) { host.RunSessionClosePath(); });
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &host,
                      [&host] { host.RunClosePath(); });
 

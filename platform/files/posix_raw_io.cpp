@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,23 +24,46 @@ bool LockWholeFile(int fd) {
     return rc == 0;
 }
 
-RawIo::OpenResult OpenWith(const std::string& path, int flags) {
-    RawIo::OpenResult result;
+// Opens `path` with `flags` without waiting on a FIFO or a device, and
+// keeps the descriptor only for a regular file. -1 with errno set otherwise.
+int OpenRegular(const std::string& path, int flags) {
     int fd;
     do {
-        fd = open(path.c_str(), flags | O_RDWR | O_CLOEXEC, 0666);
+        fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return result;
+        return -1;
     }
-    if (!LockWholeFile(fd)) {
-        bool held = errno == EAGAIN || errno == EACCES;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         close(fd);
+        errno = error;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+RawIo::OpenResult Failed(int error) {
+    RawIo::OpenResult result;
+    result.Error = error;
+    return result;
+}
+
+RawIo::OpenResult LockOpened(int fd, bool created) {
+    RawIo::OpenResult result;
+    if (!LockWholeFile(fd)) {
+        int error = errno;
+        close(fd);
+        bool held = error == EAGAIN || error == EACCES;
         result.Status = held ? RawIo::OpenStatus::kLockedByOther : RawIo::OpenStatus::kFailed;
+        result.Error = held ? 0 : error;
         return result;
     }
     result.Handle = fd;
     result.Status = RawIo::OpenStatus::kOpened;
+    result.Created = created;
     return result;
 }
 
@@ -51,11 +75,43 @@ RawIo* RawIo::Default() {
 }
 
 RawIo::OpenResult PosixRawIo::OpenLocked(const std::string& path) {
-    return OpenWith(path, O_CREAT);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = OpenRegular(path, O_RDWR);
+        if (fd >= 0) {
+            return LockOpened(fd, false);
+        }
+        if (errno != ENOENT) {
+            return Failed(errno);
+        }
+        fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL);
+        if (fd >= 0) {
+            return LockOpened(fd, true);
+        }
+        if (errno != EEXIST) {
+            return Failed(errno);
+        }
+        // Made by someone else in between: open theirs.
+    }
+    return Failed(EEXIST);
+}
+
+RawIo::OpenResult PosixRawIo::OpenForReading(const std::string& path) {
+    int fd = OpenRegular(path, O_RDONLY);
+    if (fd < 0) {
+        return Failed(errno);
+    }
+    RawIo::OpenResult result;
+    result.Handle = fd;
+    result.Status = RawIo::OpenStatus::kOpened;
+    return result;
 }
 
 RawIo::OpenResult PosixRawIo::CreateNewLocked(const std::string& path) {
-    return OpenWith(path, O_CREAT | O_EXCL);
+    int fd = OpenRegular(path, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0) {
+        return Failed(errno);
+    }
+    return LockOpened(fd, true);
 }
 
 int64_t PosixRawIo::Length(FileHandle file) {
@@ -120,6 +176,36 @@ void PosixRawIo::Close(FileHandle file) {
     if (file >= 0) {
         close(file);  // releases the OFD lock with the last reference
     }
+}
+
+bool PosixRawIo::CopyAttributes(FileHandle from, FileHandle to) {
+    struct stat st {};
+    if (fstat(from, &st) != 0) {
+        return false;
+    }
+    // Owner first: a change of owner may clear set-id bits. Only the owner
+    // or a privileged process may give a file away; the group alone may
+    // still be ours to set.
+    if (fchown(to, st.st_uid, st.st_gid) != 0 &&
+        fchown(to, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // The new file keeps our owner and group.
+    }
+    return fchmod(to, st.st_mode & 07777) == 0;
+}
+
+std::string PosixRawIo::ResolveLinks(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string out(resolved);
+    free(resolved);
+    return out;
+}
+
+bool PosixRawIo::IsDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool PosixRawIo::Remove(const std::string& path) {

@@ -9,6 +9,7 @@
 class PosixRawIo : public RawIo {
   public:
     OpenResult OpenLocked(const std::string& path) override;
+    OpenResult OpenForReading(const std::string& path) override;
     OpenResult CreateNewLocked(const std::string& path) override;
     int64_t Length(FileHandle file) override;
     int64_t ReadAt(FileHandle file, int64_t offset, void* buffer, int64_t count) override;
@@ -16,6 +17,9 @@ class PosixRawIo : public RawIo {
     bool Truncate(FileHandle file, int64_t length) override;
     bool Sync(FileHandle file) override;
     void Close(FileHandle file) override;
+    bool CopyAttributes(FileHandle from, FileHandle to) override;
     bool Remove(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;
+    std::string ResolveLinks(const std::string& path) override;
+    bool IsDirectory(const std::string& path) override;
 };

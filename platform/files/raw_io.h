@@ -22,6 +22,8 @@ class RawIo {
     struct OpenResult {
         FileHandle Handle = kNoHandle;  // valid only with kOpened
         OpenStatus Status = OpenStatus::kFailed;
+        bool Created = false;  // the open made the file
+        int Error = 0;         // with kFailed: the system's error number, if any
     };
 
     virtual ~RawIo() = default;
@@ -31,8 +33,11 @@ class RawIo {
     // of this handle. The lock belongs to the handle (an open-file lock, not
     // a per-process one): another handle on the same file, in this process or
     // another, is refused with kLockedByOther. Reading by others who take no
-    // lock is not prevented.
+    // lock is not prevented. Only regular files are opened.
     virtual OpenResult OpenLocked(const std::string& path) = 0;
+    // Opens the existing regular file `path` for reading only, without a
+    // lock, whoever holds one; never creates it and never waits.
+    virtual OpenResult OpenForReading(const std::string& path) = 0;
     // Like OpenLocked, but `path` must not exist yet; an existing file (or
     // symlink) is left alone and kFailed returned.
     virtual OpenResult CreateNewLocked(const std::string& path) = 0;
@@ -51,6 +56,9 @@ class RawIo {
     virtual bool Sync(FileHandle file) = 0;
     // Releases the handle and its lock.
     virtual void Close(FileHandle file) = 0;
+    // Gives `to` the permission bits of `from`, and its owner and group
+    // where the system lets us. False when the permissions could not be set.
+    virtual bool CopyAttributes(FileHandle from, FileHandle to) = 0;
 
     // Deletes the name `path`. Open handles keep their file.
     virtual bool Remove(const std::string& path) = 0;
@@ -58,6 +66,11 @@ class RawIo {
     // one step, and puts the directory change on disk. Open handles keep
     // their files (and locks).
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // The name of the file that `path` leads to once every symbolic link is
+    // followed; `path` itself when it is no link or cannot be resolved.
+    virtual std::string ResolveLinks(const std::string& path) = 0;
+    // True when `path` names a directory (through links).
+    virtual bool IsDirectory(const std::string& path) = 0;
 
     // The process-wide POSIX implementation.
     static RawIo* Default();

@@ -108,6 +108,15 @@ class WindowEvents {
     // The window is asked to close; true lets it go. Also asked when the
     // session ends or the process is told to stop.
     virtual bool CanClose() = 0;
+    // After CanClose ran for the session's end while the window stays (the
+    // session may yet go on): the window takes up its work again, and a
+    // later close asks CanClose again.
+    virtual void Resume() {}
+    // The tip to show for client x, or "" for none.
+    virtual std::string ToolTip(int16_t x) {
+        (void)x;
+        return {};
+    }
 };
 
 // A system menu's items, edited by position as WindowHost's menu methods

@@ -104,6 +104,32 @@ xdotool key Return
 gone '^Read ClipBoard Item from File$'
 clip_is $'Hello e2e\nsecond line' || fail "clipboard holds '$(clip_out)'"
 
+# A second item, which sorts first. In the read list nothing is selected at
+# first: Down takes the first entry, Up the last.
+clip_in $'Another one\n'
+button 58
+window '^Store Clipboard Text into File$' >/dev/null
+sleep 0.2
+xdotool key Return
+gone '^Store Clipboard Text into File$'
+for keys in "Down:Another one" "Up:Hello e2e"$'\n'"second line" "Home:Another one" "End:Hello e2e"$'\n'"second line"; do
+  key=${keys%%:*}
+  want=${keys#*:}
+  clip_in 'other text'
+  button 36
+  window '^Read ClipBoard Item from File$' >/dev/null
+  sleep 0.2
+  xdotool key "$key" Return
+  gone '^Read ClipBoard Item from File$'
+  clip_is "$want" || fail "$key then Return put '$(clip_out)' on the clipboard"
+done
+
+# Another program may read while the window has the file: nothing blocks.
+listed=$(timeout 10 "$program" --list "$vault.txt") || fail "--list beside the window: $?"
+[ "$listed" = $'Hello e2e\nAnother one' ] || fail "--list beside the window gave '$listed'"
+[ "$(timeout 10 "$program" --read "$vault.txt" 'Another one')" = 'Another one' ] ||
+  fail "--read beside the window"
+
 # Open another data file (button 1): a new name makes it, and the index of
 # the one before is saved.
 button 12
@@ -144,7 +170,16 @@ sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "$X" = 110 ] && [ "$Y" = 110 ] || fail "dragged to $X,$Y"
 
-# Help (button 5) opens the contents in the help window.
+# Help (button 5) opens the contents in the help window; Escape and Ctrl+W
+# close it.
+for closing in Escape ctrl+w; do
+  button 100
+  help=$(window '^Snipvault Help$')
+  sleep 0.3
+  xdotool windowfocus --sync "$help" || true
+  xdotool key "$closing"
+  gone '^Snipvault Help$'
+done
 button 100
 help=$(window '^Snipvault Help$')
 
@@ -191,5 +226,42 @@ kill -TERM "$app"
 wait "$app" || fail "exit status $? after SIGTERM"
 grep -qa 'Stopped by a signal' "$vault.NDX" || fail "SIGTERM lost the index entry"
 grep -q '^OnTopStatus=TRUE'$'\r' "$ini" || fail "SIGTERM wrote no settings"
+
+# A remembered place off every screen: the window comes back to the screen.
+printf '[LastFile]\r\nLastFile=%s.CDF\r\n[LastPosition]\r\nLastX=-5000\r\nLastY=10\r\n' "$vault" >"$ini"
+"$program" >>"$work/snipvault.log" 2>&1 &
+app=$!
+pids+=($app)
+main=$(window '^diary$')
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$main")"
+[ "$X" = 10 ] && [ "$Y" = 10 ] || fail "a place off the screen gave $X,$Y"
+kill -TERM "$app"
+wait "$app" || fail "exit status $? after SIGTERM"
+grep -q '^LastX=10'$'\r' "$ini" || fail "the place on the screen was not kept"
+
+# Words that begin with a dash never open the window or make a file.
+cd "$work"
+out=$("$program" -h) || fail "-h exited with $?"
+case $out in Usage:*) ;; *) fail "-h printed '$out'" ;; esac
+set +e
+"$program" -bogus >/dev/null 2>&1
+code=$?
+set -e
+[ "$code" = 2 ] || fail "-bogus exited with $code"
+ls "$work" | grep -q -- '^-' && fail "a file named after an option was made"
+
+# Without a display the window says so and exits 1; so does a display that
+# is not there.
+set +e
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1)
+code=$?
+err2=$(DISPLAY=:9999 "$program" 2>&1)
+code2=$?
+set -e
+[ "$code" = 1 ] || fail "without a display: exit $code ($err)"
+case $err in *"no display"*) ;; *) fail "without a display it said '$err'" ;; esac
+[ "$code2" = 1 ] || fail "with a display that is not there: exit $code2 ($err2)"
+case $err2 in *"no display could be reached"*) ;; *) fail "it said '$err2'" ;; esac
 
 echo "snipvault end to end: ok"

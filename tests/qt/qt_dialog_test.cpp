@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,6 +210,44 @@ TEST(QtDialogTest, ReadListIsSortedAndADoubleClickActsAsOk) {
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(list.Selection, "\xE9t\xE9");
+}
+
+TEST(QtDialogTest, ReadListKeysStartAtAnEndAndEnterTakesTheEntry) {
+    HeadlessHelpEngine help;
+    SubjectListTransfer list;
+    list.Strings = {"b", "a", "c"};
+    ReadClipDialog logic(list, help);
+    struct Case {
+        std::vector<Qt::Key> Keys;
+        const char* Taken;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{Qt::Key_Down}, "a"},
+        {{Qt::Key_Home}, "a"},
+        {{Qt::Key_Up}, "c"},
+        {{Qt::Key_End}, "c"},
+        {{Qt::Key_Down, Qt::Key_Down}, "b"},
+        {{Qt::Key_Up, Qt::Key_Up}, "b"},
+        {{Qt::Key_Down, Qt::Key_Home}, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Taken);
+        list.Selection = "unchanged";
+        int result = RunDialog("READCLIP_DLG", logic, [&c](QtDialog& d) {
+            auto* box = qobject_cast<QListWidget*>(d.Control(101));
+            // Tabbing in: the view makes its first entry current, unselected.
+            box->setFocus();
+            QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &tabbedIn);
+            EXPECT_TRUE(box->selectedItems().isEmpty());
+            for (Qt::Key key : c.Keys)
+                QTest::keyClick(box, key);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(list.Selection, c.Taken);
+    }
 }
 
 TEST(QtDialogTest, AboutShowsItsPictureAndEndsWithOkOrEscape) {

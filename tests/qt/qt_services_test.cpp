@@ -1,9 +1,11 @@
 // The small Qt services: clipboard, message queue, help, text conversions.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTest>
 #include <QTextBrowser>
 #include <vector>
 
@@ -68,6 +70,19 @@ TEST(QtHelpEngineTest, TopicsOpenInOneWindowAndQuitClosesIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(help.Window(), nullptr);
     help.Help("SNIPVAUL.HLP", HELP_QUIT, 0);  // nothing open: nothing happens
+}
+
+TEST(QtHelpEngineTest, TheHelpWindowClosesWithEscapeAndCtrlW) {
+    for (QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        QtHelpEngine help;
+        help.Help("SNIPVAUL.HLP", HELP_CONTENTS, 0);
+        ASSERT_NE(help.Window(), nullptr);
+        QApplication::setActiveWindow(help.Window());
+        QTest::keyClick(help.Window(), keys.key(), keys.keyboardModifiers());
+        QApplication::processEvents();
+        EXPECT_EQ(help.Window(), nullptr) << keys.key();  // closed and deleted
+    }
 }
 
 TEST(QtTextTest, ByteCutsCountLineEndsAsTwoAndKeepCharactersWhole) {

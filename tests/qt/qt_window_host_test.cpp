@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <vector>
 
 namespace {
@@ -20,10 +24,13 @@ class Recorder : public WindowEvents {
         ++closes;
         return true;
     }
+    void Resume() override { ++resumes; }
+    std::string ToolTip(int16_t x) override { return x < 50 ? "left of 50" : ""; }
 
     BitmapSize painted;
     std::vector<int> downs, ups, commands;
     int closes = 0;
+    int resumes = 0;
 
   private:
     QtWindowHost& host_;
@@ -75,7 +82,7 @@ TEST(QtWindowHostTest, StackingFollowsTheStayOnTopFlag) {
     EXPECT_TRUE(host.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-TEST(QtWindowHostTest, TheCloseAndStopPathsRunCanCloseOnce) {
+TEST(QtWindowHostTest, ACloseAfterTheSessionsSaveRunsTheClosePathAgainAndOnlyThen) {
     QtWindowHost host;
     Recorder events(host);
     host.SetEvents(&events);
@@ -83,13 +90,63 @@ TEST(QtWindowHostTest, TheCloseAndStopPathsRunCanCloseOnce) {
     host.show();
     int closed = 0;
     QObject::connect(&host, &QtWindowHost::Closed, [&] { ++closed; });
-    host.RunClosePath();  // the session's end: the window stays
+    host.RunSessionClosePath();  // the session's end asks, then does not end
     EXPECT_TRUE(host.isVisible());
+    EXPECT_EQ(events.closes, 1);
+    EXPECT_EQ(events.resumes, 1);
     host.DefaultSysCommand(SC_CLOSE);
     EXPECT_FALSE(host.isVisible());
+    EXPECT_EQ(events.closes, 2);
+    // The program's last moments after the close: nothing runs twice.
+    host.RunClosePath();
     host.CloseFromSystem();
-    EXPECT_EQ(events.closes, 1);
+    host.RunSessionClosePath();
+    EXPECT_EQ(events.closes, 2);
+    EXPECT_EQ(events.resumes, 1);
     EXPECT_GE(closed, 1);
+}
+
+TEST(QtWindowHostTest, APlaceOffEveryScreenComesBackToThePrimaryScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint home =
+        QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(10, 10);
+    struct Case {
+        QPoint Asked;
+        QPoint Placed;
+    };
+    const Case cases[] = {
+        {{10, 10}, {10, 10}},
+        {{-5000, 10}, home},
+        {{10, -5000}, home},
+        {{screen.right() + 100, 10}, home},
+        {{-100, 10}, {-100, 10}},  // 19 pixels still on the screen
+        {{screen.right() - 30, screen.bottom() - 30}, {screen.right() - 30, screen.bottom() - 30}},
+        {{screen.right() - 5, 10}, home},  // too little of it to take hold of
+    };
+    for (const Case& c : cases) {
+        QtWindowHost host;
+        host.Create(c.Asked.x(), c.Asked.y(), 119, 45, true);
+        EXPECT_EQ(host.pos(), c.Placed) << c.Asked.x() << "," << c.Asked.y();
+    }
+}
+
+TEST(QtWindowHostTest, TheClientAreaShowsTheOwnersTips) {
+    QtWindowHost host;
+    Recorder events(host);
+    host.SetEvents(&events);
+    host.Create(100, 100, 119, 45, true);
+    host.show();
+    // Shown also while the user works in another window.
+    EXPECT_TRUE(host.testAttribute(Qt::WA_AlwaysShowToolTips));
+    const QPoint origin = host.ClientOrigin();
+    QHelpEvent over(QEvent::ToolTip, origin + QPoint(20, 5), host.mapToGlobal(origin));
+    QApplication::sendEvent(&host, &over);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("left of 50"));
+    QHelpEvent right(QEvent::ToolTip, origin + QPoint(80, 5), host.mapToGlobal(origin));
+    QApplication::sendEvent(&host, &right);
+    for (int i = 0; i < 50 && QToolTip::isVisible(); ++i)
+        QTest::qWait(20);  // a tip fades out
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 }  // namespace

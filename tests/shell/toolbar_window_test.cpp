@@ -89,6 +89,7 @@ TEST_F(ToolbarWindowTest, HitRangesMapXToButtonsTheLaterOneWinning) {
     };
     const Case cases[] = {
         {1, 0, {}},
+        {3, 1, {UM_OPENDATAFILE}},
         {25, 1, {UM_OPENDATAFILE}},
         {26, 2, {UM_READITEM}},
         {47, 2, {UM_READITEM}},
@@ -113,6 +114,12 @@ TEST_F(ToolbarWindowTest, HitRangesMapXToButtonsTheLaterOneWinning) {
         EXPECT_EQ(posted, c.posted);
         EXPECT_EQ(LastDrawn(), "BUTTON_0");
     }
+    // Each button's tip names its command.
+    const std::vector<std::string> tips = {app->ToolTip(1),  app->ToolTip(12), app->ToolTip(36),
+                                           app->ToolTip(58), app->ToolTip(80), app->ToolTip(100)};
+    EXPECT_EQ(tips, (std::vector<std::string>{
+                        "", "Open a data file", "Read an item onto the clipboard",
+                        "Store the clipboard's text as an item", "Enter an item by hand", "Help"}));
 }
 
 TEST_F(ToolbarWindowTest, PressAndReleaseInDifferentButtonsPostNothing) {
@@ -279,6 +286,27 @@ TEST_F(ToolbarWindowTest, CloseReleasesTheLibraryFirstThenSettingsFilesAndHelp) 
     EXPECT_EQ(library.References(), 0);
 }
 
+TEST_F(ToolbarWindowTest, AfterTheSessionsSaveTheWindowWorksOnAndALaterCloseSavesAgain) {
+    Start(dir.File("vault"));
+    ASSERT_EQ(library.References(), 1);
+    EXPECT_TRUE(app->CanClose());  // the session's end asks ...
+    app->Resume();                 // ... and then does not end
+    EXPECT_EQ(library.References(), 1);
+    EXPECT_TRUE(W().Commands.IsAttached());
+    queue.Drain(*app);
+    EXPECT_EQ(host.GetCaption(), "vault");
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    board.PutOutsideText("session went on\n");
+    dialogs.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
+    app->HandleMessage({UM_STORECLIPBOARD, 0, 0});
+    host.Create(200, 150, ToolbarWindow::kWidth, 45, true);  // moved meanwhile
+    EXPECT_TRUE(app->CanClose());
+    EXPECT_EQ(library.References(), 0);
+    EXPECT_NE(ReadFileBytes(dir.File("vault.NDX")).find("session went on"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(ini).find("LastX=200"), std::string::npos);
+}
+
 TEST_F(ToolbarWindowTest, RelayShowsTheTextOfTheLowByteOnly) {
     Start();
     struct Case {
@@ -321,20 +349,53 @@ TEST_F(ToolbarWindowTest, HelpCaptionAndAboutMessages) {
     EXPECT_TRUE(queue.Empty());
 }
 
-TEST_F(ToolbarWindowTest, OpeningAFileInUseSaysSoAndShowsTheWindowsOwnCaption) {
+TEST_F(ToolbarWindowTest, AFileThatCannotBeOpenedKeepsTheCurrentOneAttachedAndSaysWhy) {
     Start(dir.File("notes"));
     ASSERT_EQ(host.GetCaption(), "notes");
     RawFile other(dir.File("busy.CDF").c_str());  // held by another program
     ASSERT_TRUE(other.HoldsLock());
+    std::filesystem::create_directory(dir.File("folder"));
+    struct Case {
+        std::string Chosen;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {dir.File("busy.txt"), "Sorry, that data file is in use by another program."},
+        {dir.File("no/such/folder/x.txt"), "Sorry, the folder for that data file does not exist."},
+        {dir.File("folder"), "Sorry, that is a folder, not a data file."},
+        {dir.File(std::string(300, 'n')), "Sorry, that path is too long."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Chosen.substr(0, 60));
+        boxes.Clear();
+        fileOpen.QueueAnswer(c.Chosen);
+        app->HandleMessage({UM_OPENDATAFILE, 0, 0});
+        queue.Drain(*app);
+        EXPECT_EQ(host.GetCaption(), "notes");
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].Text, c.Says);
+        EXPECT_TRUE(W().Commands.IsAttached());
+        EXPECT_EQ(W().Commands.DataPath, dir.File("notes.CDF"));
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("busy.CDF")), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("busy.NDX")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("folder.CDF")));
+    // The file kept is still the one items go to.
+    board.PutOutsideText("still here\n");
+    dialogs.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
+    app->HandleMessage({UM_STORECLIPBOARD, 0, 0});
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_NE(W().Commands.Index.Find("still here"), -1);
+}
 
-    fileOpen.QueueAnswer(dir.File("busy.txt"));
-    app->HandleMessage({UM_OPENDATAFILE, 0, 0});
+TEST_F(ToolbarWindowTest, AStartWithAFileThatCannotBeOpenedShowsTheWindowsOwnCaption) {
+    Start(dir.File("no/such/folder/notes"));
     queue.Drain(*app);
     EXPECT_EQ(host.GetCaption(), "Snipvault");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].Text, "Sorry, that data file is in use by another program.");
-    EXPECT_EQ(ReadFileBytes(dir.File("busy.CDF")), "");
-    EXPECT_FALSE(std::filesystem::exists(dir.File("busy.NDX")));
+    EXPECT_EQ(boxes.Boxes()[0].Text, "Sorry, the folder for that data file does not exist.");
+    EXPECT_FALSE(W().Commands.IsAttached());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/files/memory_raw_io.h"
 #include "platform/headless/desktop/headless_clipboard.h"
+#include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
 #include "platform/headless/dialogs/headless_file_open_dialog.h"
-#include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/window/headless_message_queue.h"
 #include "resources/utility_dialogs.h"
 #include "store/raw_file.h"
@@ -27,15 +31,15 @@ struct Outcome {
 
 class StoreCliTest : public ::testing::Test {
   protected:
-    Outcome Run(std::vector<std::string> args, const std::string& input = "") {
+    Outcome Run(std::vector<std::string> args, const std::string& input = "", RawIo* io = nullptr) {
         std::vector<const char*> argv{"snipvault"};
         for (const std::string& a : args) {
             argv.push_back(a.c_str());
         }
         std::istringstream in(input);
         std::ostringstream out, err;
-        int code =
-            RunStoreCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, clock);
+        int code = RunStoreCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err,
+                                       clock, io);
         return {code, out.str(), err.str()};
     }
     std::string Path(const std::string& name) const { return dir.File(name); }
@@ -52,7 +56,9 @@ TEST(IsStoreCommandLineTest, OnlyOptionsLeaveTheWindow) {
     const Case cases[] = {
         {{"snipvault"}, false},
         {{"snipvault", "notes.CDF"}, false},
-        {{"snipvault", "-x"}, false},
+        {{"snipvault", "-x"}, true},
+        {{"snipvault", "-h"}, true},
+        {{"snipvault", "./-x"}, false},
         {{"snipvault", "--list", "f"}, true},
         {{"snipvault", "--version"}, true},
         {{"snipvault", "--bogus"}, true},
@@ -154,12 +160,17 @@ TEST_F(StoreCliTest, TooLongFieldsAndTextsAreRefusedWithNothingWritten) {
         {{"--subject", "s", "--source", s25}, "x", 2},
         {{"--subject", "s", "--author", s25}, "x", 2},
         {{"--subject", "s", "--date", "123456789"}, "x", 2},
+        {{"--subject", ""}, "x", 2},
+        {{"--subject", "s", "--date", "12345678"}, "x", 2},
+        {{"--subject", "s", "--date", "13/01/95"}, "x", 2},
+        {{"--subject", "s", "--date", "07/32/95"}, "x", 2},
+        {{"--subject", "s", "--date", "7/3/95"}, "x", 2},
         {{"--subject", "two\nlines"}, "x", 2},
         {{"--subject", "s"}, std::string(2048, 'x'), 2},
         {{"--subject", "s"}, std::string(1024, '\n'), 2},  // 2048 bytes as CR LF
         {{"--subject", "s"}, std::string("nul\0inside", 10), 2},
         // At the limits.
-        {{"--subject", std::string(24, 's'), "--date", "12345678"}, std::string(2047, 'x'), 0},
+        {{"--subject", std::string(24, 's'), "--date", "12/31/99"}, std::string(2047, 'x'), 0},
         {{"--subject", "lf"}, std::string(1023, '\n') + "x", 0},
     };
     for (const Case& c : cases) {
@@ -189,35 +200,155 @@ TEST_F(StoreCliTest, ADuplicateSubjectExits1WithMessage4) {
     EXPECT_EQ(ReadFileBytes(Path("d.CDF")), data);
 }
 
-TEST_F(StoreCliTest, AFileAttachedElsewhereIsInUse) {
+TEST_F(StoreCliTest, AFileAttachedElsewhereRefusesAStoreButNotAListOrRead) {
     const std::string f = Path("busy");
     ASSERT_EQ(Run({"--store", f, "--subject", "a"}, "text").Code, 0);
     const std::string data = ReadFileBytes(Path("busy.CDF"));
     const std::string index = ReadFileBytes(Path("busy.NDX"));
+    // The window holds both files and has stored "b" since its last save.
     RawFile other(Path("busy.CDF").c_str());
+    RawFile otherIndex(Path("busy.NDX").c_str());
     ASSERT_TRUE(other.HoldsLock());
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--store", f, "--subject", "b"}, {"--list", f}, {"--read", f, "a"}}) {
-        Outcome r = Run(args, "more");
-        EXPECT_EQ(r.Code, 1) << args[0];
-        EXPECT_NE(r.Err.find("in use"), std::string::npos) << r.Err;
-        EXPECT_EQ(r.Out, "");
-    }
-    other.Close();
-    EXPECT_EQ(ReadFileBytes(Path("busy.CDF")), data);
+    ASSERT_TRUE(otherIndex.HoldsLock());
+    TextItem b;
+    ItemFields fields = {};
+    strcpy(fields.Subject, "b");
+    strcpy(fields.Text, "from the window");
+    b.SetFields(fields);
+    ASSERT_GE(b.Write(other), 0);
+    ASSERT_TRUE(other.Flush());
+    const std::string held = ReadFileBytes(Path("busy.CDF"));
+
+    Outcome r = Run({"--store", f, "--subject", "c"}, "more");
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("in use"), std::string::npos) << r.Err;
+    r = Run({"--list", f});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "a\nb\n");
+    EXPECT_EQ(r.Err, "");
+    r = Run({"--read", f, "b"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "from the window");
+    EXPECT_EQ(ReadFileBytes(Path("busy.CDF")), held);
     EXPECT_EQ(ReadFileBytes(Path("busy.NDX")), index);
 }
 
-TEST_F(StoreCliTest, AFileThatCannotBeOpenedExits1) {
-    Outcome r = Run({"--list", Path("no/such/dir/f")});
-    EXPECT_EQ(r.Code, 1);
-    EXPECT_NE(r.Err.find("cannot open"), std::string::npos);
+TEST_F(StoreCliTest, ListAndReadWorkOnAVaultTheUserMayOnlyRead) {
+    const std::string f = Path("ro");
+    ASSERT_EQ(Run({"--store", f, "--subject", "a"}, "text").Code, 0);
+    std::filesystem::permissions(Path("ro.CDF"), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(Path("ro.NDX"), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    Outcome list = Run({"--list", f});
+    Outcome read = Run({"--read", f, "a"});
+    Outcome store = Run({"--store", f, "--subject", "b"}, "x");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(list.Code, 0) << list.Err;
+    EXPECT_EQ(list.Out, "a\n");
+    EXPECT_EQ(read.Code, 0) << read.Err;
+    EXPECT_EQ(read.Out, "text");
+    if (geteuid() != 0) {  // root writes whatever the permissions say
+        EXPECT_EQ(store.Code, 1);
+        EXPECT_NE(store.Err.find("cannot open"), std::string::npos) << store.Err;
+    }
+}
+
+TEST_F(StoreCliTest, PathsThatCannotNameADataFileAreRefusedAndNothingIsMade) {
+    std::filesystem::create_directory(Path("folder"));
+    const std::string tooLong = Path(std::string(300, 'n'));
+    const std::string longPath = dir.path().string() + "/" + [] {
+        std::string p;
+        for (int i = 0; i < 45; ++i) {
+            p += std::string(100, 'd') + "/";
+        }
+        return p;
+    }() + "f";
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {{"--store", Path("folder"), "--subject", "s"}, "is a directory"},
+        {{"--store", Path("folder") + "/", "--subject", "s"}, "is a directory"},
+        {{"--list", Path("folder")}, "is a directory"},
+        {{"--store", tooLong, "--subject", "s"}, "too long"},
+        {{"--store", longPath, "--subject", "s"}, "too long"},
+        {{"--list", longPath}, "too long"},
+        {{"--store", Path("no/such/dir/f"), "--subject", "s"}, "folder does not exist"},
+        {{"--list", Path("missing")}, "no data file"},
+        {{"--read", Path("missing"), "s"}, "no data file"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Run(c.Args, "x");
+        EXPECT_EQ(r.Code, 1) << c.Args[1].substr(0, 60);
+        EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err.find("in use"), std::string::npos) << r.Err;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+        left.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"folder"});
+}
+
+TEST_F(StoreCliTest, AnIndexThatCannotBeSavedIsAWarningAfterTheItemIsStored) {
+    MemoryRawIo io;
+    ASSERT_EQ(Run({"--store", "/v/w", "--subject", "a"}, "one", &io).Code, 0);
+    io.FailRename = true;  // the new index cannot replace the old
+    Outcome r = Run({"--store", "/v/w", "--subject", "b"}, "two", &io);
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_NE(r.Err.find("warning"), std::string::npos) << r.Err;
+    io.FailRename = false;
+    r = Run({"--list", "/v/w"}, "", &io);
+    EXPECT_EQ(r.Out, "a\nb\n");
+    EXPECT_EQ(r.Err, "");  // a stale index is caught up without a word
+}
+
+TEST_F(StoreCliTest, OutputThatCannotBeWrittenExits1) {
+    const std::string f = Path("o");
+    ASSERT_EQ(Run({"--store", f, "--subject", "a"}, "one").Code, 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list", f}, {"--read", f, "a"}, {"--help"}}) {
+        std::vector<const char*> argv{"snipvault"};
+        for (const std::string& a : args) {
+            argv.push_back(a.c_str());
+        }
+        std::istringstream in;
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);  // as std::cout on a full disk
+        EXPECT_EQ(
+            RunStoreCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, clock), 1)
+            << args[0];
+        EXPECT_NE(err.str().find("output could not be written"), std::string::npos);
+    }
+}
+
+TEST_F(StoreCliTest, ATerminalSeesControlCharactersInSubjectsEscaped) {
+    const std::string f = Path("esc");
+    ASSERT_EQ(Run({"--store", f, "--subject",
+                   "red\x1b[31m \\ \xc2\x9b"
+                   "2J \xe9t\xc3\xa9"},
+                  "x")
+                  .Code,
+              0);
+    std::vector<const char*> argv{"snipvault", "--list", f.c_str()};
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunStoreCommandLine(3, argv.data(), in, out, err, clock, nullptr, true), 0);
+    EXPECT_EQ(out.str(), "red\\x1b[31m \\\\ \\xc2\\x9b2J \\xe9t\xc3\xa9\n");
+    // A pipe gets the bytes as stored.
+    EXPECT_EQ(Run({"--list", f}).Out,
+              "red\x1b[31m \\ \xc2\x9b"
+              "2J \xe9t\xc3\xa9\n");
 }
 
 TEST_F(StoreCliTest, HelpAndVersion) {
     Outcome r = Run({"--help"});
     EXPECT_EQ(r.Code, 0);
     EXPECT_NE(r.Out.find("--store FILE --subject S"), std::string::npos);
+    EXPECT_EQ(Run({"-h"}).Out, r.Out);
+    EXPECT_EQ(Run({"-x"}).Code, 2);
     r = Run({"--version"});
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Out, "snipvault 1.02\n");

@@ -457,4 +457,71 @@ TEST_F(StoreCommandsTest, OpenDataFileSavesTheIndexOfTheFileItLeaves) {
     EXPECT_STREQ(cmds->FileTitle, "b");
 }
 
+TEST_F(StoreCommandsTest, ASavedIndexKeepsItsModeAndItsLink) {
+    namespace fs = std::filesystem;
+    using fs::perms;
+    // A vault kept private: a new index takes the data file's mode.
+    WriteFileBytes(Path("p.CDF"), "");
+    fs::permissions(Path("p.CDF"), perms::owner_read | perms::owner_write);
+    Attach("p");
+    StoreClip("secret\n", "secret");
+    Reopen();
+    EXPECT_EQ(fs::status(Path("p.NDX")).permissions(), perms::owner_read | perms::owner_write);
+
+    // An index the user made private stays private after a store.
+    Attach("n");
+    StoreClip("one\n", "one");
+    Reopen();
+    fs::permissions(Path("n.NDX"), perms::owner_read | perms::owner_write);
+    Attach("n");
+    StoreClip("two\n", "two");
+    Reopen();
+    EXPECT_EQ(fs::status(Path("n.NDX")).permissions(), perms::owner_read | perms::owner_write);
+
+    // An index that is a link stays a link, and its target gets the new index.
+    fs::create_directory(Path("elsewhere"));
+    fs::rename(Path("n.NDX"), Path("elsewhere/n.NDX"));
+    fs::create_symlink(Path("elsewhere/n.NDX"), Path("n.NDX"));
+    Attach("n");
+    StoreClip("three\n", "three");
+    Reopen();
+    EXPECT_TRUE(fs::is_symlink(Path("n.NDX")));
+    EXPECT_EQ(fs::status(Path("elsewhere/n.NDX")).permissions(),
+              perms::owner_read | perms::owner_write);
+    EXPECT_NE(ReadFileBytes(Path("elsewhere/n.NDX")).find("three"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Path("elsewhere/n.NDX.new")));
+    EXPECT_FALSE(fs::exists(Path("n.NDX.new")));
+    Attach("n");
+    EXPECT_EQ(cmds->Index.Count(), 3);
+    EXPECT_FALSE(cmds->LastReport().Any());
+}
+
+TEST_F(StoreCommandsTest, ReadingOnlyTakesNoLockAndWritesNothing) {
+    Attach("n");
+    StoreClip("indexed\n", "indexed");
+    Reopen();
+    Attach("n");
+    StoreClip("not yet indexed\n", "not yet indexed");  // the window keeps it open
+
+    StoreCommands reader(clipboard, dialogs, fileOpen, help, queue, clock);
+    ASSERT_EQ(reader.AttachDataFile(Path("n").c_str(), StoreCommands::Caption::kCallerSets,
+                                    StoreCommands::AttachMode::kReadOnly),
+              StoreCommands::AttachResult::kAttached);
+    EXPECT_EQ(reader.Index.Count(), 2);
+    EXPECT_EQ(reader.ReadIndexed("not yet indexed"), StoreCommands::ReadResult::kRead);
+    const std::string index = ReadFileBytes(Path("n.NDX"));
+    EXPECT_TRUE(reader.CloseFiles());
+    EXPECT_EQ(ReadFileBytes(Path("n.NDX")), index);
+    // The window went on storing all the while.
+    StoreClip("after\n", "after");
+    EXPECT_TRUE(Messages().empty());
+
+    // Nothing is made for a vault that is not there.
+    EXPECT_EQ(reader.AttachDataFile(Path("none").c_str(), StoreCommands::Caption::kCallerSets,
+                                    StoreCommands::AttachMode::kReadOnly),
+              StoreCommands::AttachResult::kNoSuchFile);
+    EXPECT_FALSE(std::filesystem::exists(Path("none.CDF")));
+    EXPECT_FALSE(std::filesystem::exists(Path("none.NDX")));
+}
+
 }  // namespace

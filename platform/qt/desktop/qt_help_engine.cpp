@@ -1,5 +1,7 @@
 #include "platform/qt/desktop/qt_help_engine.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -36,6 +38,12 @@ void QtHelpEngine::Help(std::string_view file, HelpCommand command, int context)
         window_->setWindowTitle(QStringLiteral("Snipvault Help"));
         window_->setOpenLinks(true);
         window_->resize(520, 420);
+        // Closed from the keyboard as other viewers are.
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* close = new QShortcut(keys, window_);
+            QObject::connect(close, &QShortcut::activated, window_, &QWidget::close);
+        }
     }
     window_->setSource(QUrl(TopicUrl(command, context)));
     window_->show();

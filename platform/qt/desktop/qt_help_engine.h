@@ -19,7 +19,7 @@ class QtHelpEngine : public HelpEngine {
     // HELP_CONTENTS and HELP_CONTEXT open (or raise) the help window on the
     // topic; an unknown context shows the contents. HELP_QUIT closes the
     // window if this engine opened it. `file` is not looked at: the program
-    // has one help file.
+    // has one help file. Escape and Ctrl+W close the window.
     void Help(std::string_view file, HelpCommand command, int context) override;
 
     // The topic's page, e.g. "qrc:/help/store.html" for context 1.

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "platform/qt/dialogs/qt_dialog_fonts.h"
+#include "platform/qt/dialogs/qt_list_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window/qt_painter.h"
 #include "platform/text.h"
@@ -114,17 +115,6 @@ Qt::Alignment StaticAlignment(uint32_t style) {
         default:
             return Qt::AlignLeft | Qt::AlignTop;
     }
-}
-
-// Where a new entry goes in a sorted list: after every entry that does not
-// sort after it, letters compared without regard to case.
-int SortedRow(QListWidget* list, const QString& text) {
-    int row = 0;
-    while (row < list->count() &&
-           QString::compare(list->item(row)->text(), text, Qt::CaseInsensitive) <= 0) {
-        ++row;
-    }
-    return row;
 }
 
 }  // namespace
@@ -283,11 +273,9 @@ void QtDialog::Build(const ControlTemplate& c) {
             break;
         }
         case ControlKind::ListBox: {
-            auto* l = new QListWidget(this);
-            sorted_[id] = (c.Style & LBS_SORT) != 0;
+            auto* l = new QtListBox((c.Style & LBS_SORT) != 0, this);
             l->setVerticalScrollBarPolicy((c.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                                  : Qt::ScrollBarAlwaysOff);
-            l->setSelectionMode(QAbstractItemView::SingleSelection);
             if (c.Style & LBS_NOTIFY) {
                 connect(l, &QListWidget::currentRowChanged, this,
                         [this, id](int) { logic_.Command(*this, id, LBN_SELCHANGE); });
@@ -479,33 +467,22 @@ void QtDialog::SetFocus(int id) {
 }
 
 void QtDialog::ClearList(int id) {
-    if (auto* l = qobject_cast<QListWidget*>(Control(id))) {
-        QSignalBlocker block(l);
-        l->clear();
-    }
+    if (auto* l = dynamic_cast<QtListBox*>(Control(id)))
+        l->ClearEntries();
 }
 
 void QtDialog::AddString(int id, std::string_view text) {
-    auto* l = qobject_cast<QListWidget*>(Control(id));
-    if (l == nullptr)
-        return;
     // The entry shows the text as text; the selection gives back its bytes.
-    QString t = FromUtf8(ShowAsText(text));
-    auto* item = new QListWidgetItem(t);
-    item->setData(Qt::UserRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    QSignalBlocker block(l);
-    l->insertItem(sorted_[id] ? SortedRow(l, t) : l->count(), item);
-    l->setCurrentRow(-1);
+    if (auto* l = dynamic_cast<QtListBox*>(Control(id)))
+        l->AddEntry(FromUtf8(ShowAsText(text)),
+                    QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 std::string QtDialog::GetSelectedString(int id) {
-    auto* l = qobject_cast<QListWidget*>(Control(id));
+    auto* l = dynamic_cast<QtListBox*>(Control(id));
     if (l == nullptr)
         return "";
-    QList<QListWidgetItem*> selected = l->selectedItems();
-    if (selected.isEmpty())
-        return "";
-    QByteArray bytes = selected.first()->data(Qt::UserRole).toByteArray();
+    QByteArray bytes = l->SelectedBytes();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 

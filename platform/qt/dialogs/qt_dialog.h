@@ -93,7 +93,6 @@ class QtDialog : public QDialog, public DialogControls, public QtOwner {
     int baseX_ = 1, baseY_ = 1;
     std::map<int, QWidget*> controls_;
     std::map<int, int> limits_;
-    std::map<int, bool> sorted_;
     std::vector<QWidget*> frames_;
     bool enforcing_ = false;
     bool ended_ = false;

@@ -2,12 +2,14 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 
 namespace {
@@ -19,6 +21,10 @@ const QColor kCaptionText(255, 255, 255);
 const QColor kInactiveText(0, 0, 0);
 const QColor kButtonFace(192, 192, 192);
 
+// Pixels of the window, each way, that must lie on a screen for it to be
+// reached there.
+constexpr int kReachable = 16;
+
 }  // namespace
 
 QtWindowHost::QtWindowHost(WindowEvents* events) : QWidget(nullptr), events_(events) {
@@ -26,6 +32,9 @@ QtWindowHost::QtWindowHost(WindowEvents* events) : QWidget(nullptr), events_(eve
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
+    // The toolbar stays on top while the user works in another window: its
+    // tips show there too.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     menu_ = MenuItems(StandardSystemMenu(kVersion));
 }
 
@@ -47,6 +56,22 @@ QRect QtWindowHost::BoxRect() const {
 void QtWindowHost::Create(int x, int y, int width, int height, bool topmost) {
     setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     setFixedSize(width, height);
+    // A remembered place on a screen that is gone (or a value typed into the
+    // settings) would leave the window where no one can reach it: enough of
+    // it to take hold of must lie on some screen.
+    const QRect frame(x, y, width, height);
+    bool reachable = QGuiApplication::screens().isEmpty();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = screen->geometry().intersected(frame);
+        if (seen.width() >= kReachable && seen.height() >= kReachable)
+            reachable = true;
+    }
+    if (!reachable) {
+        const QPoint home =
+            QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(10, 10);
+        x = home.x();
+        y = home.y();
+    }
     move(x, y);
 }
 
@@ -305,6 +330,22 @@ bool QtWindowHost::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
         update();
     }
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QPoint pos = help->pos() - ClientOrigin();
+        WindowRect c = GetClientRect();
+        std::string tip;
+        if (events_ != nullptr && pos.x() >= 0 && pos.y() >= 0 && pos.x() < c.Right &&
+            pos.y() < c.Bottom)
+            tip = events_->ToolTip(static_cast<int16_t>(pos.x()));
+        if (tip.empty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
+        }
+        return true;
+    }
     // Alt+Space reaches a window as a shortcut override first.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -331,6 +372,13 @@ void QtWindowHost::RunClosePath() {
         return;
     if (events_ == nullptr || events_->CanClose())
         closePathRan_ = true;
+}
+
+void QtWindowHost::RunSessionClosePath() {
+    if (closePathRan_ || events_ == nullptr)
+        return;
+    if (events_->CanClose())
+        events_->Resume();
 }
 
 void QtWindowHost::CloseFromSystem() {

@@ -25,16 +25,21 @@ class QtWindowHost : public QWidget, public WindowHost {
     // Where bitmaps named by StretchBitmap are found: `prefix` + name + ".xpm".
     void SetBitmapPrefix(const QString& prefix) { bitmapPrefix_ = prefix; }
 
-    // Runs the close path (CanClose) unless it already ran; the window stays
-    // (what the session's end asks for before it ends the program).
+    // Runs the close path (CanClose) unless it already ran for good; the
+    // window stays. What the program's last moments call.
     void RunClosePath();
+    // The session's end asks us to save: runs the close path and then lets
+    // the window take up its work again (WindowEvents::Resume), since the
+    // session may yet go on; a later close runs the path again.
+    void RunSessionClosePath();
     // Runs the close path unless it already ran, then closes the window; what
     // a stop signal calls.
     void CloseFromSystem();
     // True once CanClose has answered true.
     bool ClosePathRan() const { return closePathRan_; }
 
-    // WindowHost.
+    // WindowHost. Create puts a place that lies off every screen back on
+    // the primary screen, at its default place.
     void Create(int x, int y, int width, int height, bool topmost) override;
     void SetCaption(std::string_view caption) override;
     std::string GetCaption() override;
