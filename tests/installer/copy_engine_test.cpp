@@ -432,20 +432,33 @@ TEST(MakeDirPathTest, EveryLevelIsMadeAndAMissingParentStops) {
 }
 
 TEST(WriteGathererTest, TheShortCountIsThatOfTheCallTheDiskStoppedIn) {
-    // A file that takes 10 bytes, under calls of 4, 4, 4 bytes in blocks of 6.
-    MemoryDosEnvironment dos;
-    dos.FailWriteAfter("C:\\OUT", 10);
-    {
-        WriteGatherer out(dos.Create("C:\\OUT", nullptr), 6);
-        const uint8_t data[4] = {1, 2, 3, 4};
-        EXPECT_TRUE(out.Write(data, 4));
-        EXPECT_TRUE(out.Write(data, 4));  // fills the first block
-        EXPECT_TRUE(out.Write(data, 4));
-        EXPECT_FALSE(out.Flush());
-        EXPECT_EQ(out.ShortCount(), 2u);  // bytes 8 and 9 of the call at 8
-        EXPECT_FALSE(out.Write(data, 4));
+    // Calls of 4 bytes in blocks of 6: the second call spans both blocks.
+    struct Case {
+        uint64_t fileTakes;
+        bool thirdWrite;   // what the third call answers
+        size_t shortCount;
+    };
+    const Case cases[] = {
+        {3, false, 3},   // stopped in the first call, seen while the second is written
+        {7, true, 3},    // in the second call's part in the second block
+        {10, true, 2},   // in the third call
+        {12, true, 0},   // nothing was refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileTakes);
+        MemoryDosEnvironment dos;
+        dos.FailWriteAfter("C:\\OUT", c.fileTakes);
+        {
+            WriteGatherer out(dos.Create("C:\\OUT", nullptr), 6);
+            const uint8_t data[4] = {1, 2, 3, 4};
+            out.Write(data, 4);
+            out.Write(data, 4);
+            EXPECT_EQ(out.Write(data, 4), c.thirdWrite);
+            EXPECT_EQ(out.Flush(), c.fileTakes >= 12);
+            EXPECT_EQ(out.ShortCount(), c.shortCount);
+        }
+        EXPECT_EQ(dos.Contents("C:\\OUT").size(), std::min<size_t>(c.fileTakes, 12));
     }
-    EXPECT_EQ(dos.Contents("C:\\OUT").size(), 10u);
 }
 
 TEST(ProgressBarTest, TheSplitFollowsThePercentage) {
