@@ -17,7 +17,7 @@ constexpr size_t kBytesTextMax = 32;
 constexpr int16_t kSourceDirKind = 99;
 constexpr int16_t kDestBase = 310;
 // What the disk hands over and takes at a time, under the 1024-byte chunks.
-constexpr size_t kBlock = 256 * 1024;
+constexpr size_t kBlock = 64 * 1024;
 // The stop code of a write that reached the disk with nothing: its message
 // says 0, but the copy must still stop.
 constexpr int16_t kNothingWritten = -1;
