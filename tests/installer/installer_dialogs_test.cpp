@@ -124,8 +124,9 @@ TEST_F(InstallerDialogsTest, TargetChecksTable) {
         std::string stored;
         const char* refusal = CheckTarget(services, c.typed, &stored);
         EXPECT_STREQ(refusal, c.refusal) << c.typed;
-        if (c.stored != nullptr)
+        if (c.stored != nullptr) {
             EXPECT_EQ(stored, c.stored) << c.typed;
+        }
     }
     Script().TotalSize = 5001;
     std::string stored;
