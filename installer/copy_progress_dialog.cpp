@@ -16,7 +16,8 @@ constexpr size_t kNameMax = 12;
 constexpr size_t kBytesTextMax = 32;
 constexpr int16_t kSourceDirKind = 99;
 constexpr int16_t kDestBase = 310;
-// What the disk hands over and takes at a time, under the 1024-byte chunks.
+// What the disk hands over and takes at a time, under the 1024-byte chunks;
+// 64 KiB stays in the processor's cache between the read and the write.
 constexpr size_t kBlock = 64 * 1024;
 // The stop code of a write that reached the disk with nothing: its message
 // says 0, but the copy must still stop.
@@ -90,9 +91,9 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     source->Rewind();
 
     const std::string name = Bounded(LastComponent(source->ExpandedName(sourcePath_)), kNameMax);
-    destPath_ = ResolvePath(services_.Context, kPathMax,
-                            static_cast<int16_t>(file.DestKind - kDestBase), file.DestSubdir,
-                            ScriptString(name));
+    destPath_ =
+        ResolvePath(services_.Context, kPathMax, static_cast<int16_t>(file.DestKind - kDestBase),
+                    file.DestSubdir, ScriptString(name));
     MakeDirPath(services_.Dos, DirectoryOf(destPath_));
 
     int error = kDosOk;

@@ -54,7 +54,9 @@ bool BufferedSource::Seek(uint64_t offset) {
 WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, size_t capacity)
     : file_(std::move(file)), block_(capacity > 0 ? capacity : 1) {}
 
-WriteGatherer::~WriteGatherer() { Flush(); }
+WriteGatherer::~WriteGatherer() {
+    Flush();
+}
 
 bool WriteGatherer::Write(const uint8_t* data, size_t size) {
     if (failed_) {

@@ -53,7 +53,7 @@ class WriteGatherer {
     std::unique_ptr<DosOutputFile> file_;
     std::vector<uint8_t> block_;
     size_t held_ = 0;
-    uint64_t blockStart_ = 0;          // file offset of block_[0]
+    uint64_t blockStart_ = 0;           // file offset of block_[0]
     std::vector<uint64_t> callStarts_;  // file offsets of the calls held
     bool failed_ = false;
     size_t shortCount_ = 0;

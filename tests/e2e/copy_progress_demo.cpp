@@ -39,7 +39,8 @@ struct Backdrop : FullScreenWindowEvents {
 
 class PausingPump : public MessagePump {
   public:
-    PausingPump(int pauseAt, std::string markers) : pauseAt_(pauseAt), markers_(std::move(markers)) {}
+    PausingPump(int pauseAt, std::string markers)
+        : pauseAt_(pauseAt), markers_(std::move(markers)) {}
     QtDialog* Progress = nullptr;
 
     bool PumpMessages() override {

@@ -48,7 +48,8 @@ std::string MsCompress(const std::string& bytes, char missing = 0) {
     return packed;
 }
 
-constexpr DosDateTime kStamp{(21 << 9) | (2 << 5) | 3, (4 << 11) | (5 << 5) | 3};  // 2001-02-03 04:05:06
+constexpr DosDateTime kStamp{(21 << 9) | (2 << 5) | 3,
+                             (4 << 11) | (5 << 5) | 3};  // 2001-02-03 04:05:06
 
 // The script and the run; the drives are whatever `services` holds.
 class CopyScript : public InstallerFixture {
@@ -337,7 +338,7 @@ TEST_F(CopyEngineTest, ThePercentageIsDrawnOnlyWhenItChanges) {
     ASSERT_EQ(bar->Rect.Height(), 16);
     EXPECT_EQ(bar->Paints, 1);
     EXPECT_EQ(bar->Picture.Fills(), (std::vector<PaintFill>{{{1, 1, 195, 15}, kLightGrayBrush},
-                                                          {{97, 1, 195, 15}, kWhiteBrush}}));
+                                                            {{97, 1, 195, 15}, kWhiteBrush}}));
     ASSERT_EQ(bar->Picture.Texts().size(), 1u);
     const PaintText text = bar->Picture.Texts()[0];
     EXPECT_EQ(text.Text, "50 %");
@@ -357,9 +358,9 @@ TEST_F(CopyEngineTest, BelowOnePercentNothingIsDrawnAboveAHundredTheFigureShows)
         const char* bytes;  // the byte count shown
     };
     const Case cases[] = {
-        {204800, 1024, 1024, 1, "1 %", "2048"},  // the first file is half a percent
-        {204800, 1000, 0, 0, nullptr, ""},       // never reaches 1 %: nothing at all
-        {1000, 1040, 0, 2, "104 %", "1040"},     // more data than the script says
+        {204800, 1024, 1024, 1, "1 %", "2048"},       // the first file is half a percent
+        {204800, 1000, 0, 0, nullptr, ""},            // never reaches 1 %: nothing at all
+        {1000, 1040, 0, 2, "104 %", "1040"},          // more data than the script says
         {102400, 102400, 0, 100, "100 %", "102400"},  // one redraw a percent
     };
     for (const Case& c : cases) {
@@ -435,14 +436,14 @@ TEST(WriteGathererTest, TheShortCountIsThatOfTheCallTheDiskStoppedIn) {
     // Calls of 4 bytes in blocks of 6: the second call spans both blocks.
     struct Case {
         uint64_t fileTakes;
-        bool thirdWrite;   // what the third call answers
+        bool thirdWrite;  // what the third call answers
         size_t shortCount;
     };
     const Case cases[] = {
-        {3, false, 3},   // stopped in the first call, seen while the second is written
-        {7, true, 3},    // in the second call's part in the second block
-        {10, true, 2},   // in the third call
-        {12, true, 0},   // nothing was refused
+        {3, false, 3},  // stopped in the first call, seen while the second is written
+        {7, true, 3},   // in the second call's part in the second block
+        {10, true, 2},  // in the third call
+        {12, true, 0},  // nothing was refused
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileTakes);
@@ -503,8 +504,8 @@ class CopyOnDiskTest : public testing::Test, public CopyScript {
     std::string Target(const std::string& name) const {
         return work_.File("drive_c/SNIPVAUL/" + name);
     }
-    static void SetTime(const std::string& path, int year, int month, int day, int hour,
-                        int minute, int second) {
+    static void SetTime(const std::string& path, int year, int month, int day, int hour, int minute,
+                        int second) {
         struct tm t {};
         t.tm_year = year - 1900;
         t.tm_mon = month - 1;
@@ -573,7 +574,7 @@ TEST_F(CopyOnDiskTest, ALinuxDirectoryTypedAtThePromptBecomesADriveOfThisRun) {
     dialogs.QueueAnswer("NEWDSK", [&](HeadlessDialog& d) {
         d.Type(101, second + "/missing");
         d.Click(1);
-        EXPECT_FALSE(d.Ended());  // no such directory: the prompt stays
+        EXPECT_FALSE(d.Ended());                 // no such directory: the prompt stays
         EXPECT_EQ(d.Control(101)->SelStart, 0);  // selected for another try
         EXPECT_EQ(d.Control(101)->SelEnd, static_cast<int>(d.Control(101)->Text.size()));
         d.Type(101, second + "/");
