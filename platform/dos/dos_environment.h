@@ -65,6 +65,11 @@ class DosEnvironment : public SystemDirectories {
     // The bytes the user may still write on `drive` (a letter in any case),
     // in 64 bits; -1 for a letter that no drive maps.
     virtual int64_t FreeSpace(char drive) const = 0;
+    // A drive for the Linux directory `linux_dir` (an absolute path) for the
+    // life of this object: the drive that maps exactly that directory, else
+    // the first free letter (A, B, D, ...) lent to it. Answers its root, such
+    // as "D:\\", or "" when `linux_dir` is no directory or no letter is free.
+    virtual std::string LendDrive(std::string_view linux_dir) = 0;
 
     // --- Files. Each answers false (or null) and sets `*dos_error`, when
     // given, on failure.

@@ -173,6 +173,32 @@ int64_t PosixDosEnvironment::FreeSpace(char drive) const {
     return static_cast<int64_t>(bytes > kMax ? kMax : bytes);
 }
 
+std::string PosixDosEnvironment::LendDrive(std::string_view linux_dir) {
+    std::string dir(linux_dir);
+    char buf[PATH_MAX];
+    struct stat st {};
+    if (dir.empty() || dir[0] != '/' || realpath(dir.c_str(), buf) == nullptr ||
+        stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return "";
+    }
+    const std::string real = buf;
+    char letter = 0;
+    for (char l = 'A'; l <= 'Z' && letter == 0; ++l) {
+        std::string root = map_.Root(l);
+        if (!root.empty() && realpath(root.c_str(), buf) != nullptr && real == buf) {
+            letter = l;
+        }
+    }
+    if (letter == 0) {
+        letter = map_.FirstFreeLetter();
+        if (letter == 0) {
+            return "";
+        }
+        map_.Lend(letter, real);
+    }
+    return std::string{letter, ':', '\\'};
+}
+
 std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view dos_path,
                                                                 int* dos_error) {
     std::string linux_path = Map(dos_path, dos_error);

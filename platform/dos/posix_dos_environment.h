@@ -29,6 +29,7 @@ class PosixDosEnvironment : public DosEnvironment {
     std::string DosPathOf(std::string_view linux_path) const override;
     std::string ModuleFileName() const override { return module_; }
     int64_t FreeSpace(char drive) const override;
+    std::string LendDrive(std::string_view linux_dir) override;
 
     std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error) override;
     std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error) override;

@@ -136,7 +136,8 @@ TEST(QtInstallDialogTest, UppercaseEditsUpperCaseTypedLettersOnly) {
     };
     for (Case c :
          {Case{"TARGET", "c:\\snip vault\\\xC3\xA9t\xC3\xA9", "C:\\SNIP VAULT\\\xC3\xA9T\xC3\xA9"},
-          Case{"NEWDSK", "a:\\disk1", "A:\\DISK1"}, Case{"GROUP", "Snip group", "Snip group"}}) {
+          // The disk prompt's box also takes Linux folders, whose case counts.
+          Case{"NEWDSK", "/media/Disk2", "/media/Disk2"}, Case{"GROUP", "Snip group", "Snip group"}}) {
         SCOPED_TRACE(c.dialog);
         Built built(c.dialog);
         auto* edit = built.Get<QLineEdit>(101);

@@ -330,6 +330,28 @@ int64_t MemoryDosEnvironment::FreeSpace(char drive) const {
     return it == drives_.end() ? -1 : *it->second.Free;
 }
 
+std::string MemoryDosEnvironment::LendDrive(std::string_view linux_dir) {
+    std::string dir(linux_dir);
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    if (dir.empty() || dir[0] != '/') {
+        return "";
+    }
+    for (const auto& [letter, drive] : drives_) {
+        if (drive.Root == dir) {
+            return std::string{letter, ':', '\\'};
+        }
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (letter != 'C' && !Mapped(letter)) {
+            MapDrive(letter, dir);
+            return std::string{letter, ':', '\\'};
+        }
+    }
+    return "";
+}
+
 std::unique_ptr<SzddSource> MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
                                                                  int* dos_error) {
     Faults faults = FaultsOf(dos_path);

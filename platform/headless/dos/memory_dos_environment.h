@@ -66,6 +66,9 @@ class MemoryDosEnvironment : public DosEnvironment {
     std::string DosPathOf(std::string_view linux_path) const override;
     std::string ModuleFileName() const override { return module_; }
     int64_t FreeSpace(char drive) const override;
+    // Any absolute path counts as a directory; a new drive gets the free
+    // space of a drive that was given none.
+    std::string LendDrive(std::string_view linux_dir) override;
     std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error) override;
     std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error) override;
     bool MakeDirectory(std::string_view dos_path, int* dos_error) override;

@@ -1,0 +1,20 @@
+# The copy engine as a whole process (copy_run; copy_run_qt pumps Qt's event
+# loop), and libmspack's SZDD decompressor as one (mspack_expand), for
+# copy_compare.sh.
+add_executable(copy_run ${CMAKE_CURRENT_LIST_DIR}/copy_run.cpp)
+target_link_libraries(copy_run PRIVATE inst_installer snip_headless snip_resources_install)
+if(SNIP_WITH_QT)
+  add_executable(copy_run_qt ${CMAKE_CURRENT_LIST_DIR}/copy_run.cpp)
+  target_compile_definitions(copy_run_qt PRIVATE COPY_RUN_QT)
+  target_link_libraries(copy_run_qt PRIVATE inst_installer snip_headless snip_resources_install snip_qt)
+endif()
+if(NOT TARGET PkgConfig::MSPACK)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(MSPACK QUIET IMPORTED_TARGET libmspack)
+  endif()
+endif()
+if(TARGET PkgConfig::MSPACK)
+  add_executable(mspack_expand ${CMAKE_CURRENT_LIST_DIR}/mspack_expand.cpp)
+  target_link_libraries(mspack_expand PRIVATE PkgConfig::MSPACK)
+endif()

@@ -1,0 +1,106 @@
+#include "installer/copy_streams.h"
+
+#include <algorithm>
+#include <cstring>
+
+BufferedSource::BufferedSource(std::unique_ptr<SzddSource> source, size_t capacity)
+    : source_(std::move(source)), block_(capacity > 0 ? capacity : 1) {}
+
+long BufferedSource::Read(uint8_t* buf, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        if (pos_ == end_) {
+            if (failed_) {
+                break;
+            }
+            blockStart_ += end_;
+            pos_ = end_ = 0;
+            const long got = source_->Read(block_.data(), block_.size());
+            if (got < 0) {
+                failed_ = true;
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            end_ = static_cast<size_t>(got);
+        }
+        const size_t n = std::min(size - done, end_ - pos_);
+        std::memcpy(buf + done, block_.data() + pos_, n);
+        pos_ += n;
+        done += n;
+    }
+    if (done == 0 && failed_) {
+        failed_ = false;  // reported once; a later Read asks the source again
+        return -1;
+    }
+    return static_cast<long>(done);
+}
+
+bool BufferedSource::Seek(uint64_t offset) {
+    if (offset >= blockStart_ && offset <= blockStart_ + end_) {
+        pos_ = static_cast<size_t>(offset - blockStart_);
+        return true;
+    }
+    if (!source_->Seek(offset)) {
+        return false;
+    }
+    blockStart_ = offset;
+    pos_ = end_ = 0;
+    failed_ = false;
+    return true;
+}
+
+WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, size_t capacity)
+    : file_(std::move(file)), block_(capacity > 0 ? capacity : 1) {}
+
+WriteGatherer::~WriteGatherer() {
+    Flush();
+}
+
+bool WriteGatherer::Write(const uint8_t* data, size_t size) {
+    if (failed_) {
+        return false;
+    }
+    const uint64_t start = blockStart_ + held_;
+    callStarts_.push_back(start);
+    size_t done = 0;
+    while (done < size) {
+        if (held_ == block_.size()) {
+            if (!Flush()) {
+                return false;
+            }
+            callStarts_.push_back(start);  // this call goes on in the next block
+        }
+        const size_t n = std::min(size - done, block_.size() - held_);
+        std::memcpy(block_.data() + held_, data + done, n);
+        held_ += n;
+        done += n;
+    }
+    return true;
+}
+
+bool WriteGatherer::Flush() {
+    if (failed_) {
+        return false;
+    }
+    const size_t written = held_ > 0 ? file_->Write(block_.data(), held_) : 0;
+    if (written < held_) {
+        failed_ = true;
+        const uint64_t reached = blockStart_ + written;
+        // The call in which the file stopped: the last one starting at or
+        // before the first byte it refused.
+        uint64_t start = 0;
+        for (uint64_t s : callStarts_) {
+            if (s <= reached) {
+                start = std::max(start, s);
+            }
+        }
+        shortCount_ = static_cast<size_t>(reached - start);
+        return false;
+    }
+    blockStart_ += held_;
+    held_ = 0;
+    callStarts_.clear();
+    return true;
+}

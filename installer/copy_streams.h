@@ -1,0 +1,60 @@
+// Large reads and writes under the copy loop's small chunks, so a file moves
+// at the disk's pace while the loop still pumps messages every chunk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/dos/dos_environment.h"
+#include "platform/szdd/szdd_source.h"
+
+// Reads its source in blocks of `capacity` bytes. Each Read fills the whole
+// request unless the end or a failure comes first; a failure after some
+// bytes hands those bytes over first and fails the next Read.
+class BufferedSource : public SzddSource {
+  public:
+    BufferedSource(std::unique_ptr<SzddSource> source, size_t capacity);
+
+    long Read(uint8_t* buf, size_t size) override;
+    // A position inside the block in hand costs no read.
+    bool Seek(uint64_t offset) override;
+
+  private:
+    std::unique_ptr<SzddSource> source_;
+    std::vector<uint8_t> block_;
+    uint64_t blockStart_ = 0;  // file offset of block_[0]
+    size_t pos_ = 0;           // next byte to hand out
+    size_t end_ = 0;           // bytes in the block
+    bool failed_ = false;      // the source failed; reported at the next Read
+};
+
+// Gathers the writes of the copy loop into blocks of `capacity` bytes. Each
+// Write is one call as its caller sees it; once the file refuses bytes,
+// Write and Flush answer false from then on, and ShortCount says how many
+// bytes of the first call that did not reach the file whole did reach it:
+// what an unbuffered write of that call would have answered.
+class WriteGatherer {
+  public:
+    WriteGatherer(std::unique_ptr<DosOutputFile> file, size_t capacity);
+    // Flushes what is held; the file closes.
+    ~WriteGatherer();
+    WriteGatherer(const WriteGatherer&) = delete;
+    WriteGatherer& operator=(const WriteGatherer&) = delete;
+
+    bool Write(const uint8_t* data, size_t size);
+    // Hands everything held to the file.
+    bool Flush();
+    bool Failed() const { return failed_; }
+    size_t ShortCount() const { return shortCount_; }
+
+  private:
+    std::unique_ptr<DosOutputFile> file_;
+    std::vector<uint8_t> block_;
+    size_t held_ = 0;
+    uint64_t blockStart_ = 0;           // file offset of block_[0]
+    std::vector<uint64_t> callStarts_;  // file offsets of the calls held
+    bool failed_ = false;
+    size_t shortCount_ = 0;
+};
