@@ -1,5 +1,6 @@
 #include "installer/install_steps.h"
 
+#include "installer/copy_engine.h"
 #include "installer/ini_writer.h"
 #include "installer/progman_client.h"
 #include "installer/program_groups.h"
@@ -25,6 +26,7 @@ class StepState : public InstallStepState {
     Forward toClient;
     std::unique_ptr<DdeServer> server;
     std::unique_ptr<ProgmanClient> client;
+    CopyProgress progress;
 };
 
 }  // namespace
@@ -49,6 +51,7 @@ InstallSteps MakeInstallSteps(const InstallStepParts& parts,
     InstallSteps steps;
     steps.OpenConversation = [s] { s->client->SetupWindow(); };
     steps.CloseConversation = [s] { s->client->CanClose(); };
+    steps.Copy = [&services, &main, s] { return CopyEngine(services, &main, s->progress).RunCopy(); };
     steps.WriteIniEntries = [&services] { WriteIniEntries(services); };
     steps.CreateProgramGroups = [&services, &main, s] {
         CreateProgramGroups(services, *s->client, main);

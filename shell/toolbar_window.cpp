@@ -51,6 +51,12 @@ ToolbarWindow::ToolbarWindow(const ToolbarServices& s, const std::string& settin
         ReadSetting("LastFile", "LastFile", "", Commands.DataPath, sizeof Commands.DataPath);
         path = Commands.DataPath;
     }
+    if (s.MapDosPath && path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/') &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+        if (std::string mapped = s.MapDosPath(path); !mapped.empty()) {
+            path = mapped;
+        }
+    }
     CopyBounded(Commands.DataPath, sizeof Commands.DataPath,
                 path.size() < sizeof Commands.DataPath ? path : std::string());
     if (Commands.AttachDataFile(path.c_str()) == StoreCommands::AttachResult::kAttached) {

@@ -5,6 +5,9 @@
 // and closes the data and index files when it closes.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include <cstdint>
 #include <string>
 
@@ -32,6 +35,9 @@ struct ToolbarServices {
     Clipboard& Board;
     FileOpenDialog& FileOpen;
     Clock& Today;
+    // The Linux path of an absolute DOS path ("C:\SNIPVAUL\SAMPLE.CDF", as
+    // an installer writes LastFile), "" when it maps nothing; empty: none.
+    std::function<std::string(std::string_view)> MapDosPath = {};
 };
 
 class ToolbarWindow : public WindowEvents, public MessageHandler {

@@ -25,6 +25,8 @@
 #include "platform/qt/window/qt_single_instance.h"
 #include "platform/qt/window/qt_stop_signals.h"
 #include "platform/qt/window/qt_window_host.h"
+#include "platform/dos/drive_map.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/windows_directory.h"
 #include "resources/utility_dialogs.h"
 #include "shell/custom_control_library.h"
@@ -145,7 +147,14 @@ int main(int argc, char** argv) {
     QtClipboard board;
     QtFileOpenDialog fileOpen(&host);
     SystemClock clock;
-    ToolbarServices services{host, queue, boxes, help, dialogs, board, fileOpen, clock};
+    // A data file named by a DOS path (an installer's LastFile) is the
+    // Linux file of the drive map.
+    DriveMap drives(DriveMap::DevicesFromEnvironment());
+    auto mapDosPath = [&drives](std::string_view dosPath) {
+        DosPath parsed;
+        return ParseDosPath(dosPath, &parsed) ? drives.LinuxPath(parsed) : std::string();
+    };
+    ToolbarServices services{host, queue, boxes, help, dialogs, board, fileOpen, clock, mapDosPath};
 
     CustomControlLibrary library;
     UtilityApp app("Snipvault", services, settingsPath, commandLine, library);

@@ -185,6 +185,18 @@ TEST_F(ToolbarWindowTest, FirstStartUsesTheDefaultsAndCloseWritesThem) {
               "[OnTop]\r\nOnTopStatus=TRUE\r\n");
 }
 
+TEST_F(ToolbarWindowTest, ALastFileGivenAsADosPathIsTheFileOfTheDriveMap) {
+    const std::string linux = dir.File("NOTES.CDF");
+    services.MapDosPath = [&](std::string_view path) {
+        return path == "C:\\VAULT\\NOTES.CDF" ? linux : std::string();
+    };
+    WriteIni("[LastFile]\r\nLastFile=C:\\VAULT\\NOTES.CDF\r\n");
+    Start();
+    EXPECT_TRUE(W().Commands.IsAttached());
+    EXPECT_TRUE(std::filesystem::exists(linux));
+    EXPECT_EQ(std::string(W().Commands.DataPath), linux);
+}
+
 TEST_F(ToolbarWindowTest, SettingsAreReadAsStoredAndOnlyTRUEIsTrue) {
     WriteIni("[LastPosition]\r\nLastX=12345\r\nLastY=abc\r\n[OnTop]\r\nOnTopStatus=true\r\n");
     Start();
