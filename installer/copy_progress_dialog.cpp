@@ -137,6 +137,9 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
         }
         dest.reset();
         Stamp();
+        if (copyState_ == 0 && services_.Log != nullptr) {
+            services_.Log->Record("file " + destPath_);
+        }
     }
     return copyState_;
 }

@@ -35,5 +35,9 @@ void WriteIniEntry(InstallerServices& services, const ScriptIniEntry& entry) {
     if (path.empty()) {
         return;
     }
-    WritePrivateProfileString(entry.Section.View(), entry.Key.View(), value, path);
+    if (WritePrivateProfileString(entry.Section.View(), entry.Key.View(), value, path) &&
+        services.Log != nullptr) {
+        services.Log->Record("ini " + file + " [" + entry.Section.Str() + "] " + entry.Key.Str() +
+                             "=" + value);
+    }
 }

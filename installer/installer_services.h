@@ -3,6 +3,7 @@
 // nothing here is global.
 #pragma once
 
+#include "installer/install_log.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dos/dos_environment.h"
@@ -18,4 +19,6 @@ struct InstallerServices {
     DosEnvironment& Dos;
     // The loaded script, SourceDir, and the directories paths resolve to.
     ScriptContext& Context;
+    // Where what is made gets recorded; null: nowhere.
+    InstallLog* Log = nullptr;
 };

@@ -86,6 +86,9 @@ void ProgmanClient::ExecuteAnswered(int32_t statusAndBlock) {
     }
     if ((LowWord(statusAndBlock) & DDE_FACK) != 0) {
         ackState_ = 0;
+        if (services_.Log != nullptr) {
+            services_.Log->Record("menu " + lastCommand_.Str());
+        }
         return;
     }
     ackState_ = 2;

@@ -1,5 +1,6 @@
 #include "installer/unattended_install.h"
 
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -13,8 +14,31 @@
 #include "platform/headless/window/headless_screen.h"
 #include "resources/install_dialogs.h"
 
+namespace {
+
+// The --log file: a line a thing made, written as it is made.
+class FileInstallLog : public InstallLog {
+  public:
+    explicit FileInstallLog(const std::string& path) : out_(path, std::ios::trunc) {}
+    bool Ok() const { return out_.good(); }
+    void Record(std::string_view line) override { out_ << line << '\n' << std::flush; }
+
+  private:
+    std::ofstream out_;
+};
+
+}  // namespace
+
 int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
                          const std::string& scriptPath) {
+    std::unique_ptr<FileInstallLog> log;
+    if (!options.Log.empty()) {
+        log = std::make_unique<FileInstallLog>(options.Log);
+        if (!log->Ok()) {
+            parts.Err << "install: cannot write the log " << options.Log << "\n";
+            return kInstallUsage;
+        }
+    }
     ScriptContext context;
     context.Directories = &parts.Dos;
     HeadlessDialogHost dialogs(InstallDialogs());
@@ -23,7 +47,7 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     HeadlessMessagePump pump;
     HeadlessMessageQueue queue;
     HeadlessFullScreenWindow main;
-    InstallerServices services{dialogs, boxes, screen, pump, parts.Dos, context};
+    InstallerServices services{dialogs, boxes, screen, pump, parts.Dos, context, log.get()};
 
     UnattendedUser user(options);
     dialogs.SetFallbackAnswer([&user](HeadlessDialog& d) { user.Answer(d); });
@@ -60,6 +84,10 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     }
     if (!window.ScriptLoaded()) {
         return kInstallNoScript;
+    }
+    if ((options.Group || options.NoGroup) && context.Script->AskGroupName == 0) {
+        parts.Err << "install: the script asks no group name: --group and --no-group have no "
+                     "effect\n";
     }
     return window.Completed() ? kInstallComplete : kInstallNotComplete;
 }

@@ -22,6 +22,8 @@ const char* const kInstallHelp =
     "                       none; default: all\n"
     "  --group=NAME         name the first menu group NAME\n"
     "  --no-group           make no menu group or entry\n"
+    "                       (both answer the group question; a script that\n"
+    "                       does not ask it keeps its groups)\n"
     "  --finish=yes|no      the answer to the last question (run the program,\n"
     "                       log out, restart); default: no\n"
     "  --log=FILE           list every file copied, INI entry written and menu\n"
