@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -162,6 +163,23 @@ TEST(QtDialogEngineTest, PainterFontsHaveTheAskedCellHeight) {
         EXPECT_TRUE(font.italic());
         EXPECT_EQ(font.weight(), QFont::Bold);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtDialogEngineTest, ADefaultFontSpecIsTheFontOfWhatIsPaintedOn) {
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QFont own(QStringLiteral("Liberation Sans"));
+    own.setPixelSize(13);
+    painter.setFont(own);
+    QtPainter qtPainter(painter);
+    qtPainter.SetFont(FontSpec{40, 0, 700, false, "Times New Roman"});
+    EXPECT_EQ(painter.font().weight(), QFont::Bold);
+    qtPainter.SetFont(FontSpec{});
+    EXPECT_EQ(painter.font(), own);
 }
 
 }  // namespace

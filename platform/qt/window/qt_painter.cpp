@@ -21,7 +21,7 @@ QRect ToRect(WindowRect r) {
 
 }  // namespace
 
-QtPainter::QtPainter(QPainter& painter) : painter_(painter) {
+QtPainter::QtPainter(QPainter& painter) : painter_(painter), deviceFont_(painter.font()) {
     painter_.setBackground(QBrush(Qt::white));
     painter_.setBackgroundMode(Qt::OpaqueMode);
     painter_.setPen(Qt::black);
@@ -55,7 +55,7 @@ QFont QtPainter::MakeFont(const FontSpec& spec) {
 }
 
 void QtPainter::SetFont(const FontSpec& font) {
-    painter_.setFont(MakeFont(font));
+    painter_.setFont(font == FontSpec{} ? deviceFont_ : MakeFont(font));
 }
 
 void QtPainter::SetTextColor(Rgb colour) {

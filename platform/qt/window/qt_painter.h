@@ -10,7 +10,8 @@ class QPainter;
 
 class QtPainter : public Painter {
   public:
-    // `painter` is active for as long as this object is used.
+    // `painter` is active for as long as this object is used. A FontSpec
+    // left at its defaults is the font of the widget painted on.
     explicit QtPainter(QPainter& painter);
 
     void FillRect(WindowRect rect, Rgb colour) override;
@@ -25,4 +26,5 @@ class QtPainter : public Painter {
 
   private:
     QPainter& painter_;
+    QFont deviceFont_;  // the widget's own: what a default FontSpec means
 };
