@@ -30,3 +30,14 @@ std::string ScriptPathFromCommandLine(std::string_view moduleFileName, std::stri
     }
     return Bounded(std::string(directory) + std::string(argument), kPathMax);
 }
+
+std::string ScriptPathForArgument(const DosEnvironment& dos, std::string_view argument) {
+    if (argument.find('/') != std::string_view::npos) {
+        std::string dosPath = dos.DosPathOf(argument);
+        if (dosPath.empty()) {
+            return std::string(argument);  // on no drive: loaded as it stands
+        }
+        return ScriptPathFromCommandLine(dos.ModuleFileName(), dosPath);
+    }
+    return ScriptPathFromCommandLine(dos.ModuleFileName(), argument);
+}

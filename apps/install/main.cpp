@@ -39,23 +39,16 @@ namespace {
 // What a second copy sends the first: come to the front.
 constexpr unsigned kRaiseMessage = WM_USER + 110;
 
-// The script argument as the installer names it: a Linux path becomes the
-// DOS path of its drive, or stays a Linux path when no drive holds it.
+// The script argument: a relative Linux path is made absolute here, the
+// rest is ScriptPathForArgument's.
 std::string ScriptPath(const DosEnvironment& dos, const std::string& argument) {
     std::string arg = argument;
-    const bool linux = arg.find('/') != std::string::npos;
-    if (linux) {
-        if (arg[0] != '/') {
-            char cwd[PATH_MAX];
-            if (getcwd(cwd, sizeof cwd) != nullptr)
-                arg = std::string(cwd) + "/" + arg;
-        }
-        std::string dos_path = dos.DosPathOf(arg);
-        if (dos_path.empty())
-            return arg;  // on no drive: loaded as it stands
-        arg = dos_path;
+    if (arg.find('/') != std::string::npos && arg[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) != nullptr)
+            arg = std::string(cwd) + "/" + arg;
     }
-    return ScriptPathFromCommandLine(dos.ModuleFileName(), arg);
+    return ScriptPathForArgument(dos, arg);
 }
 
 // The desktop's applications menu under the user's XDG folders, with the

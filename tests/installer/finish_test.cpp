@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/script_path.h"
+#include "platform/headless/dos/memory_dos_environment.h"
 #include "installer_fixture.h"
 
 namespace {
@@ -85,6 +86,14 @@ TEST_F(FinishTest, ARestartCanBeToldInsteadOfDone) {
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].Text, kEndSessionNotice);
     EXPECT_EQ(boxes.Boxes()[1].Text, kRebootNotice);
+}
+
+TEST(ScriptPathTest, ALinuxPathIsTheDosPathOfItsDrive) {
+    MemoryDosEnvironment dos;  // A: is /dos/a, the program A:\INSTALL.EXE
+    EXPECT_EQ(ScriptPathForArgument(dos, "/dos/a/SETUP/OTHER.INF"), "A:\\SETUP\\OTHER.INF");
+    EXPECT_EQ(ScriptPathForArgument(dos, "/elsewhere/X.INF"), "/elsewhere/X.INF");
+    EXPECT_EQ(ScriptPathForArgument(dos, "OTHER.INF"), "A:\\OTHER.INF");
+    EXPECT_EQ(ScriptPathForArgument(dos, ""), "A:\\INSTALL.INF");
 }
 
 TEST(ScriptPathTest, FromTheCommandLine) {
