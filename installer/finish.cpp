@@ -34,20 +34,20 @@ void RunFinish(InstallerServices& services, FinishActions& actions, OwnerWindow*
         return;
     }
     const std::string_view caption = services.Context.Script->MessageCaption.View();
+    // Ending the session or restarting, or only telling the user to.
+    auto restart = [&](bool (SessionControl::*act)(), const char* notice) {
+        if (actions.TellInsteadOfRestart) {
+            services.Boxes.Show(main, notice, caption, MB_ICONASTERISK);
+        } else {
+            (actions.Session.*act)();
+        }
+    };
     switch (mode) {
         case 111:
-            if (actions.TellInsteadOfRestart) {
-                services.Boxes.Show(main, kEndSessionNotice, caption, MB_ICONASTERISK);
-            } else {
-                actions.Session.EndSession();
-            }
+            restart(&SessionControl::EndSession, kEndSessionNotice);
             break;
         case 112:
-            if (actions.TellInsteadOfRestart) {
-                services.Boxes.Show(main, kRebootNotice, caption, MB_ICONASTERISK);
-            } else {
-                actions.Session.RebootSystem();
-            }
+            restart(&SessionControl::RebootSystem, kRebootNotice);
             break;
         case 113:
             // As the design has it, a program that cannot start is not
