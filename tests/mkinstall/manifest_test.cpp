@@ -48,6 +48,8 @@ TEST(ManifestParseTest, ErrorsNameTheFileTheLineAndTheFault) {
         {"[setup]\nfile list = limit 10, order random\n", "app.mf:2: file list: order is"},
         {"[disk]\n\nprompt = a\0b\n"s, "app.mf:3: prompt: a text cannot hold a zero byte"},
         {"[group\n", "app.mf:1: a section header ends with ']'"},
+        {"\xEF\xBB\xBF[file]\ndest = attic\n", "app.mf:2: dest: unknown code 'attic'"},
+        {"[setup]\n\xEF\xBB\xBF[file]\n", "app.mf:2: expected 'key = value' or a [section]"},
         {"[file]\nname = A.EX_\n\n[file]\nname = a.ex_\n",
          "app.mf:4: a second file 'a.ex_' (the first is on line 1)"},
         {"[ini]\nfile = WIN.INI\nsection = S\nkey = K\n[ini]\nfile = win.ini\nsection = s\nkey = "

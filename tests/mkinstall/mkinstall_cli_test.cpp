@@ -92,6 +92,11 @@ TEST_F(MkinstallTest, RefusalsAndUsageHaveTheirExitCodes) {
     std::string packed = ReadFileBytes(File("X.EX_"));
     Write("CUT.EX_", packed.substr(0, packed.size() / 2));
     Write("PLAIN.TXT", "plain");
+    fs::create_directories(File("somedir"));
+    // A compressed "_" that records no character: nothing is left of its name.
+    std::string nameless = packed;
+    nameless[9] = '\0';
+    Write("_", nameless);
     struct Case {
         const char* args;
         int code;
@@ -108,6 +113,13 @@ TEST_F(MkinstallTest, RefusalsAndUsageHaveTheirExitCodes) {
         {"compress NONE.EXE", 1, "NONE.EXE: cannot open"},
         {"expand CUT.EX_ -o cut", 1, "CUT.EX_: damaged compressed data"},
         {"expand PLAIN.TXT", 1, "would overwrite it"},
+        {"compress somedir/", 1, "somedir/: is a directory"},
+        {"compress somedir", 1, "somedir: is a directory"},
+        {"compress X.EXE/", 1, "X.EXE/: cannot open: Not a directory"},
+        {"expand somedir", 1, "somedir: is a directory"},
+        {"expand somedir/ -o out", 1, "somedir/: is a directory"},
+        {"expand _", 1, "_: expands to an empty name"},
+        {"expand _ -o out", 1, "_: expands to an empty name"},
         {"dump NONE.INF", 1, "NONE.INF: cannot load the script"},
         {"dump X.EXE", 1, "X.EXE: cannot load the script"},
     };
@@ -117,6 +129,7 @@ TEST_F(MkinstallTest, RefusalsAndUsageHaveTheirExitCodes) {
         EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
     }
     EXPECT_FALSE(fs::exists(File("cut/X.EXE")));  // nothing left of a damaged file
+    EXPECT_FALSE(fs::exists(File("out")));
     EXPECT_EQ(ReadFileBytes(File("PLAIN.TXT")), "plain");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "script/file_list.h"
 #include "script/script_io.h"
 
 namespace {
@@ -150,6 +151,42 @@ TEST(ScriptBuilderTest, SortedListsFollowKeysAndKeepEqualKeysInOrder) {
     // Sizes recomputed from the files' groups: 214 counts nowhere.
     EXPECT_EQ(root.RequiredSize, 7);
     EXPECT_EQ(root.OptionalSize[0], 100);
+}
+
+// The writer's insert puts a new item before its equals; build keeps the
+// manifest's order instead, so a dump (stored order) builds back unchanged.
+TEST(ScriptBuilderTest, EqualKeysKeepTheirStoredOrderThroughDumpAndBuild) {
+    ScriptRoot root;
+    root.Files = FileList(10, 5, /*duplicates=*/true);
+    for (const char* name : {"B.EX_", "A.EX_", "a.ex_", "b.ex_", "A.ex_"}) {
+        auto f = std::make_unique<ScriptFile>();
+        f->SourceName.Set(name);
+        root.Files.Insert(std::move(f));
+    }
+    std::string written;
+    std::string err;
+    FixedClock clock(kWritten);
+    ASSERT_TRUE(WriteScriptBytes(root, ScriptString(), clock, &written, &err, MkinstallTypes()))
+        << err;
+    std::string dumped = Dump(written);
+    EXPECT_NE(dumped.find("file list = limit 10, delta 5, duplicates yes, order sorted"),
+              std::string::npos)
+        << dumped;
+    EXPECT_TRUE(ScriptOf(dumped) == written) << dumped;
+
+    ScriptReadResult r = ReadScriptBytes(ScriptOf(dumped), MkinstallTypes());
+    ASSERT_TRUE(r.Ok());
+    std::vector<std::string> names;
+    r.Script->Files.ForEach([&](const ScriptFile& f) { names.push_back(f.SourceName.Str()); });
+    EXPECT_EQ(names, (std::vector<std::string>{"A.ex_", "a.ex_", "A.EX_", "b.ex_", "B.EX_"}));
+}
+
+TEST(ScriptBuilderTest, ByteOrderMarkIsSkipped) {
+    std::string crlf;
+    for (char c : std::string(kEverything)) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_TRUE(ScriptOf("\xEF\xBB\xBF" + crlf) == ScriptOf(kEverything));
 }
 
 TEST(ScriptBuilderTest, EmptyManifestGivesAnEmptyScript) {

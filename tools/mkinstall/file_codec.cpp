@@ -19,11 +19,26 @@ bool SameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(a, b, ec) && !ec;
 }
 
+// Both commands take files only; a directory is refused by name before its
+// path is taken apart (a trailing slash leaves no file name to look at).
+bool RefuseDirectory(const std::string& path, std::string* err) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        *err = path + ": is a directory";
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CompressFile(const std::string& path, std::string* out_path, std::string* err) {
+    if (RefuseDirectory(path, err)) {
+        return false;
+    }
+    // A path with no file name that is not a directory fails to open below.
     std::string name = fs::path(path).filename().string();
-    if (name.empty() || name.back() == '_') {
+    if (!name.empty() && name.back() == '_') {
         *err = path + ": name already ends in an underscore";
         return false;
     }
@@ -48,6 +63,9 @@ bool CompressFile(const std::string& path, std::string* out_path, std::string* e
 
 bool ExpandFile(const std::string& path, const std::string& out_dir, std::string* out_path,
                 std::string* err) {
+    if (RefuseDirectory(path, err)) {
+        return false;
+    }
     int sys_error = 0;
     std::unique_ptr<SzddReader> reader = SzddReader::Open(path, &sys_error);
     if (!reader) {
@@ -56,6 +74,11 @@ bool ExpandFile(const std::string& path, const std::string& out_dir, std::string
     }
     fs::path in(path);
     std::string name = reader->ExpandedName(in.filename().string());
+    if (name.empty()) {
+        *err = path + ": expands to an empty name: '_' has nothing before its underscore and " +
+               "the file records no character to put in its place";
+        return false;
+    }
     if (name == "." || name == "..") {
         *err = path + ": expands to the name '" + name + "'";
         return false;

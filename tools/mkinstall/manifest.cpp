@@ -364,6 +364,11 @@ std::string_view Trim(std::string_view s) {
 bool ParseManifest(std::string_view text, const std::string& name, Manifest* out,
                    std::string* err) {
     *out = Manifest();
+    // Editors that save UTF-8 may put a byte-order mark first; it is not text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     Section section = Section::kNone;
     bool seen_setup = false;
     std::set<std::string> keys;  // keys seen in the current section

@@ -70,7 +70,8 @@ struct Manifest {
     std::vector<ManifestIni> IniEntries;
 };
 
-// Parses manifest text. `name` names the manifest in messages. False with
+// Parses manifest text; a UTF-8 byte-order mark at its start is skipped.
+// `name` names the manifest in messages. False with
 // *err set to "NAME:LINE: what is wrong" on the first error.
 bool ParseManifest(std::string_view text, const std::string& name, Manifest* out, std::string* err);
 

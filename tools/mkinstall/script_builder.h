@@ -13,7 +13,8 @@
 const TypeRegistry& MkinstallTypes();
 
 // Fills m->Root's lists from the manifest's sections: lists marked sorted
-// are ordered by key (stable, so equal keys keep the manifest's order) and,
+// are ordered by key (stable, so equal keys keep the manifest's order, which
+// dump reproduces from the stored order; not the insert's order) and,
 // unless they allow duplicates, refuse two items with equal keys; others
 // keep the manifest's order. *files receives the file entries in the
 // order of the built FileList. False with *err set ("NAME:LINE: ...").
