@@ -62,6 +62,16 @@ DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
     return DesktopMenuProgman(dirs, [&dos](std::string_view path) { return dos.LinuxPath(path); });
 }
 
+// An option of the unattended run: without --unattended it is a usage
+// error, which is told before a display is needed.
+bool IsUnattendedOption(const std::string& arg) {
+    for (const char* prefix : {"--target=", "--optional=", "--group=", "--finish=", "--log="}) {
+        if (arg.rfind(prefix, 0) == 0)
+            return true;
+    }
+    return arg == "--no-group";
+}
+
 bool TellInsteadOfRestart() {
     const char* value = getenv("INSTALL_NO_RESTART");
     return value != nullptr && *value != '\0' && std::string(value) != "0";
@@ -76,10 +86,11 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> args(argv + 1, argv + argc);
     // Qt's own options of the windowed run are not ours to refuse.
-    bool unattended = false;
+    bool noDisplay = false;
     for (const std::string& a : args)
-        unattended = unattended || a == "--unattended" || a == "--help" || a == "-h";
-    if (unattended) {
+        noDisplay =
+            noDisplay || a == "--unattended" || a == "--help" || a == "-h" || IsUnattendedOption(a);
+    if (noDisplay) {
         InstallOptions options;
         std::string err;
         if (!ParseInstallOptions(args, &options, &err)) {
