@@ -31,6 +31,7 @@
 #include "platform/qt/window/qt_message_queue.h"
 #include "platform/qt/window/qt_screen.h"
 #include "platform/qt/window/qt_single_instance.h"
+#include "platform/qt/window/qt_start.h"
 #include "resources/install_dialogs.h"
 #include "script/script_types.h"
 
@@ -110,7 +111,13 @@ int main(int argc, char** argv) {
         return RunUnattendedInstall(options, parts, ScriptPath(*dos, options.Script));
     }
 
-    QApplication qtApp(argc, argv);
+    std::unique_ptr<QApplication> qtApp = StartQtApplication(
+        argc, argv, "install",
+        "install: there is no display to show the installation on (DISPLAY and\n"
+        "WAYLAND_DISPLAY are not set); start it in a desktop session, or install\n"
+        "without one: install --unattended (see install --help)\n");
+    if (!qtApp)
+        return kInstallNoScript;
     QApplication::setApplicationName(QStringLiteral("Install"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon::fromTheme(
@@ -169,7 +176,7 @@ int main(int argc, char** argv) {
     // The quit is queued behind what is already posted, so the menu server
     // still carries out the last command sent to it.
     QObject::connect(
-        &main, &QtFullScreenWindow::Closed, &qtApp, [&pump] { pump.PostQuitMessage(0); },
+        &main, &QtFullScreenWindow::Closed, qtApp.get(), [&pump] { pump.PostQuitMessage(0); },
         Qt::QueuedConnection);
 
     main.Create("Install");

@@ -23,6 +23,7 @@
 #include "platform/qt/dialogs/qt_message_box.h"
 #include "platform/qt/window/qt_message_queue.h"
 #include "platform/qt/window/qt_single_instance.h"
+#include "platform/qt/window/qt_start.h"
 #include "platform/qt/window/qt_stop_signals.h"
 #include "platform/qt/window/qt_window_host.h"
 #include "platform/dos/drive_map.h"
@@ -68,36 +69,10 @@ void ArmBench(QtWindowHost& host) {
     });
 }
 
-bool Set(const char* name) {
-    const char* value = getenv(name);
-    return value != nullptr && value[0] != '\0';
-}
-
 constexpr const char* kNoDisplay =
     "snipvault: there is no display to open the window on (DISPLAY and WAYLAND_DISPLAY\n"
     "are not set); start it in a desktop session or under a virtual X server\n"
     "(xvfb-run snipvault), or see 'snipvault --help' for the command line\n";
-
-// While the window system is reached: a platform that cannot start ends the
-// program with a message and exit status 1, not an abort.
-// Its warnings are held back until it has started: when it cannot, our one
-// message says why.
-bool starting = false;
-QByteArray heldWarnings;
-
-void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (starting && type == QtFatalMsg) {
-        fprintf(stderr, "snipvault: cannot open the window: no display could be reached%s%s\n",
-                Set("DISPLAY") ? " at DISPLAY=" : "", Set("DISPLAY") ? getenv("DISPLAY") : "");
-        fflush(stderr);
-        _exit(1);
-    }
-    if (starting) {
-        heldWarnings += message.toLocal8Bit() + '\n';
-        return;
-    }
-    fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
 
 }  // namespace
 
@@ -107,17 +82,9 @@ int main(int argc, char** argv) {
         return RunStoreCommandLine(argc, argv, std::cin, std::cout, std::cerr, clock, nullptr,
                                    isatty(STDOUT_FILENO) == 1);
     }
-    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
-        fputs(kNoDisplay, stderr);
+    std::unique_ptr<QApplication> qtApp = StartQtApplication(argc, argv, "snipvault", kNoDisplay);
+    if (!qtApp)
         return 1;
-    }
-
-    starting = true;
-    qInstallMessageHandler(StartupMessages);
-    QApplication qtApp(argc, argv);
-    starting = false;
-    qInstallMessageHandler(nullptr);
-    fputs(heldWarnings.constData(), stderr);
     QApplication::setApplicationName(QStringLiteral("Snipvault"));
     QApplication::setDesktopFileName(QStringLiteral("snipvault"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/utility/APPICON.xpm")));
@@ -164,16 +131,16 @@ int main(int argc, char** argv) {
         if (m.Message == UM_SHOWMESSAGE)
             queue.Post(m.Message, m.WordParam, m.LongParam);
     });
-    QObject::connect(&host, &QtWindowHost::Closed, &qtApp, &QApplication::quit);
+    QObject::connect(&host, &QtWindowHost::Closed, qtApp.get(), &QApplication::quit);
 
     // A stop signal or the session's end runs the same close path as the
     // system menu's Close.
     QtStopSignals stops;
     QObject::connect(&stops, &QtStopSignals::stopRequested, &host,
                      [&host] { host.CloseFromSystem(); });
-    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &host,
+    QObject::connect(qtApp.get(), &QGuiApplication::commitDataRequest, &host,
                      [&host](QSessionManager&) { host.RunSessionClosePath(); });
-    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &host,
+    QObject::connect(qtApp.get(), &QCoreApplication::aboutToQuit, &host,
                      [&host] { host.RunClosePath(); });
 
     app.InitMainWindow();
