@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <vector>
 
 #include "platform/qt/dialogs/qt_dialog.h"
@@ -86,6 +87,22 @@ TEST(QtInstallDialogTest, EachWsGroupRunOfRadioButtonsIsItsOwnGroup) {
     opts.dialog.SetCheck(221, false);
     EXPECT_FALSE(checked(221));
     EXPECT_FALSE(checked(222));
+}
+
+TEST(QtInstallDialogTest, ArrowKeysMoveTheCheckWithinARunOnly) {
+    Built opts("OPTS");
+    opts.dialog.show();
+    auto checked = [&](int id) { return opts.Get<QRadioButton>(id)->isChecked(); };
+    for (int id : {121, 221, 321})
+        opts.Get<QRadioButton>(id)->click();
+    opts.Get<QRadioButton>(121)->setFocus();
+    QTest::keyClick(opts.Get<QRadioButton>(121), Qt::Key_Down);
+    EXPECT_TRUE(checked(122) && !checked(121));
+    EXPECT_EQ(opts.dialog.focusWidget(), opts.Get<QRadioButton>(122));
+    EXPECT_TRUE(checked(221) && checked(321));  // the other groups keep theirs
+    QTest::keyClick(opts.Get<QRadioButton>(122), Qt::Key_Down);  // wraps to the run's first
+    EXPECT_TRUE(checked(121) && !checked(122));
+    EXPECT_EQ(opts.logic.commands.back(), (std::pair<int, int>{121, BN_CLICKED}));
 }
 
 TEST(QtInstallDialogTest, EditsAndStaticsShowABorderOnlyWithWsBorder) {

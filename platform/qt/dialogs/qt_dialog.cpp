@@ -201,8 +201,10 @@ void QtDialog::Build(const ControlTemplate& c) {
             auto* b = new QRadioButton(text, this);
             b->setAutoExclusive(false);
             bool automatic = (c.Style & BS_KINDMASK) == BS_AUTORADIOBUTTON;
-            if (automatic)
+            if (automatic) {
                 radioRuns_[b] = groupRun_;
+                b->installEventFilter(this);  // arrow keys move within the run
+            }
             connect(b, &QRadioButton::clicked, this, [this, b, id, automatic](bool checked) {
                 if (automatic) {
                     CheckInRun(b);
@@ -608,6 +610,14 @@ void QtDialog::reject() {
 }
 
 bool QtDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == focusWidget()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if ((k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) &&
+            key->modifiers() == Qt::NoModifier && MoveInRun(k)) {
+            return true;
+        }
+    }
     if (event->type() == QEvent::Paint) {
         // A control with a picture: the picture first, then the control's
         // own drawing (a frame) over it.
@@ -626,6 +636,30 @@ bool QtDialog::eventFilter(QObject* watched, QEvent* event) {
             logic_.Command(*this, id.toInt(), EN_SETFOCUS);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool QtDialog::MoveInRun(int key) {
+    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+    auto it = focused != nullptr ? radioRuns_.find(focused) : radioRuns_.end();
+    if (it == radioRuns_.end())
+        return false;
+    // The run's buttons in template order, which is the order they were made.
+    std::vector<QAbstractButton*> run;
+    for (QObject* child : children()) {
+        auto* b = qobject_cast<QAbstractButton*>(child);
+        auto r = b != nullptr ? radioRuns_.find(b) : radioRuns_.end();
+        if (r != radioRuns_.end() && r->second == it->second && b->isVisible() && b->isEnabled())
+            run.push_back(b);
+    }
+    const auto at = std::find(run.begin(), run.end(), focused);
+    if (run.size() < 2 || at == run.end())
+        return false;
+    const size_t i = static_cast<size_t>(at - run.begin());
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    QAbstractButton* next = run[(i + (forward ? 1 : run.size() - 1)) % run.size()];
+    next->setFocus(Qt::TabFocusReason);
+    next->click();  // an auto radio button is checked by moving onto it
+    return true;
 }
 
 void QtDialog::keyPressEvent(QKeyEvent* event) {

@@ -85,6 +85,10 @@ class QtDialog : public QDialog, public DialogControls, public QtOwner {
     // Checks `clicked` and unchecks the other auto radio buttons of its
     // group run.
     void CheckInRun(QAbstractButton* clicked);
+    // Arrow keys on a radio button: the focus and the check go to the next
+    // (or previous) button of its run, wrapping. False when the focus is on
+    // no radio button of a run.
+    bool MoveInRun(int key);
 
     static constexpr int kIconSize = 32;
 
