@@ -154,6 +154,18 @@ std::string PosixDosEnvironment::Map(std::string_view dos_path, int* dos_error) 
     return linux_path;
 }
 
+bool PosixDosEnvironment::MapAndStat(std::string_view dos_path, std::string* linux_path,
+                                     struct stat* st, int* dos_error) const {
+    *linux_path = Map(dos_path, dos_error);
+    if (linux_path->empty()) {
+        return false;
+    }
+    if (stat(linux_path->c_str(), st) != 0) {
+        return Fail(dos_error, ErrorOf(errno, *linux_path));
+    }
+    return true;
+}
+
 std::string PosixDosEnvironment::LinuxPath(std::string_view dos_path) const {
     return Map(dos_path, nullptr);
 }
@@ -272,13 +284,10 @@ bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_erro
 
 bool PosixDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* attributes,
                                         int* dos_error) {
-    std::string linux_path = Map(dos_path, dos_error);
+    std::string linux_path;
     struct stat st {};
-    if (linux_path.empty()) {
+    if (!MapAndStat(dos_path, &linux_path, &st, dos_error)) {
         return false;
-    }
-    if (stat(linux_path.c_str(), &st) != 0) {
-        return Fail(dos_error, ErrorOf(errno, linux_path));
     }
     uint16_t bits = S_ISDIR(st.st_mode) ? kDosDirectory : kDosArchive;
     if ((st.st_mode & kWriteBits) == 0) {
@@ -293,13 +302,10 @@ bool PosixDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* att
 
 bool PosixDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attributes,
                                         int* dos_error) {
-    std::string linux_path = Map(dos_path, dos_error);
+    std::string linux_path;
     struct stat st {};
-    if (linux_path.empty()) {
+    if (!MapAndStat(dos_path, &linux_path, &st, dos_error)) {
         return false;
-    }
-    if (stat(linux_path.c_str(), &st) != 0) {
-        return Fail(dos_error, ErrorOf(errno, linux_path));
     }
     mode_t mode = st.st_mode & 07777;
     if ((attributes & kDosReadOnly) != 0) {
@@ -323,13 +329,10 @@ bool PosixDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attr
 
 bool PosixDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* stamp,
                                       int* dos_error) {
-    std::string linux_path = Map(dos_path, dos_error);
+    std::string linux_path;
     struct stat st {};
-    if (linux_path.empty()) {
+    if (!MapAndStat(dos_path, &linux_path, &st, dos_error)) {
         return false;
-    }
-    if (stat(linux_path.c_str(), &st) != 0) {
-        return Fail(dos_error, ErrorOf(errno, linux_path));
     }
     struct tm parts {};
     time_t seconds = st.st_mtim.tv_sec;

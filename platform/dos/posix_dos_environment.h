@@ -10,6 +10,8 @@
 #include "platform/dos/dos_environment.h"
 #include "platform/dos/drive_map.h"
 
+struct stat;
+
 class PosixDosEnvironment : public DosEnvironment {
   public:
     // Over the drive map in `devices`, for the program whose file is
@@ -44,6 +46,9 @@ class PosixDosEnvironment : public DosEnvironment {
     // kDosPathNotFound for text that is no DOS path, kDosInvalidDrive for a
     // letter that maps nothing.
     std::string Map(std::string_view dos_path, int* dos_error) const;
+    // Map, then stat the file: false with `*dos_error` set when either fails.
+    bool MapAndStat(std::string_view dos_path, std::string* linux_path, struct stat* st,
+                    int* dos_error) const;
 
     DriveMap map_;
     std::string module_;

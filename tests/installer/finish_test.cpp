@@ -8,20 +8,6 @@
 
 namespace {
 
-struct FakeRunner : ProgramRunner {
-    std::vector<std::vector<std::string>> Started;
-    bool Start(const std::vector<std::string>& argv, std::string*) override {
-        Started.push_back(argv);
-        return true;
-    }
-};
-
-struct FakeSession : SessionControl {
-    int Ends = 0, Reboots = 0;
-    bool EndSession() override { return ++Ends, true; }
-    bool RebootSystem() override { return ++Reboots, true; }
-};
-
 class FinishTest : public testing::Test, public InstallerFixture {
   protected:
     FinishTest() {

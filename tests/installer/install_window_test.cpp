@@ -9,13 +9,6 @@
 
 namespace {
 
-struct NoRunner : ProgramRunner {
-    bool Start(const std::vector<std::string>&, std::string*) override { return true; }
-};
-struct NoSession : SessionControl {
-    bool EndSession() override { return true; }
-    bool RebootSystem() override { return true; }
-};
 
 // The driver over a script written to a real file; the later steps only
 // record that they ran.
@@ -66,8 +59,8 @@ class InstallWindowTest : public testing::Test, public InstallerFixture {
     std::string path_ = dir_.File("INSTALL.INF");
     ScriptRoot script_;
     HeadlessMessageQueue queue_;
-    NoRunner runner_;
-    NoSession session_;
+    FakeRunner runner_;
+    FakeSession session_;
     FinishActions finish_{runner_, session_};
     std::unique_ptr<InstallWindow> window_;
     std::vector<std::string> steps_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "installer/finish.h"
 #include "installer/installer_services.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
 #include "platform/headless/dialogs/headless_message_box.h"
@@ -25,6 +26,21 @@ inline void RegisterTypesOnce() {
     }();
     (void)registered;
 }
+
+// The finish step's services, recording what they were asked to do.
+struct FakeRunner : ProgramRunner {
+    std::vector<std::vector<std::string>> Started;
+    bool Start(const std::vector<std::string>& argv, std::string*) override {
+        Started.push_back(argv);
+        return true;
+    }
+};
+
+struct FakeSession : SessionControl {
+    int Ends = 0, Reboots = 0;
+    bool EndSession() override { return ++Ends, true; }
+    bool RebootSystem() override { return ++Reboots, true; }
+};
 
 class InstallerFixture {
   public:

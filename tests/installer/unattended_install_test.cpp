@@ -10,13 +10,6 @@
 
 namespace {
 
-struct NoRunner : ProgramRunner {
-    bool Start(const std::vector<std::string>&, std::string*) override { return true; }
-};
-struct NoSession : SessionControl {
-    bool EndSession() override { return true; }
-    bool RebootSystem() override { return true; }
-};
 struct Menu : DdeExecuteHandler {
     std::vector<std::string> Commands;
     bool Execute(std::string_view text) override {
@@ -80,8 +73,8 @@ class UnattendedInstallTest : public testing::Test {
     std::string path_ = dir_.File("INSTALL.INF");
     ScriptRoot script_;
     MemoryDosEnvironment dos_;
-    NoRunner runner_;
-    NoSession session_;
+    FakeRunner runner_;
+    FakeSession session_;
     FinishActions finish_{runner_, session_};
     Menu menu_;
     std::ostringstream err_;
