@@ -8,13 +8,8 @@ set -euo pipefail
 program=$1
 artifacts=$2
 mkdir -p "$artifacts"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_work
 fail() {
   echo "FAIL: $*" >&2
   import -window root "$artifacts/copy_failure.png" 2>/dev/null || true
@@ -29,13 +24,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 ln -s "$work/disk1" "$DOSDEVICES/a:"
 ln -s "$work/drive_c" "$DOSDEVICES/c:"
 head -c 102400 /dev/urandom >"$work/disk1/DEMO.BIN"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
+e2e_xvfb
 
 # Pump 41 comes before the 41st chunk: 40 of the 100 are copied.
 "$program" 41 "$work/markers" >"$work/demo.log" 2>&1 &

@@ -13,13 +13,8 @@ snipvault=$2
 dist_files=$3
 icon=$4
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_work
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/err" ] && { echo "--- last stderr:" >&2; grep -v '^[0-9]* %$' "$work/err" | tail -n 20 >&2; }
