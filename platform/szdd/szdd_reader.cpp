@@ -19,7 +19,10 @@ constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
 
 }  // namespace
 
-SzddReader::SzddReader(std::unique_ptr<SzddSource> source) : source_(std::move(source)) {
+SzddReader::SzddReader(std::unique_ptr<SzddSource> source, SzddBuffers* buffers)
+    : source_(std::move(source)),
+      in_(buffers != nullptr ? buffers->In : own_.In),
+      out_(buffers != nullptr ? buffers->Out : own_.Out) {
     uint8_t header[szdd::kHeaderSize];
     long got = source_->Read(header, sizeof header);
     if (got < 0) {
