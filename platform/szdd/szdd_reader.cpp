@@ -178,6 +178,15 @@ void SzddReader::Decode() {
             while (ip_end - ip >= static_cast<ptrdiff_t>(kGroupIn) && out_limit - op >= kGroupOut &&
                    length_ - produced >= kGroupOut) {
                 unsigned control = *ip++;
+                if (control == 0xFF) {
+                    // Eight literals, as data that does not compress is
+                    // stored: one copy.
+                    std::memcpy(out + op, ip, 8);
+                    ip += 8;
+                    op += 8;
+                    produced += 8;
+                    continue;
+                }
                 size_t start = op;
                 for (int i = 0; i < 8; ++i, control >>= 1) {
                     if (control & 1) {
