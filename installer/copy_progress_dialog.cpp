@@ -42,7 +42,9 @@ CopyProgressDialog::CopyProgressDialog(InstallerServices& services, OwnerWindow*
                                        CopyProgress& progress)
     : InstallDialog(services, mainWindow, kTemplate, PF_CENTER_ON_OWNER),
       mainWindow_(mainWindow),
-      progress_(progress) {}
+      progress_(progress),
+      readBlock_(kBlock),
+      writeBlock_(kBlock) {}
 
 void CopyProgressDialog::SetupDialog(DialogControls& dialog) {
     InstallDialog::SetupDialog(dialog);
@@ -72,7 +74,7 @@ std::unique_ptr<SzddReader> CopyProgressDialog::OpenSource(DialogControls& dialo
         std::unique_ptr<SzddSource> source = services_.Dos.OpenForReading(sourcePath_, &error);
         if (source != nullptr) {
             return std::make_unique<SzddReader>(
-                std::make_unique<BufferedSource>(std::move(source), kBlock));
+                std::make_unique<BufferedSource>(std::move(source), readBlock_), &expandBuffers_);
         }
         DiskPromptDialog prompt(services_, &dialog, disk);
         const int result = prompt.Execute();
@@ -99,7 +101,7 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     int error = kDosOk;
     std::unique_ptr<WriteGatherer> dest;
     if (std::unique_ptr<DosOutputFile> out = services_.Dos.Create(destPath_, &error)) {
-        dest = std::make_unique<WriteGatherer>(std::move(out), kBlock);
+        dest = std::make_unique<WriteGatherer>(std::move(out), writeBlock_);
     } else {
         ReportDiskError(dialog, error);
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "installer/copy_progress.h"
 #include "installer/copy_streams.h"
@@ -59,6 +60,10 @@ class CopyProgressDialog : public InstallDialog {
     std::string sourcePath_;
     std::string destPath_;
     std::array<uint8_t, kChunk> copyBuffer_{};
+    // The blocks under the chunks, kept from file to file.
+    std::vector<uint8_t> readBlock_;
+    std::vector<uint8_t> writeBlock_;
+    SzddBuffers expandBuffers_;
     int64_t bytesCopied_ = 0;
     int32_t chunkRead_ = 0;
     int64_t percent_ = 0;

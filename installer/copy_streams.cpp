@@ -4,7 +4,14 @@
 #include <cstring>
 
 BufferedSource::BufferedSource(std::unique_ptr<SzddSource> source, size_t capacity)
-    : source_(std::move(source)), block_(capacity > 0 ? capacity : 1) {}
+    : source_(std::move(source)), own_(capacity > 0 ? capacity : 1), block_(own_) {}
+
+BufferedSource::BufferedSource(std::unique_ptr<SzddSource> source, std::vector<uint8_t>& block)
+    : source_(std::move(source)), block_(block) {
+    if (block_.empty()) {
+        block_.resize(1);
+    }
+}
 
 long BufferedSource::Read(uint8_t* buf, size_t size) {
     size_t done = 0;
@@ -52,7 +59,14 @@ bool BufferedSource::Seek(uint64_t offset) {
 }
 
 WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, size_t capacity)
-    : file_(std::move(file)), block_(capacity > 0 ? capacity : 1) {}
+    : file_(std::move(file)), own_(capacity > 0 ? capacity : 1), block_(own_) {}
+
+WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, std::vector<uint8_t>& block)
+    : file_(std::move(file)), block_(block) {
+    if (block_.empty()) {
+        block_.resize(1);
+    }
+}
 
 WriteGatherer::~WriteGatherer() {
     Flush();

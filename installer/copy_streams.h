@@ -16,6 +16,9 @@
 class BufferedSource : public SzddSource {
   public:
     BufferedSource(std::unique_ptr<SzddSource> source, size_t capacity);
+    // Reads into `block` (its size is the capacity), which outlives this
+    // object: one block serves file after file.
+    BufferedSource(std::unique_ptr<SzddSource> source, std::vector<uint8_t>& block);
 
     long Read(uint8_t* buf, size_t size) override;
     // A position inside the block in hand costs no read.
@@ -23,11 +26,12 @@ class BufferedSource : public SzddSource {
 
   private:
     std::unique_ptr<SzddSource> source_;
-    std::vector<uint8_t> block_;
-    uint64_t blockStart_ = 0;  // file offset of block_[0]
-    size_t pos_ = 0;           // next byte to hand out
-    size_t end_ = 0;           // bytes in the block
-    bool failed_ = false;      // the source failed; reported at the next Read
+    std::vector<uint8_t> own_;
+    std::vector<uint8_t>& block_;  // own_, or the caller's
+    uint64_t blockStart_ = 0;      // file offset of block_[0]
+    size_t pos_ = 0;               // next byte to hand out
+    size_t end_ = 0;               // bytes in the block
+    bool failed_ = false;          // the source failed; reported at the next Read
 };
 
 // Gathers the writes of the copy loop into blocks of `capacity` bytes. Each
@@ -38,6 +42,9 @@ class BufferedSource : public SzddSource {
 class WriteGatherer {
   public:
     WriteGatherer(std::unique_ptr<DosOutputFile> file, size_t capacity);
+    // Gathers into `block` (its size is the capacity), which outlives this
+    // object.
+    WriteGatherer(std::unique_ptr<DosOutputFile> file, std::vector<uint8_t>& block);
     // Flushes what is held; the file closes.
     ~WriteGatherer();
     WriteGatherer(const WriteGatherer&) = delete;
@@ -51,7 +58,8 @@ class WriteGatherer {
 
   private:
     std::unique_ptr<DosOutputFile> file_;
-    std::vector<uint8_t> block_;
+    std::vector<uint8_t> own_;
+    std::vector<uint8_t>& block_;  // own_, or the caller's
     size_t held_ = 0;
     uint64_t blockStart_ = 0;           // file offset of block_[0]
     std::vector<uint64_t> callStarts_;  // file offsets of the calls held

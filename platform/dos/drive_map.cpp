@@ -120,9 +120,11 @@ std::string DriveMap::FindNoCase(const std::string& dir, const std::string& name
         return name;
     }
     const Listing* listing = ListingOf(dir);
-    if (listing == nullptr) {
-        return "";
-    }
+    return listing == nullptr ? "" : FindListed(dir, name, listing);
+}
+
+std::string DriveMap::FindListed(const std::string& dir, const std::string& name,
+                                 const Listing* listing) const {
     auto it = listing->ByLower.find(LowerName(name));
     if (it == listing->ByLower.end()) {
         return "";
@@ -218,7 +220,48 @@ std::string DriveMap::Root(char letter, std::string* err) const {
     return drive;
 }
 
-std::string DriveMap::LinuxPath(const DosPath& path) const {
+std::string DriveMap::WrittenPath(const DosPath& path) const {
+    const int i = Index(path.Drive);
+    if (i < 0 || path.Components.empty()) {
+        return "";
+    }
+    std::string linux_path = lent_[static_cast<size_t>(i)];
+    if (linux_path.empty()) {
+        linux_path = devices_ + "/" + static_cast<char>('a' + i) + ":";
+    }
+    for (const std::string& part : path.Components) {
+        linux_path += "/" + part;
+    }
+    return linux_path;
+}
+
+std::string DriveMap::LinuxPath(const DosPath& path, Seen* seen) const {
+    Seen unused = Seen::kNothing;
+    if (seen == nullptr) {
+        seen = &unused;
+    }
+    *seen = Seen::kNothing;
+    // The walk below in one or two calls: when the path exists as written,
+    // the drive's entry is a directory and every name its own exact match;
+    // when the folder it names is a directory, only the last name needs a
+    // search.
+    std::string written = WrittenPath(path);
+    if (!written.empty()) {
+        if (Exists(written)) {
+            *seen = Seen::kExists;
+            return written;
+        }
+        const size_t slash = written.find_last_of('/');
+        const std::string dir = written.substr(0, slash);
+        if (const Listing* listing = ListingOf(dir)) {
+            const std::string& last = path.Components.back();
+            const std::string name = FindListed(dir, last, listing);
+            if (name.empty()) {
+                *seen = Seen::kMissing;
+            }
+            return dir + "/" + (name.empty() ? last : name);
+        }
+    }
     std::string linux_path = Root(path.Drive);
     if (linux_path.empty()) {
         return "";

@@ -37,7 +37,15 @@ class DriveMap {
     // matched without regard to case against the names that exist (an exact
     // match first, else the lowest in byte order), the first that does not
     // exist and all after it as written. "" when the drive maps nothing.
-    std::string LinuxPath(const DosPath& path) const;
+    // `*seen`, when given, tells what the search saw of the path's last name
+    // just now.
+    enum class Seen { kNothing, kExists, kMissing };
+    std::string LinuxPath(const DosPath& path, Seen* seen = nullptr) const;
+
+    // The drive's directory (lent, else the devices folder's entry, neither
+    // looked at) and the components as written: what LinuxPath answers
+    // whenever that path resolves. "" for a drive's root or a bad letter.
+    std::string WrittenPath(const DosPath& path) const;
 
     // LinuxPath, making each directory of `path` that is missing (as
     // written, mode 0777 less the umask). "" and `*err` on failure.
@@ -75,6 +83,10 @@ class DriveMap {
     // Reads `dir` into the cache when it is not there or has changed; null
     // when it cannot be read.
     const Listing* ListingOf(const std::string& dir) const;
+    // FindNoCase's search of `listing`, the listing of `dir`, once the exact
+    // name was not found.
+    std::string FindListed(const std::string& dir, const std::string& name,
+                           const Listing* listing) const;
 
     std::string devices_;
     std::array<std::string, 26> lent_;

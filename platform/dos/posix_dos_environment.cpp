@@ -79,6 +79,29 @@ class PosixOutputFile : public DosOutputFile {
     int fd_;
 };
 
+// The time of `stamp`, a local time; -1 when it has none.
+time_t SecondsOf(DosDateTime stamp) {
+    LocalTime t = UnpackDosDateTime(stamp);
+    struct tm parts {};
+    parts.tm_year = t.Year - 1900;
+    parts.tm_mon = t.Month - 1;
+    parts.tm_mday = t.Day;
+    parts.tm_hour = t.Hour;
+    parts.tm_min = t.Minute;
+    parts.tm_sec = t.Second;
+    parts.tm_isdst = -1;
+    return mktime(&parts);
+}
+
+// The file's time of last change becomes `seconds`; its time of last access
+// stays.
+bool SetModified(const std::string& linux_path, time_t seconds) {
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = seconds;
+    return utimensat(AT_FDCWD, linux_path.c_str(), times, 0) == 0;
+}
+
 std::string ProgramFolder(const std::string& program) {
     std::string folder = Parent(program);
     char buf[PATH_MAX];
@@ -141,29 +164,41 @@ std::string PosixDosEnvironment::SystemDirectory() const {
     return FormatDosPath(path);
 }
 
-std::string PosixDosEnvironment::Map(std::string_view dos_path, int* dos_error) const {
+std::string PosixDosEnvironment::Map(std::string_view dos_path, int* dos_error,
+                                     DriveMap::Seen* seen) const {
     DosPath path;
     if (!ParseDosPath(dos_path, &path)) {
         Fail(dos_error, kDosPathNotFound);
         return "";
     }
-    std::string linux_path = map_.LinuxPath(path);
+    std::string linux_path = map_.LinuxPath(path, seen);
     if (linux_path.empty()) {
         Fail(dos_error, kDosInvalidDrive);
     }
     return linux_path;
 }
 
-bool PosixDosEnvironment::MapAndStat(std::string_view dos_path, std::string* linux_path,
-                                     struct stat* st, int* dos_error) const {
-    *linux_path = Map(dos_path, dos_error);
-    if (linux_path->empty()) {
-        return false;
+std::string PosixDosEnvironment::Written(std::string_view dos_path) const {
+    DosPath path;
+    return ParseDosPath(dos_path, &path) ? map_.WrittenPath(path) : "";
+}
+
+std::string PosixDosEnvironment::StatMapped(std::string_view dos_path, struct stat* st,
+                                            int* dos_error) const {
+    // A path that resolves as written is what Map answers for it.
+    std::string written = Written(dos_path);
+    if (!written.empty() && stat(written.c_str(), st) == 0) {
+        return written;
     }
-    if (stat(linux_path->c_str(), st) != 0) {
-        return Fail(dos_error, ErrorOf(errno, *linux_path));
+    std::string linux_path = Map(dos_path, dos_error);
+    if (linux_path.empty()) {
+        return "";
     }
-    return true;
+    if (stat(linux_path.c_str(), st) != 0) {
+        Fail(dos_error, ErrorOf(errno, linux_path));
+        return "";
+    }
+    return linux_path;
 }
 
 std::string PosixDosEnvironment::LinuxPath(std::string_view dos_path) const {
@@ -213,14 +248,23 @@ std::string PosixDosEnvironment::LendDrive(std::string_view linux_dir) {
 
 std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view dos_path,
                                                                 int* dos_error) {
-    std::string linux_path = Map(dos_path, dos_error);
-    if (linux_path.empty()) {
-        return nullptr;
+    auto openRead = [](const std::string& path) {
+        int fd;
+        do {
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    // A path that opens as written is what Map answers for it.
+    std::string linux_path = Written(dos_path);
+    int fd = linux_path.empty() ? -1 : openRead(linux_path);
+    if (fd < 0) {
+        linux_path = Map(dos_path, dos_error);
+        if (linux_path.empty()) {
+            return nullptr;
+        }
+        fd = openRead(linux_path);
     }
-    int fd;
-    do {
-        fd = open(linux_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         Fail(dos_error, ErrorOf(errno, linux_path));
         return nullptr;
@@ -237,14 +281,16 @@ std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view
 
 std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_path,
                                                            int* dos_error) {
-    std::string linux_path = Map(dos_path, dos_error);
+    DriveMap::Seen seen = DriveMap::Seen::kNothing;
+    std::string linux_path = Map(dos_path, dos_error, &seen);
     if (linux_path.empty()) {
         return nullptr;
     }
     // Only a writable regular file is emptied: not a directory, device or
     // FIFO, and not a read-only file, even for a user who could write it.
+    // (A name the map has just seen missing needs no second look.)
     struct stat st {};
-    if (stat(linux_path.c_str(), &st) == 0 &&
+    if (seen != DriveMap::Seen::kMissing && stat(linux_path.c_str(), &st) == 0 &&
         (!S_ISREG(st.st_mode) || (st.st_mode & kWriteBits) == 0)) {
         Fail(dos_error, kDosAccessDenied);
         return nullptr;
@@ -270,9 +316,15 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
 }
 
 bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {
-    std::string linux_path = Map(dos_path, dos_error);
+    DriveMap::Seen seen = DriveMap::Seen::kNothing;
+    std::string linux_path = Map(dos_path, dos_error, &seen);
     if (linux_path.empty()) {
         return false;
+    }
+    // A name just seen to exist is refused as mkdir refuses it (EEXIST
+    // comes before any other reason), without the call.
+    if (seen == DriveMap::Seen::kExists) {
+        return Fail(dos_error, DosErrorFromErrno(EEXIST));
     }
     if (mkdir(linux_path.c_str(), 0777) != 0) {
         int code = DosErrorFromErrno(errno);
@@ -284,9 +336,8 @@ bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_erro
 
 bool PosixDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* attributes,
                                         int* dos_error) {
-    std::string linux_path;
     struct stat st {};
-    if (!MapAndStat(dos_path, &linux_path, &st, dos_error)) {
+    if (StatMapped(dos_path, &st, dos_error).empty()) {
         return false;
     }
     uint16_t bits = S_ISDIR(st.st_mode) ? kDosDirectory : kDosArchive;
@@ -302,9 +353,9 @@ bool PosixDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* att
 
 bool PosixDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attributes,
                                         int* dos_error) {
-    std::string linux_path;
     struct stat st {};
-    if (!MapAndStat(dos_path, &linux_path, &st, dos_error)) {
+    const std::string linux_path = StatMapped(dos_path, &st, dos_error);
+    if (linux_path.empty()) {
         return false;
     }
     mode_t mode = st.st_mode & 07777;
@@ -329,9 +380,8 @@ bool PosixDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attr
 
 bool PosixDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* stamp,
                                       int* dos_error) {
-    std::string linux_path;
     struct stat st {};
-    if (!MapAndStat(dos_path, &linux_path, &st, dos_error)) {
+    if (StatMapped(dos_path, &st, dos_error).empty()) {
         return false;
     }
     struct tm parts {};
@@ -346,27 +396,20 @@ bool PosixDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* st
 
 bool PosixDosEnvironment::SetFileTime(std::string_view dos_path, DosDateTime stamp,
                                       int* dos_error) {
+    const time_t seconds = SecondsOf(stamp);
+    // A path that resolves as written is what Map answers for it.
+    const std::string written = Written(dos_path);
+    if (!written.empty() && seconds != static_cast<time_t>(-1) && SetModified(written, seconds)) {
+        return true;
+    }
     std::string linux_path = Map(dos_path, dos_error);
     if (linux_path.empty()) {
         return false;
     }
-    LocalTime t = UnpackDosDateTime(stamp);
-    struct tm parts {};
-    parts.tm_year = t.Year - 1900;
-    parts.tm_mon = t.Month - 1;
-    parts.tm_mday = t.Day;
-    parts.tm_hour = t.Hour;
-    parts.tm_min = t.Minute;
-    parts.tm_sec = t.Second;
-    parts.tm_isdst = -1;
-    time_t seconds = mktime(&parts);
     if (seconds == static_cast<time_t>(-1)) {
         return Fail(dos_error, kDosGeneralFailure);
     }
-    struct timespec times[2] = {};
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = seconds;
-    if (utimensat(AT_FDCWD, linux_path.c_str(), times, 0) != 0) {
+    if (!SetModified(linux_path, seconds)) {
         return Fail(dos_error, ErrorOf(errno, linux_path));
     }
     return true;

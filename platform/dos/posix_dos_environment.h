@@ -4,6 +4,8 @@
 // that uses this should, so such a limit shows as a short write.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -45,10 +47,14 @@ class PosixDosEnvironment : public DosEnvironment {
     // The Linux path of `dos_path`, or "" with `*dos_error` set:
     // kDosPathNotFound for text that is no DOS path, kDosInvalidDrive for a
     // letter that maps nothing.
-    std::string Map(std::string_view dos_path, int* dos_error) const;
-    // Map, then stat the file: false with `*dos_error` set when either fails.
-    bool MapAndStat(std::string_view dos_path, std::string* linux_path, struct stat* st,
-                    int* dos_error) const;
+    // `*seen`, when given: see DriveMap::LinuxPath.
+    std::string Map(std::string_view dos_path, int* dos_error,
+                    DriveMap::Seen* seen = nullptr) const;
+    // DriveMap::WrittenPath of `dos_path`; "" when it is no DOS path.
+    std::string Written(std::string_view dos_path) const;
+    // stat of the file at `dos_path` into `*st`, and its Linux path; "" with
+    // `*dos_error` set when it is not there.
+    std::string StatMapped(std::string_view dos_path, struct stat* st, int* dos_error) const;
 
     DriveMap map_;
     std::string module_;

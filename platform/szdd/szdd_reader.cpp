@@ -19,7 +19,10 @@ constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
 
 }  // namespace
 
-SzddReader::SzddReader(std::unique_ptr<SzddSource> source) : source_(std::move(source)) {
+SzddReader::SzddReader(std::unique_ptr<SzddSource> source, SzddBuffers* buffers)
+    : source_(std::move(source)),
+      in_(buffers != nullptr ? buffers->In : own_.In),
+      out_(buffers != nullptr ? buffers->Out : own_.Out) {
     uint8_t header[szdd::kHeaderSize];
     long got = source_->Read(header, sizeof header);
     if (got < 0) {
@@ -175,6 +178,15 @@ void SzddReader::Decode() {
             while (ip_end - ip >= static_cast<ptrdiff_t>(kGroupIn) && out_limit - op >= kGroupOut &&
                    length_ - produced >= kGroupOut) {
                 unsigned control = *ip++;
+                if (control == 0xFF) {
+                    // Eight literals, as data that does not compress is
+                    // stored: one copy.
+                    std::memcpy(out + op, ip, 8);
+                    ip += 8;
+                    op += 8;
+                    produced += 8;
+                    continue;
+                }
                 size_t start = op;
                 for (int i = 0; i < 8; ++i, control >>= 1) {
                     if (control & 1) {

@@ -10,11 +10,20 @@
 
 #include "platform/szdd/szdd_source.h"
 
+// The blocks a reader of a compressed file decodes in. One set can serve
+// reader after reader (one at a time), so a copy of many files does not
+// allocate them for each.
+struct SzddBuffers {
+    std::vector<uint8_t> In;
+    std::vector<uint8_t> Out;
+};
+
 class SzddReader {
   public:
     // Takes the source and looks at its first bytes. A source that does not
     // begin with the SZDD magic is a plain file and is read through unchanged.
-    explicit SzddReader(std::unique_ptr<SzddSource> source);
+    // `buffers`, when given, outlive the reader and are its blocks.
+    explicit SzddReader(std::unique_ptr<SzddSource> source, SzddBuffers* buffers = nullptr);
     ~SzddReader();
     SzddReader(const SzddReader&) = delete;
     SzddReader& operator=(const SzddReader&) = delete;
@@ -59,15 +68,17 @@ class SzddReader {
     int32_t header_status_ = 0;  // nonzero when the header is unusable
     int32_t status_ = 0;         // first error since the last Rewind
 
+    SzddBuffers own_;
+
     // Compressed input, read in blocks.
-    std::vector<uint8_t> in_;
+    std::vector<uint8_t>& in_;
     size_t in_pos_ = 0;
     size_t in_end_ = 0;
     bool in_eof_ = false;
 
     // Expanded output: the last window of history, then fresh bytes from
     // out_pos_ (next to hand out) to out_end_ (end of decoded data).
-    std::vector<uint8_t> out_;
+    std::vector<uint8_t>& out_;
     size_t out_pos_ = 0;
     size_t out_end_ = 0;
     uint64_t produced_ = 0;  // bytes decoded since the start

@@ -106,6 +106,40 @@ TEST_F(PosixDosEnvironmentTest, NamesStayFoundAsThisProgramAndOthersChangeTheFol
     EXPECT_EQ(env.LinuxPath("D:\\BETA.TXT"), d + "/BETA.TXT");  // as written: a new name
 }
 
+TEST_F(PosixDosEnvironmentTest, EveryFileCallReachesTheNameThatDiffersInCase) {
+    fs::create_directories(dir.File("elsewhere/App"));
+    const std::string file = dir.File("elsewhere/App/Read.Me");
+    WriteFileBytes(file, "old");
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    int err = 0;
+    ASSERT_NE(env.OpenForReading("D:\\APP\\READ.ME", &err), nullptr) << err;
+    const DosDateTime stamp = PackDosDateTime({1994, 6, 15, 13, 45, 58});
+    ASSERT_TRUE(env.SetFileTime("D:\\app\\read.me", stamp, &err)) << err;
+    DosDateTime got;
+    ASSERT_TRUE(env.GetFileTime("D:\\APP\\READ.ME", &got, &err)) << err;
+    EXPECT_EQ(got, stamp);
+    // A directory there already is refused alike in either case, and no
+    // second one is made.
+    int exact = 0;
+    EXPECT_FALSE(env.MakeDirectory("D:\\App", &exact));
+    EXPECT_FALSE(env.MakeDirectory("D:\\APP", &err));
+    EXPECT_EQ(err, exact);
+    EXPECT_EQ(err, kDosAccessDenied);
+    // The file itself is emptied, and refused once it is read-only.
+    auto out = env.Create("D:\\APP\\READ.ME", &err);
+    ASSERT_NE(out, nullptr) << err;
+    out.reset();
+    EXPECT_EQ(fs::file_size(file), 0u);
+    ASSERT_TRUE(env.SetAttributes("D:\\APP\\READ.ME", kDosReadOnly, &err)) << err;
+    EXPECT_EQ(env.Create("D:\\app\\Read.Me", &err), nullptr);
+    EXPECT_EQ(err, kDosAccessDenied);
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir.File("elsewhere"))) {
+        names.insert(fs::relative(e.path(), dir.File("elsewhere")).string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"App", "App/Read.Me"}));
+}
+
 TEST_F(PosixDosEnvironmentTest, TheOwnDirectoryOnTheDriveThatMapsIt) {
     PosixDosEnvironment env(devices(), Program("elsewhere/Setup/install"));
     EXPECT_EQ(env.ModuleFileName(), "D:\\Setup\\install");

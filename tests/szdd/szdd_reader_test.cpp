@@ -81,6 +81,34 @@ TEST_F(ReaderTest, DecodesWhatMscompressWroteByteForByte) {
     }
 }
 
+// A copy of many files decodes them all in one set of blocks: nothing of
+// one file, its history or its input, may reach the next.
+TEST_F(ReaderTest, ReadersOneAfterAnotherInTheSameBuffers) {
+    struct Packed {
+        std::string name, packed, expanded;
+    };
+    std::vector<Packed> files;
+    for (const SampleInput& sample : SampleInputs()) {
+        if (sample.bytes.size() != 1 && sample.bytes.size() != 2) {
+            files.push_back({sample.name, MsCompress(sample.bytes), sample.bytes});
+        }
+    }
+    // 18 bytes copied from the window as it starts: all blanks.
+    files.push_back(
+        {"window", Header('A', 0, 18) + std::string("\x00\x00\x0F", 3), std::string(18, ' ')});
+    // In order and back again: each file follows others of other kinds.
+    std::vector<Packed> order = files;
+    order.insert(order.end(), files.rbegin(), files.rend());
+    SzddBuffers buffers;
+    for (const Packed& file : order) {
+        SzddReader reader(
+            std::make_unique<SzddMemorySource>(reinterpret_cast<const uint8_t*>(file.packed.data()),
+                                               file.packed.size()),
+            &buffers);
+        EXPECT_EQ(ReadAll(reader, 1024), file.expanded) << file.name;
+    }
+}
+
 TEST_F(ReaderTest, EmptyFileStopsAtItsLengthDespiteTrailingLiteral) {
     std::string packed = MsCompress("");
     ASSERT_GT(packed.size(), szdd::kHeaderSize);  // the tool writes a junk item

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# install_compare.sh [BUILD_DIR] [RUNS]: whole-process times of an unattended
+# install against cp -r of the files as they end up installed.
+#  - 16 380 small files in seven folders (four in five compressed), and
+#  - 200 MB in four large files (compressible and incompressible, three of
+#    them compressed),
+# each built onto one disk with mkinstall build --installer, then installed
+# with install --unattended into a fresh drive map and XDG tree per run; cp -r
+# copies the expanded tree into a fresh folder. Install and cp run in turn
+# (RUNS pairs, default 7) and the ratio is taken pair by pair. A third figure
+# is the small script with its files left out (--optional=none): the script
+# load and the dialogs without the copy.
+# Times are /usr/bin/time's (wall, user, system seconds, peak RSS in KiB).
+# Inputs are made in a temporary folder and removed at the end.
+# BUILD_DIR (default build/release) holds apps/install and tools/mkinstall.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build/release}"
+runs="${2:-7}"
+install="$build/apps/install/bin/install"
+mkinstall="$build/tools/mkinstall/mkinstall"
+for p in "$install" "$mkinstall"; do
+  [ -x "$p" ] || { echo "no $p; build the release preset first" >&2; exit 2; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+for set in small big; do
+  python3 "$root/bench/install_inputs.py" "$set" "$work/$set"
+  "$mkinstall" build "$work/$set/app.mf" -o "$work/$set/dist" --installer "$install" >/dev/null
+done
+"$mkinstall" build "$work/small/load.mf" -o "$work/small/load" >/dev/null 2>&1
+
+# A drive map with c: and an XDG tree, all empty, in $1.
+fresh() {
+  mkdir -p "$1/devices" "$1/drive_c" "$1/data" "$1/home" "$1/config"
+  ln -s ../drive_c "$1/devices/c:"
+}
+# install --unattended ARGS... over a fresh tree in $1; its figures in $1/time.
+run_install() {
+  local d=$1
+  shift
+  fresh "$d"
+  DOSDEVICES="$d/devices" XDG_DATA_HOME="$d/data" HOME="$d/home" XDG_CONFIG_HOME="$d/config" \
+    /usr/bin/time -f "%e %U %S %M" -o "$d/time" "$@" >/dev/null 2>"$d/stderr" ||
+    { echo "install failed:" >&2; tail -n 5 "$d/stderr" >&2; exit 1; }
+}
+stats() {  # min median max of the numbers on standard input
+  sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], v[int((NR + 1) / 2)], v[NR] }'
+}
+show() {  # label, file of "wall user sys rss" rows
+  read -r wmin wmed wmax < <(cut -d' ' -f1 "$2" | stats)
+  read -r _ umed _ < <(cut -d' ' -f2 "$2" | stats)
+  read -r _ smed _ < <(cut -d' ' -f3 "$2" | stats)
+  read -r rmin rmed rmax < <(cut -d' ' -f4 "$2" | stats)
+  printf '  %-22s wall median %ss (min %s, max %s), user %ss, sys %ss, peak RSS median %s KiB (%s..%s)\n' \
+    "$1" "$wmed" "$wmin" "$wmax" "$umed" "$smed" "$rmed" "$rmin" "$rmax"
+}
+
+for set in small big; do
+  tree="$work/$set/tree"
+  : >"$work/$set.install" >"$work/$set.cp" >"$work/$set.ratio"
+  for i in $(seq "$runs"); do
+    cat "$work/$set/dist/DISK1/"* >/dev/null  # in the page cache for both
+    d="$work/run"
+    run_install "$d" "$work/$set/dist/DISK1/install" --unattended
+    if [ "$i" = 1 ]; then
+      diff -r "$tree" "$d/drive_c/BENCH" >/dev/null || { echo "$set: installed files differ" >&2; exit 1; }
+    fi
+    cat "$d/time" >>"$work/$set.install"
+    mkdir -p "$work/cp"
+    /usr/bin/time -f "%e %U %S %M" -o "$work/cp/time" cp -r "$tree" "$work/cp/BENCH"
+    cat "$work/cp/time" >>"$work/$set.cp"
+    awk -v a="$(cut -d' ' -f1 "$d/time")" -v b="$(cut -d' ' -f1 "$work/cp/time")" \
+      'BEGIN { if (b > 0) printf "%.2f\n", a / b; else print "inf" }' >>"$work/$set.ratio"
+    rm -rf "$d" "$work/cp"
+    sync
+  done
+  files=$(find "$tree" -type f | wc -l)
+  bytes=$(find "$tree" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+  read -r qmin qmed qmax < <(stats <"$work/$set.ratio")
+  echo "$set: $files files, $bytes bytes, $runs pairs"
+  show "install --unattended" "$work/$set.install"
+  show "cp -r" "$work/$set.cp"
+  echo "  ratio install/cp (pair by pair): median $qmed (min $qmin, max $qmax)"
+done
+
+: >"$work/load.install"
+for i in $(seq "$runs"); do
+  run_install "$work/run" "$work/small/dist/DISK1/install" --unattended --optional=none \
+    "$work/small/load/INSTALL.INF"
+  cat "$work/run/time" >>"$work/load.install"
+  rm -rf "$work/run"
+done
+echo "small, files left out: the script load and the dialogs alone"
+show "install --unattended" "$work/load.install"
+full=$(cut -d' ' -f1 "$work/small.install" | stats | cut -d' ' -f2)
+load=$(cut -d' ' -f1 "$work/load.install" | stats | cut -d' ' -f2)
+awk -v f="$full" -v l="$load" 'BEGIN { printf "  copy per file (medians): %.0f us\n", (f - l) / 16380 * 1e6 }'
+echo "machine at the end: load average $(cut -d' ' -f1-3 /proc/loadavg)"
