@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <map>
 #include <vector>
 
 #include "platform/qt/dialogs/qt_dialog.h"
@@ -103,6 +104,22 @@ TEST(QtInstallDialogTest, ArrowKeysMoveTheCheckWithinARunOnly) {
     QTest::keyClick(opts.Get<QRadioButton>(122), Qt::Key_Down);  // wraps to the run's first
     EXPECT_TRUE(checked(121) && !checked(122));
     EXPECT_EQ(opts.logic.commands.back(), (std::pair<int, int>{121, BN_CLICKED}));
+}
+
+TEST(QtInstallDialogTest, AStaticsMnemonicLeadsToTheNextControlThatTakesTheFocus) {
+    Built opts("OPTS");
+    std::map<QString, QWidget*> buddies;
+    for (QLabel* l : opts.dialog.findChildren<QLabel*>())
+        if (l->buddy() != nullptr)
+            buddies[l->text()] = l->buddy();
+    EXPECT_EQ(buddies, (std::map<QString, QWidget*>{{"Optional Group &1", opts.Get<QWidget>(121)},
+                                                    {"Optional Group &2", opts.Get<QWidget>(221)},
+                                                    {"Optional Group &3", opts.Get<QWidget>(321)}}));
+    opts.dialog.show();
+    opts.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opts.dialog));
+    QTest::keyClick(&opts.dialog, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(opts.dialog.focusWidget(), opts.Get<QWidget>(221));
 }
 
 TEST(QtInstallDialogTest, EditsAndStaticsShowABorderOnlyWithWsBorder) {

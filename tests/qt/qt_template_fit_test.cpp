@@ -52,7 +52,9 @@ std::string Misfit(QWidget* w) {
         if (l->text().isEmpty())
             return "";
         QRect room = l->contentsRect();
-        QRect need = fm.boundingRect(room, int(l->alignment()) | Qt::TextWordWrap, l->text());
+        // A label with a buddy shows its "&" as an underline, not a letter.
+        const QString shown = l->buddy() != nullptr ? Shown(l->text()) : l->text();
+        QRect need = fm.boundingRect(room, int(l->alignment()) | Qt::TextWordWrap, shown);
         if (need.width() <= room.width() && need.height() <= room.height())
             return "";
         return QStringLiteral("label \"%1\" needs %2x%3 in %4x%5")

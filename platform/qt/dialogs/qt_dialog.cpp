@@ -138,10 +138,26 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, DialogLogic& logic, QWidget* pare
     setModal(true);
     QRect size = UnitsToPixels(0, 0, tmpl.Width, tmpl.Height);
     setFixedSize(size.width(), size.height());
+    std::vector<QWidget*> tabStops;  // by template index; null: takes no focus
     for (const ControlTemplate& control : tmpl.Controls) {
         if (control.Style & WS_GROUP)
             ++groupRun_;
         Build(control);
+        ++built_;
+        QWidget* w = Control(control.Id);
+        tabStops.push_back((control.Style & WS_TABSTOP) && w != nullptr &&
+                                   w->focusPolicy() != Qt::NoFocus
+                               ? w
+                               : nullptr);
+    }
+    for (const auto& [label, index] : mnemonicLabels_) {
+        QWidget* buddy = nullptr;
+        for (size_t i = index + 1; i < tabStops.size() && buddy == nullptr; ++i)
+            buddy = tabStops[i];
+        if (buddy != nullptr)
+            label->setBuddy(buddy);
+        else
+            label->setText(StaticLines(StripMnemonic(label->text())));
     }
     // Frames are drawn behind the controls they surround.
     for (QWidget* frame : frames_)
@@ -288,8 +304,15 @@ void QtDialog::Build(const ControlTemplate& c) {
             break;
         }
         case ControlKind::Static: {
-            auto* l = new QLabel(StaticLines((c.Style & SS_NOPREFIX) ? text : StripMnemonic(text)),
+            // A mnemonic ("Optional Group &1") moves the focus to the next
+            // control that takes it, as the platform's statics do; the label
+            // keeps its "&" until that buddy is found (after the last control).
+            const bool mnemonic = (c.Style & SS_NOPREFIX) == 0 && StripMnemonic(text) != text;
+            auto* l = new QLabel(StaticLines(mnemonic ? text : (c.Style & SS_NOPREFIX) ? text
+                                                                : StripMnemonic(text)),
                                  this);
+            if (mnemonic)
+                mnemonicLabels_.push_back({l, built_});
             l->setAlignment(StaticAlignment(c.Style));
             l->setWordWrap(true);
             l->setTextFormat(Qt::PlainText);

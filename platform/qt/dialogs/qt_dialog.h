@@ -14,6 +14,7 @@
 #include "platform/qt/window/qt_owner.h"
 
 class QAbstractButton;
+class QLabel;
 
 class QtDialog : public QDialog, public DialogControls, public QtOwner {
     Q_OBJECT
@@ -102,6 +103,9 @@ class QtDialog : public QDialog, public DialogControls, public QtOwner {
     bool ended_ = false;
     int endResult_ = 0;
     std::map<int, PaintRecorder> pictures_;
+    // Statics with a mnemonic and their template index, waiting for a buddy.
+    std::vector<std::pair<QLabel*, size_t>> mnemonicLabels_;
+    size_t built_ = 0;  // controls built so far
     std::map<int, int> pictureRepaints_;
     // Auto radio buttons and the WS_GROUP run each belongs to.
     std::map<QAbstractButton*, int> radioRuns_;
