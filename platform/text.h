@@ -30,6 +30,15 @@ std::string CrLfToLf(std::string_view src);
 // above U+10FFFF).
 bool IsValidUtf8(std::string_view src);
 
+// Letters a to z changed in case, every other byte as it is: the folding of
+// DOS names, INI keys and atoms, whatever the locale.
+char AsciiUpper(char c);
+char AsciiLower(char c);
+std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+// True when `a` and `b` are the same but for the case of a to z.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 // Text for display: valid UTF-8 is returned as it is; anything else is taken
 // as Windows-1252 and decoded into UTF-8 (undefined bytes of that code page
 // map to the C1 control of the same number).

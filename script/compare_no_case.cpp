@@ -1,12 +1,13 @@
 #include "script/compare_no_case.h"
 
+#include "platform/text.h"
+
 #include <cstddef>
 
 namespace {
 
 unsigned Fold(char c) {
-    unsigned u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? u - ('a' - 'A') : u;
+    return static_cast<unsigned char>(AsciiUpper(c));
 }
 
 }  // namespace

@@ -1,22 +1,8 @@
 #include "platform/dde/global_atoms.h"
+#include "platform/text.h"
 
 namespace {
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -45,7 +31,7 @@ uint16_t GlobalAtoms::Add(std::string_view name) {
 
 uint16_t GlobalAtoms::Find(std::string_view name) const {
     for (const auto& [number, atom] : atoms_) {
-        if (SameName(atom.Name, name)) {
+        if (EqualNoCase(atom.Name, name)) {
             return number;
         }
     }

@@ -1,4 +1,5 @@
 #include "platform/desktop/desktop_entry_text.h"
+#include "platform/text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,10 +32,6 @@ bool IsReserved(char c) {
         default:
             return false;
     }
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool IsAsciiAlnum(char c) {
@@ -124,13 +121,13 @@ std::string FileNamePart(std::string_view name) {
     std::string folded;
     bool gap = false;
     for (char c : name) {
-        folded += Lower(c);
+        folded += AsciiLower(c);
         if (IsAsciiAlnum(c)) {
             if (gap && !slug.empty()) {
                 slug += '-';
             }
             gap = false;
-            slug += Lower(c);
+            slug += AsciiLower(c);
         } else {
             gap = true;
         }

@@ -17,19 +17,6 @@ constexpr char kVendor[] = "progman";
 // The icon of an item whose own icon the desktop cannot show.
 constexpr char kGenericIcon[] = "application-x-executable";
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // An optional number argument: empty, or decimal digits with an optional
 // minus sign.
 bool IsNumberOrEmpty(std::string_view s) {

@@ -1,25 +1,12 @@
 #include "platform/dialogs/dialog_template.h"
 
-#include <cctype>
 #include <limits>
 #include <utility>
 
 #include "platform/dialogs/dialog_styles.h"
+#include "platform/text.h"
 
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 struct StyleName {
     const char* Name;

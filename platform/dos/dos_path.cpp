@@ -11,10 +11,6 @@ bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
@@ -64,7 +60,7 @@ std::string EightDotThree(std::string_view part) {
         }
     }
     for (char& c : out) {
-        c = Upper(c);
+        c = AsciiUpper(c);
     }
     return out;
 }
@@ -75,7 +71,7 @@ bool ParseDosPath(std::string_view text, DosPath* out) {
     if (!HasDrive(text) || text.find('\0') != std::string_view::npos) {
         return false;
     }
-    out->Drive = Upper(text[0]);
+    out->Drive = AsciiUpper(text[0]);
     out->Components = Walk(text.substr(2), [](std::string_view p) { return std::string(p); });
     return true;
 }
@@ -96,7 +92,7 @@ std::string CanonicalDosPath(std::string_view text) {
         return "";
     }
     DosPath path;
-    path.Drive = Upper(text[0]);
+    path.Drive = AsciiUpper(text[0]);
     path.Components = Walk(text.substr(2), EightDotThree);
     std::string canonical = FormatDosPath(path);
     if (!path.Components.empty() && IsSeparator(text.back())) {

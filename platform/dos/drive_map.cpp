@@ -1,4 +1,5 @@
 #include "platform/dos/drive_map.h"
+#include "platform/text.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -28,18 +29,6 @@ bool IsDirectory(const std::string& path) {
 bool Exists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerName(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        c = Lower(c);
-    }
-    return out;
 }
 
 int64_t ChangeTime(const struct stat& st) {
@@ -106,7 +95,7 @@ const DriveMap::Listing* DriveMap::ListingOf(const std::string& dir) const {
     listing.Inode = st.st_ino;
     listing.ChangedNs = ChangeTime(st);
     while (struct dirent* e = readdir(d)) {
-        std::string& lowest = listing.ByLower[LowerName(e->d_name)];
+        std::string& lowest = listing.ByLower[AsciiLower(e->d_name)];
         if (lowest.empty() || lowest.compare(e->d_name) > 0) {
             lowest = e->d_name;
         }
@@ -125,7 +114,7 @@ std::string DriveMap::FindNoCase(const std::string& dir, const std::string& name
 
 std::string DriveMap::FindListed(const std::string& dir, const std::string& name,
                                  const Listing* listing) const {
-    auto it = listing->ByLower.find(LowerName(name));
+    auto it = listing->ByLower.find(AsciiLower(name));
     if (it == listing->ByLower.end()) {
         return "";
     }
@@ -136,7 +125,7 @@ std::string DriveMap::FindListed(const std::string& dir, const std::string& name
     // more.
     listings_.erase(dir);
     listing = ListingOf(dir);
-    it = listing != nullptr ? listing->ByLower.find(LowerName(name)) : it;
+    it = listing != nullptr ? listing->ByLower.find(AsciiLower(name)) : it;
     return listing != nullptr && it != listing->ByLower.end() ? it->second : "";
 }
 
@@ -151,7 +140,7 @@ void DriveMap::Remember(const std::string& linux_path) const {
     if (it == listings_.end() || stat(dir.c_str(), &st) != 0) {
         return;
     }
-    std::string& lowest = it->second.ByLower[LowerName(linux_path.substr(slash + 1))];
+    std::string& lowest = it->second.ByLower[AsciiLower(linux_path.substr(slash + 1))];
     const std::string name = linux_path.substr(slash + 1);
     if (lowest.empty() || lowest.compare(name) > 0) {
         lowest = name;

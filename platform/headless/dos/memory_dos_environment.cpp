@@ -4,20 +4,10 @@
 #include <cstring>
 
 #include "platform/dos/dos_error.h"
+#include "platform/text.h"
 
 namespace {
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        c = Upper(c);
-    }
-    return out;
-}
 
 bool Fail(int* dos_error, int code) {
     if (dos_error != nullptr) {
@@ -111,7 +101,7 @@ MemoryDosEnvironment::MemoryDosEnvironment() {
 }
 
 void MemoryDosEnvironment::MapDrive(char drive, std::string linux_root, int64_t free_bytes) {
-    drive = Upper(drive);
+    drive = AsciiUpper(drive);
     UnmapDrive(drive);
     drives_[drive] = Drive{std::move(linux_root), std::make_shared<int64_t>(free_bytes)};
     Node root;
@@ -121,7 +111,7 @@ void MemoryDosEnvironment::MapDrive(char drive, std::string linux_root, int64_t 
 }
 
 void MemoryDosEnvironment::UnmapDrive(char drive) {
-    drive = Upper(drive);
+    drive = AsciiUpper(drive);
     drives_.erase(drive);
     std::string prefix{drive, ':'};
     for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first[0] == drive;) {
@@ -130,7 +120,7 @@ void MemoryDosEnvironment::UnmapDrive(char drive) {
 }
 
 void MemoryDosEnvironment::SetFreeSpace(char drive, int64_t bytes) {
-    auto it = drives_.find(Upper(drive));
+    auto it = drives_.find(AsciiUpper(drive));
     if (it != drives_.end()) {
         *it->second.Free = bytes;
     }
@@ -144,7 +134,7 @@ bool MemoryDosEnvironment::Key(std::string_view dos_path, std::string* key, DosP
     *key = std::string{path.Drive, ':'};
     for (const std::string& part : path.Components) {
         *key += '\\';
-        *key += UpperText(part);
+        *key += AsciiUpper(part);
     }
     if (parsed != nullptr) {
         *parsed = std::move(path);
@@ -204,7 +194,7 @@ bool MemoryDosEnvironment::AddDirectory(std::string_view dos_path) {
     std::string prefix{path.Drive, ':'};
     for (const std::string& part : path.Components) {
         prefix += '\\';
-        prefix += UpperText(part);
+        prefix += AsciiUpper(part);
         auto it = nodes_.find(prefix);
         if (it == nodes_.end()) {
             Node dir;
@@ -289,7 +279,7 @@ std::string MemoryDosEnvironment::LinuxPath(std::string_view dos_path) const {
     bool exists = true;
     for (const std::string& part : path.Components) {
         key += '\\';
-        key += UpperText(part);
+        key += AsciiUpper(part);
         auto it = exists ? nodes_.find(key) : nodes_.end();
         exists = it != nodes_.end();
         linux_path += '/';
@@ -326,7 +316,7 @@ std::string MemoryDosEnvironment::DosPathOf(std::string_view linux_path) const {
 }
 
 int64_t MemoryDosEnvironment::FreeSpace(char drive) const {
-    auto it = drives_.find(Upper(drive));
+    auto it = drives_.find(AsciiUpper(drive));
     return it == drives_.end() ? -1 : *it->second.Free;
 }
 
