@@ -1,6 +1,5 @@
 #include "platform/desktop/posix_program_runner.h"
 
-#include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <unistd.h>
@@ -13,12 +12,6 @@ bool PosixProgramRunner::Start(const std::vector<std::string>& argv, std::string
             *err = "no program to start";
         return false;
     }
-    // The child is not waited for: let the system reap it.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_DFL;
-    ignore.sa_flags = SA_NOCLDWAIT;
-    sigaction(SIGCHLD, &ignore, nullptr);
-
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
