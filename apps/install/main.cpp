@@ -78,6 +78,25 @@ bool TellInsteadOfRestart() {
     return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 
+// What both runs install with: this machine's drive map, its desktop menu,
+// and the finish step's programs and session.
+struct ThisMachine {
+    std::unique_ptr<PosixDosEnvironment> Dos = PosixDosEnvironment::ForThisProcess();
+    PosixProgramRunner Programs;
+    QtSessionControl Session;
+    FinishActions Finish{Programs, Session, TellInsteadOfRestart()};
+    DesktopMenuProgman Menu = MenuOn(*Dos);
+};
+
+// False, with the usage on standard error, for a command line we refuse.
+bool ParseOrSay(const std::vector<std::string>& args, InstallOptions* options) {
+    std::string err;
+    if (ParseInstallOptions(args, options, &err))
+        return true;
+    std::cerr << "install: " << err << "\n" << kInstallHelp;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,22 +112,15 @@ int main(int argc, char** argv) {
             noDisplay || a == "--unattended" || a == "--help" || a == "-h" || IsUnattendedOption(a);
     if (noDisplay) {
         InstallOptions options;
-        std::string err;
-        if (!ParseInstallOptions(args, &options, &err)) {
-            std::cerr << "install: " << err << "\n" << kInstallHelp;
+        if (!ParseOrSay(args, &options))
             return kInstallUsage;
-        }
         if (options.Help) {
             std::cout << kInstallHelp;
             return 0;
         }
-        auto dos = PosixDosEnvironment::ForThisProcess();
-        PosixProgramRunner programs;
-        QtSessionControl session;
-        FinishActions finish{programs, session, TellInsteadOfRestart()};
-        DesktopMenuProgman menu = MenuOn(*dos);
-        UnattendedParts parts{*dos, finish, &menu, std::cerr};
-        return RunUnattendedInstall(options, parts, ScriptPath(*dos, options.Script));
+        ThisMachine machine;
+        UnattendedParts parts{*machine.Dos, machine.Finish, &machine.Menu, std::cerr};
+        return RunUnattendedInstall(options, parts, ScriptPath(*machine.Dos, options.Script));
     }
 
     std::unique_ptr<QApplication> qtApp = StartQtApplication(
@@ -138,22 +150,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         rest.emplace_back(argv[i]);
     InstallOptions options;
-    std::string err;
-    if (!ParseInstallOptions(rest, &options, &err)) {
-        std::cerr << "install: " << err << "\n" << kInstallHelp;
+    if (!ParseOrSay(rest, &options))
         return kInstallUsage;
-    }
 
-    auto dos = PosixDosEnvironment::ForThisProcess();
+    ThisMachine machine;
     ScriptContext context;
-    context.Directories = dos.get();
+    context.Directories = machine.Dos.get();
     QtDialogHost dialogs(InstallDialogs());
     QtScreen screen;
     QtMessagePump pump;
-    InstallerServices services{dialogs, boxes, screen, pump, *dos, context};
-    PosixProgramRunner programs;
-    QtSessionControl session;
-    FinishActions finish{programs, session, TellInsteadOfRestart()};
+    InstallerServices services{dialogs, boxes, screen, pump, *machine.Dos, context};
 
     QtFullScreenWindow main;
     QtMessageQueue queue;
@@ -162,11 +168,10 @@ int main(int argc, char** argv) {
         queues.push_back(std::make_unique<QtMessageQueue>(&handler));
         return *queues.back();
     };
-    DesktopMenuProgman menu = MenuOn(*dos);
     std::unique_ptr<InstallStepState> state;
-    InstallSteps steps = MakeInstallSteps({services, main, queue, makeQueue, &menu}, &state);
-    InstallWindow window(services, main, queue, finish, std::move(steps),
-                         ScriptPath(*dos, options.Script));
+    InstallSteps steps = MakeInstallSteps({services, main, queue, makeQueue, &machine.Menu}, &state);
+    InstallWindow window(services, main, queue, machine.Finish, std::move(steps),
+                         ScriptPath(*machine.Dos, options.Script));
     main.SetEvents(&window);
     queue.SetHandler(&window);
     single.SetReceiver([&main](const PostedMessage& m) {
