@@ -6,7 +6,7 @@
 #include "platform/desktop/desktop_database.h"
 #include "platform/desktop/desktop_entry_text.h"
 #include "platform/desktop/icon_image.h"
-#include "platform/desktop/make_directories.h"
+#include "platform/files/make_directories.h"
 #include "platform/files/atomic_file.h"
 #include "platform/text.h"
 

@@ -1,4 +1,5 @@
 #include "platform/dos/drive_map.h"
+#include "platform/files/make_directories.h"
 #include "platform/text.h"
 
 #include <dirent.h>
@@ -33,18 +34,6 @@ bool Exists(const std::string& path) {
 
 int64_t ChangeTime(const struct stat& st) {
     return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
-// Makes `path` and its missing parents (mode 0700 for new ones).
-bool MakePrivateDirs(const std::string& path) {
-    if (path.empty() || IsDirectory(path)) {
-        return true;
-    }
-    size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakePrivateDirs(path.substr(0, slash))) {
-        return false;
-    }
-    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // `path` with symlinks, "." and ".." resolved; a tail that does not exist is
@@ -193,8 +182,14 @@ std::string DriveMap::Root(char letter, std::string* err) const {
         }
         return "";
     }
-    if (!MakePrivateDirs(devices_ + "/drive_c") ||
-        (symlink("drive_c", drive.c_str()) != 0 && errno != EEXIST)) {
+    std::string why;
+    if (!::MakeDirectories(devices_ + "/drive_c", 0700, &why)) {
+        if (err != nullptr) {
+            *err = "cannot make " + drive + ": " + why;
+        }
+        return "";
+    }
+    if (symlink("drive_c", drive.c_str()) != 0 && errno != EEXIST) {
         if (err != nullptr) {
             *err = "cannot make " + drive + ": " + strerror(errno);
         }

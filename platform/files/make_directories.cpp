@@ -1,4 +1,4 @@
-#include "platform/desktop/make_directories.h"
+#include "platform/files/make_directories.h"
 
 #include <cerrno>
 #include <cstring>
