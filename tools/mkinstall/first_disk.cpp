@@ -7,7 +7,8 @@
 
 namespace fs = std::filesystem;
 
-bool PlaceInstaller(const std::string& out_dir, const std::string& installer, std::string* err) {
+bool PlaceInstaller(const std::string& out_dir, const std::string& installer,
+                    const SourceDate& date, std::string* err) {
     const fs::path script = fs::path(out_dir) / "INSTALL.INF";
     ScriptReadResult read = ReadScriptFile(script.string(), MkinstallTypes());
     if (!read.Ok()) {
@@ -38,5 +39,7 @@ bool PlaceInstaller(const std::string& out_dir, const std::string& installer, st
         *err = disk.string() + ": " + ec.message();
         return false;
     }
-    return true;
+    return StampWithSourceDate((disk / "INSTALL.INF").string(), date, err) &&
+           StampWithSourceDate((disk / "install").string(), date, err) &&
+           StampWithSourceDate(disk.string(), date, err);
 }

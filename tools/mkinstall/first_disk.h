@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "tools/mkinstall/source_date.h"
+
 // Copies `out_dir`/INSTALL.INF and the program `installer` (as `install`,
-// executable) into the folder of the script's first disk. False, with
-// `err` set, when the script has no disk or a file cannot be written.
-bool PlaceInstaller(const std::string& out_dir, const std::string& installer, std::string* err);
+// executable) into the folder of the script's first disk; a set `date` is
+// the copies' modification time. False, with `err` set, when the script has
+// no disk or a file cannot be written.
+bool PlaceInstaller(const std::string& out_dir, const std::string& installer,
+                    const SourceDate& date, std::string* err);

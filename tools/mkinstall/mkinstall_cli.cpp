@@ -3,6 +3,7 @@
 #include "tools/mkinstall/file_codec.h"
 #include "tools/mkinstall/first_disk.h"
 #include "tools/mkinstall/script_builder.h"
+#include "tools/mkinstall/source_date.h"
 
 namespace {
 
@@ -120,8 +121,11 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
         if (files.size() != 1) {
             return Usage(err, "build takes one manifest");
         }
-        if (!BuildInstall(files[0], dir.empty() ? "." : dir, err, &why) ||
-            (!installer.empty() && !PlaceInstaller(dir.empty() ? "." : dir, installer, &why))) {
+        SourceDate date;
+        if (!SourceDateFromEnvironment(&date, &why) ||
+            !BuildInstall(files[0], dir.empty() ? "." : dir, err, date, &why) ||
+            (!installer.empty() &&
+             !PlaceInstaller(dir.empty() ? "." : dir, installer, date, &why))) {
             err << "mkinstall: " << why << "\n";
             return kExitRefused;
         }

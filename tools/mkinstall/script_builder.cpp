@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "platform/clock.h"
+#include "tools/mkinstall/source_date.h"
 #include "platform/szdd/szdd_compressor.h"
 #include "script/byte_channel.h"
 #include "script/compare_no_case.h"
@@ -234,7 +236,7 @@ bool AssembleScript(Manifest* m, const std::string& name, std::vector<const Mani
 }
 
 bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, std::ostream& warn,
-                  std::string* err) {
+                  const SourceDate& date, std::string* err) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(manifest_path, &bytes, err)) {
         return false;
@@ -246,12 +248,16 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, 
         return false;
     }
 
+    std::error_code exists_ec;
+    const bool new_out_dir = !fs::exists(out_dir, exists_ec);
+
     // Real files: their sizes replace the manifest's, and they go on the disks.
     fs::path base = fs::path(manifest_path).parent_path();
     struct Placement {
         const ManifestFile* entry;
         fs::path from;
         fs::path to;
+        fs::path disk_dir;
     };
     std::vector<Placement> placements;
     std::vector<ManifestFile*> present;
@@ -312,7 +318,8 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, 
         }
         fs::path from = fs::path(f->From).is_absolute() ? fs::path(f->From) : base / f->From;
         placements.push_back(
-            {f, from, fs::path(out_dir) / disk->DiskId.Str() / sub / r.SourceName.Str()});
+            {f, from, fs::path(out_dir) / disk->DiskId.Str() / sub / r.SourceName.Str(),
+             fs::path(out_dir) / disk->DiskId.Str()});
     }
 
     for (const Placement& p : placements) {
@@ -341,7 +348,8 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, 
             }
             data.swap(packed);
         }
-        if (!WriteFileAtomic(p.to.string(), data, err)) {
+        if (!WriteFileAtomic(p.to.string(), data, err) ||
+            !StampWithSourceDate(p.to.string(), date, err)) {
             return false;
         }
         // A program stays a program: the installer carries the disk file's
@@ -360,12 +368,34 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, 
         *err = out_dir + ": cannot create: " + ec.message();
         return false;
     }
-    SystemClock clock;
+    SourceDateClock clock(date);
     std::string why;
     std::string script = (fs::path(out_dir) / "INSTALL.INF").string();
     if (!SaveScript(script, *m.Root, m.SourceDir, clock, &why, MkinstallTypes())) {
         *err = script + ": " + why;
         return false;
+    }
+    if (!StampWithSourceDate(script, date, err)) {
+        return false;
+    }
+    // The folders written into are the disks' own (and the output folder
+    // when it is new); they are dated last, after their files.
+    std::set<std::string> folders;
+    for (const Placement& p : placements) {
+        for (fs::path d = p.to.parent_path(); d.has_relative_path(); d = d.parent_path()) {
+            folders.insert(d.string());
+            if (d == p.disk_dir) {
+                break;
+            }
+        }
+    }
+    if (new_out_dir) {
+        folders.insert(out_dir);
+    }
+    for (const std::string& folder : folders) {
+        if (!StampWithSourceDate(folder, date, err)) {
+            return false;
+        }
     }
     return true;
 }

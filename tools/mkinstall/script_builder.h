@@ -7,6 +7,7 @@
 
 #include "script/type_registry.h"
 #include "tools/mkinstall/manifest.h"
+#include "tools/mkinstall/source_date.h"
 
 // The registry mkinstall reads and writes scripts with (its own, so the
 // program's registry stays free for others).
@@ -24,10 +25,12 @@ bool AssembleScript(Manifest* m, const std::string& name, std::vector<const Mani
 // mkinstall build: parses the manifest at `manifest_path`, takes the size of
 // every file whose `from` names an existing file, writes those files (compressed
 // unless the manifest says otherwise) under `out_dir`/DISK/SUBDIR/NAME, and
-// the script as `out_dir`/INSTALL.INF. Warnings go to `warn`. False with
-// *err set when the manifest is refused or a file cannot be written.
+// the script as `out_dir`/INSTALL.INF. A set `date` is the script's Stamp
+// (in UTC) and the modification time of every file written; otherwise the
+// Stamp is the local time. Warnings go to `warn`. False with *err set when
+// the manifest is refused or a file cannot be written.
 bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, std::ostream& warn,
-                  std::string* err);
+                  const SourceDate& date, std::string* err);
 
 // mkinstall dump: the manifest text of the script at `script_path`. False
 // with *err set when the script cannot be loaded.
