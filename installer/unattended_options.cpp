@@ -28,7 +28,7 @@ const char* const kInstallHelp =
     "                       log out, restart); default: no\n"
     "  --log=FILE           list every file copied, INI entry written and menu\n"
     "                       entry made in FILE\n"
-    "  --help               show this text\n"
+    "  -h, --help           show this text\n"
     "\n"
     "Exit status: 0 installation complete, 1 script not loaded, 2 installation\n"
     "not completed (a step cancelled or refused, a disk error), 64 usage error.\n"
