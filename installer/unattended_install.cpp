@@ -96,5 +96,6 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
         parts.Err << "install: the script asks no group name: --group and --no-group have no "
                      "effect\n";
     }
-    return window.Completed() ? kInstallComplete : kInstallNotComplete;
+    return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
+                                                                 : kInstallNotComplete;
 }

@@ -58,8 +58,10 @@ std::string ScriptPath(const DosEnvironment& dos, const std::string& argument) {
 DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
     XdgBaseDirs dirs;
     std::string err;
-    if (!XdgBaseDirsFromEnvironment(&dirs, &err))
-        std::cerr << "install: " << err << "\n";
+    if (!XdgBaseDirsFromEnvironment(&dirs, &err)) {
+        std::cerr << "install: " << err << ": no menu group or entry can be made\n";
+        dirs = XdgBaseDirs();
+    }
     return DesktopMenuProgman(dirs, [&dos](std::string_view path) { return dos.LinuxPath(path); });
 }
 
@@ -187,8 +189,10 @@ int main(int argc, char** argv) {
     main.Create("Install");
     if (!window.ScriptLoaded())
         return kInstallNoScript;
-    if (main.IsClosed())
-        return 0;
-    QApplication::exec();
-    return 0;
+    // The same statuses as unattended: complete, or not (cancelled, refused,
+    // failed, or closed before the sequence ran).
+    if (!main.IsClosed())
+        QApplication::exec();
+    return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
+                                                                 : kInstallNotComplete;
 }
