@@ -237,6 +237,12 @@ TEST_F(MkinstallTest, AFailedBuildLeavesTheOutputFolderAsItWas) {
     EXPECT_EQ(run.code, 1) << run.out;
     EXPECT_EQ(Tree(File("dist")), before);  // no temporary either
 
+    // A folder where the script belongs: refused before any rename.
+    fs::create_directories(File("dirout/INSTALL.INF"));
+    run = Mkinstall("build app.mf -o dirout");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(Tree(File("dirout")), (std::map<std::string, std::string>{{"INSTALL.INF", "<dir>"}}));
+
     // A new output folder is not left behind at all.
     EXPECT_EQ(Mkinstall("build app.mf -o new/inner --installer tools/none").code, 1);
     EXPECT_FALSE(fs::exists(File("new")));

@@ -96,8 +96,14 @@ bool OutputTree::Write(const std::string& path, const void* data, size_t size, b
     if (!MakeFolders(folder, err)) {
         return false;
     }
-    if (syncAt_.empty()) {
-        syncAt_ = folder;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        *err = SysError(path, "cannot replace");
+        return false;
+    }
+    if (::stat(folder.c_str(), &st) == 0) {
+        syncAt_.emplace(static_cast<unsigned long>(st.st_dev), folder);
     }
     const size_t slash = path.rfind('/');
     const std::string temp = folder + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) +
@@ -122,10 +128,19 @@ bool OutputTree::Write(const std::string& path, const void* data, size_t size, b
     return true;
 }
 
+bool OutputTree::Sync(std::string* err) const {
+    for (const auto& [device, folder] : syncAt_) {
+        if (!SyncFileSystemOf(folder)) {
+            *err = SysError(folder, "cannot put the files on disk");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool OutputTree::Commit(std::string* err) {
     // Contents first, so that no rename can outlive a crash without them.
-    if (!syncAt_.empty() && !SyncFileSystemOf(syncAt_)) {
-        *err = SysError(syncAt_, "cannot put the files on disk");
+    if (!Sync(err)) {
         return false;
     }
     for (const Pending& p : files_) {
@@ -136,9 +151,5 @@ bool OutputTree::Commit(std::string* err) {
     }
     committed_ = true;
     files_.clear();
-    if (!syncAt_.empty() && !SyncFileSystemOf(syncAt_)) {
-        *err = SysError(syncAt_, "cannot put the files on disk");
-        return false;
-    }
-    return true;
+    return Sync(err);
 }

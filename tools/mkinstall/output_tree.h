@@ -3,9 +3,11 @@
 // one is written are they put on disk together (one sync of the output's
 // file system) and renamed into place. A build that fails, or a tree that
 // goes without Commit, leaves the output folder as it was: the temporaries
-// and the folders the tree made are removed again.
+// and the folders the tree made are removed again. A place that holds a
+// folder is refused before anything is renamed.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,14 @@ class OutputTree {
         std::string Path;
     };
     bool MakeFolders(const std::string& folder, std::string* err);
+    // One syncfs for each file system written to.
+    bool Sync(std::string* err) const;
     void RollBack();
 
     std::vector<Pending> files_;
     std::vector<std::string> madeFolders_;  // in the order made
-    std::string syncAt_;                    // a folder on the output's file system
+    // One folder on each file system the files went to (a disk folder may
+    // be a link to another), by device.
+    std::map<unsigned long, std::string> syncAt_;
     bool committed_ = false;
 };
