@@ -82,8 +82,16 @@ bool TellInsteadOfRestart() {
 
 // What both runs install with: this machine's drive map, its desktop menu,
 // and the finish step's programs and session.
+// Says once when there is no drive map to install into.
+std::unique_ptr<PosixDosEnvironment> DrivesOfThisProcess() {
+    if (DriveMap::DevicesFromEnvironment().empty())
+        std::cerr << "install: there is no drive map ($DOSDEVICES, $XDG_DATA_HOME and $HOME are "
+                     "not set): only the installer's own folder is a drive\n";
+    return PosixDosEnvironment::ForThisProcess();
+}
+
 struct ThisMachine {
-    std::unique_ptr<PosixDosEnvironment> Dos = PosixDosEnvironment::ForThisProcess();
+    std::unique_ptr<PosixDosEnvironment> Dos = DrivesOfThisProcess();
     PosixProgramRunner Programs;
     QtSessionControl Session;
     FinishActions Finish{Programs, Session, TellInsteadOfRestart()};

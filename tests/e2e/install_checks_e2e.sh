@@ -147,6 +147,7 @@ fresh
 run env -u HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u DOSDEVICES "$disk/install" --unattended
 expect 2 "no home and no drive map"
 err_has "Snipvault Setup: Not enough space at that location." "no drive map"
+err_has "install: there is no drive map" "no drive map"
 [ "$(ls -d "${outside[@]}" 2>/dev/null || true)" = "$before" ] || fail "made under /: $(ls -d "${outside[@]}")"
 # A drive map but no home: the files go in, the menu cannot: not complete,
 # unless the groups were declined.
