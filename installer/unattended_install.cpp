@@ -97,5 +97,5 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
                      "effect\n";
     }
     return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
-                                                                 : kInstallNotComplete;
+                                                               : kInstallNotComplete;
 }

@@ -202,5 +202,5 @@ int main(int argc, char** argv) {
     if (!main.IsClosed())
         QApplication::exec();
     return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
-                                                                 : kInstallNotComplete;
+                                                               : kInstallNotComplete;
 }

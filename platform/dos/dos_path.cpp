@@ -72,8 +72,8 @@ bool IsDevice(std::string_view base) {
             return true;
         }
     }
-    return base.size() == 4 && (EqualNoCase(base.substr(0, 3), "COM") ||
-                                 EqualNoCase(base.substr(0, 3), "LPT")) &&
+    return base.size() == 4 &&
+           (EqualNoCase(base.substr(0, 3), "COM") || EqualNoCase(base.substr(0, 3), "LPT")) &&
            base[3] >= '1' && base[3] <= '9';
 }
 

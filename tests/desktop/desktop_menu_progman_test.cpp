@@ -283,7 +283,8 @@ TEST_F(DesktopMenuProgmanTest, MalformedAndUnknownCommandsAreAnsweredNegativelyA
 TEST_F(DesktopMenuProgmanTest, WithoutUserFoldersEveryCommandIsRefusedAndNothingWritten) {
     // As XdgBaseDirsFromEnvironment leaves them without a home: empty, or
     // one of the two only.
-    for (const XdgBaseDirs& dirs : {XdgBaseDirs{}, XdgBaseDirs{data_, ""}, XdgBaseDirs{"", config_}}) {
+    for (const XdgBaseDirs& dirs :
+         {XdgBaseDirs{}, XdgBaseDirs{data_, ""}, XdgBaseDirs{"", config_}}) {
         DesktopMenuProgman server(dirs, [](std::string_view) { return std::string(); });
         EXPECT_FALSE(server.Execute("[CreateGroup(A)]"));
         EXPECT_NE(server.LastError().find("no XDG"), std::string::npos) << server.LastError();

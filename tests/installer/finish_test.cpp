@@ -79,8 +79,7 @@ TEST(ScriptPathTest, ALinuxPathIsTheDosPathOfItsDrive) {
     EXPECT_EQ(ScriptPathForArgument(dos, "/dos/a/SETUP/OTHER.INF"), "A:\\SETUP\\OTHER.INF");
     EXPECT_EQ(ScriptPathForArgument(dos, "/elsewhere/X.INF"), "/elsewhere/X.INF");
     // A blank in the Linux path is part of its one DOS path, not a cut.
-    EXPECT_EQ(ScriptPathForArgument(dos, "/dos/a/My Disk/INSTALL.INF"),
-              "A:\\My Disk\\INSTALL.INF");
+    EXPECT_EQ(ScriptPathForArgument(dos, "/dos/a/My Disk/INSTALL.INF"), "A:\\My Disk\\INSTALL.INF");
     // A DOS form past 79 bytes would be cut: the Linux path is loaded.
     const std::string deep = "/dos/a/" + std::string(70, 'D') + "/INSTALL.INF";
     EXPECT_EQ(ScriptPathForArgument(dos, deep), deep);

@@ -56,7 +56,8 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
 
     // --optional may name only the groups the script has.
     ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=2"}, &o, &err));
-    EXPECT_EQ(CheckOptionalGroups(o, 1), "--optional names group 2, but the script has 1 optional group");
+    EXPECT_EQ(CheckOptionalGroups(o, 1),
+              "--optional names group 2, but the script has 1 optional group");
     EXPECT_EQ(CheckOptionalGroups(o, 2), "");
     ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=none"}, &o, &err));
     EXPECT_EQ(CheckOptionalGroups(o, 0), "");

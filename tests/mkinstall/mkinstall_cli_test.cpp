@@ -263,8 +263,8 @@ TEST_F(MkinstallTest, BuildRefusesGroupSizesPastTheScriptsField) {
         std::string a = c.sizes;
         std::string b = a.substr(a.find(' ') + 1);
         a = a.substr(0, a.find(' '));
-        Write("big.mf", std::string("[file]\nname = A.DAT\nsize = ") + a + "\ncondition = " +
-                            c.condition + "\n[file]\nname = B.DAT\nsize = " + b +
+        Write("big.mf", std::string("[file]\nname = A.DAT\nsize = ") + a +
+                            "\ncondition = " + c.condition + "\n[file]\nname = B.DAT\nsize = " + b +
                             "\ncondition = " + c.condition + "\n");
         Outcome run = Mkinstall("build big.mf -o big");
         EXPECT_EQ(run.code, 1) << c.sizes << run.out;

@@ -603,10 +603,10 @@ std::string FormatManifest(const ScriptRoot& root, const ScriptString& source_di
 
     std::string out = "; install script manifest (mkinstall dump)\n";
     out += "; stored: version " + std::to_string(root.Version) + ", stamp " +
-           std::to_string(root.Stamp) + " (" + StampText(root.Stamp) + "), required size " + std::to_string(root.RequiredSize) +
-           ", optional sizes " + std::to_string(root.OptionalSize[0]) + " " +
-           std::to_string(root.OptionalSize[1]) + " " + std::to_string(root.OptionalSize[2]) +
-           " (the build sets these)\n";
+           std::to_string(root.Stamp) + " (" + StampText(root.Stamp) + "), required size " +
+           std::to_string(root.RequiredSize) + ", optional sizes " +
+           std::to_string(root.OptionalSize[0]) + " " + std::to_string(root.OptionalSize[1]) + " " +
+           std::to_string(root.OptionalSize[2]) + " (the build sets these)\n";
     WriteSection(&out, "setup", SetupFields(), m);
 
     root.Disks.ForEach([&](const ScriptDisk& d) {

@@ -106,7 +106,8 @@ bool OutputTree::Write(const std::string& path, const void* data, size_t size, b
         syncAt_.emplace(static_cast<unsigned long>(st.st_dev), folder);
     }
     const size_t slash = path.rfind('/');
-    const std::string temp = folder + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) +
+    const std::string temp = folder + "/." +
+                             path.substr(slash == std::string::npos ? 0 : slash + 1) +
                              ".mkinstall-" + std::to_string(::getpid());
     int fd;
     do {

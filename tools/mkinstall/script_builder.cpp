@@ -5,16 +5,16 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/dos/dos_path.h"
+#include "platform/files/atomic_file.h"
 #include "platform/szdd/szdd_compressor.h"
+#include "platform/szdd/szdd_name.h"
 #include "script/byte_channel.h"
 #include "script/compare_no_case.h"
 #include "script/ini_entry_list.h"
 #include "script/object_stream.h"
 #include "script/script_io.h"
 #include "script/script_types.h"
-#include "platform/dos/dos_path.h"
-#include "platform/files/atomic_file.h"
-#include "platform/szdd/szdd_name.h"
 #include "tools/mkinstall/first_disk.h"
 #include "tools/mkinstall/output_tree.h"
 
