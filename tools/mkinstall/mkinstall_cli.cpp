@@ -104,7 +104,7 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
         return Usage(err, "");
     }
     const std::string& command = args[0];
-    if (command == "--help" || command == "-h") {
+    if (command == "--help" || command == "-h" || command == "help") {
         out << kUsage << kHelp;
         return out.good() ? kExitOk : kExitRefused;
     }
@@ -145,9 +145,7 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
         }
         SourceDate date;
         if (!SourceDateFromEnvironment(&date, &why) ||
-            !BuildInstall(files[0], dir.empty() ? "." : dir, err, date, &why) ||
-            (!installer.empty() &&
-             !PlaceInstaller(dir.empty() ? "." : dir, installer, date, &why))) {
+            !BuildInstall(files[0], dir.empty() ? "." : dir, installer, err, date, &why)) {
             err << "mkinstall: " << why << "\n";
             return kExitRefused;
         }
