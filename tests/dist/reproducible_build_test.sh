@@ -52,19 +52,22 @@ b=$second/build/release/dist/disk
 [ -f "$a/DISK1/INSTALL.INF" ] && [ -f "$b/DISK1/SNIPVAUL.EX_" ] || {
   echo "FAIL: no distribution was made"; exit 1; }
 
+# Contents first (diffoscope shows how they differ), then names, modes,
+# sizes and dates.
+while IFS= read -r -d '' f; do
+  [ -f "$b/$f" ] || continue
+  if ! cmp -s "$a/$f" "$b/$f"; then
+    echo "FAIL: $f differs between the two builds; the first difference:"
+    diffoscope --no-progress "$a/$f" "$b/$f" 2>&1 | head -60 || true
+    exit 1
+  fi
+done < <(cd "$a" && find . -type f -print0 | LC_ALL=C sort -z)
 listing() { (cd "$1" && find . -printf '%p %y %m %s %T@\n' | LC_ALL=C sort); }
 if ! diff <(listing "$a") <(listing "$b") >"$work/listing.diff"; then
   echo "FAIL: the two trees differ in names, modes, sizes or dates:"
   cat "$work/listing.diff"
   exit 1
 fi
-while IFS= read -r -d '' f; do
-  if ! cmp -s "$a/$f" "$b/$f"; then
-    echo "FAIL: $f differs between the two builds; the first difference:"
-    diffoscope --no-progress --max-report-size 20000 "$a/$f" "$b/$f" | head -60 || true
-    exit 1
-  fi
-done < <(cd "$a" && find . -type f -print0 | LC_ALL=C sort -z)
 
 # The dates are the epoch's: the Stamp (in UTC) and every file's time.
 stamp=$(od -An -tu4 -j4 -N4 "$a/DISK1/INSTALL.INF" | tr -d ' ')

@@ -339,17 +339,6 @@ TEST_F(MkinstallTest, BuildRefusesNamesThatLeaveTheOutputFolderOrAreNot83) {
     EXPECT_FALSE(fs::exists(File("F.TX_")));
 }
 
-// The files of a built tree: path -> bytes.
-std::map<std::string, std::string> Tree(const std::string& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (e.is_regular_file()) {
-            files[fs::relative(e.path(), root).string()] = ReadFileBytes(e.path().string());
-        }
-    }
-    return files;
-}
-
 uint32_t StampOf(const std::string& script) {
     std::string b = ReadFileBytes(script);
     // Type id and Version come first.
@@ -373,7 +362,7 @@ TEST_F(MkinstallTest, SourceDateEpochIsTheStampAndTheDateOfEveryFileWritten) {
             .code,
         0);
     const auto one = Tree(File("one"));
-    EXPECT_EQ(one.size(), 5u);
+    EXPECT_EQ(one.size(), 8u);  // five files in three folders
     EXPECT_TRUE(one == Tree(File("two")));
     const uint32_t date = (2026 - 1980) * 512 + 12 * 32 + 25;
     const uint32_t time = 13 * 2048 + 14 * 32 + 16 / 2;
