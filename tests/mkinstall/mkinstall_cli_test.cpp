@@ -378,7 +378,8 @@ TEST_F(MkinstallTest, AMalformedSourceDateEpochRefusesTheBuild) {
     Write("src/F.TXT", "x");
     Write("app.mf", "[disk]\nid = DISK1\n[file]\nname = F.TX_\ndisk = DISK1\nfrom = src/F.TXT\n");
     for (const char* value : {"abc", "-5", "12x", " 12", "1.5", "99999999999999999999"}) {
-        Outcome run = Mkinstall("build app.mf -o out", std::string("SOURCE_DATE_EPOCH='") + value + "'");
+        Outcome run =
+            Mkinstall("build app.mf -o out", std::string("SOURCE_DATE_EPOCH='") + value + "'");
         EXPECT_EQ(run.code, 1) << value;
         EXPECT_NE(run.out.find(std::string("mkinstall: SOURCE_DATE_EPOCH '") + value + "'"),
                   std::string::npos)

@@ -9,8 +9,8 @@
 #include "platform/clock.h"
 
 struct SourceDate {
-    bool Set = false;    // false: dates are the wall clock's, as without the convention
-    int64_t Epoch = 0;   // seconds since 1970-01-01 00:00:00 UTC
+    bool Set = false;   // false: dates are the wall clock's, as without the convention
+    int64_t Epoch = 0;  // seconds since 1970-01-01 00:00:00 UTC
 };
 
 // Reads `value` (SOURCE_DATE_EPOCH's text, or null when it is not set) into
@@ -25,11 +25,11 @@ bool SourceDateFromEnvironment(SourceDate* date, std::string* err);
 // The time dates are written with: the epoch in UTC (so the time zone of the
 // build does not matter either), else the machine's local time.
 class SourceDateClock : public Clock {
-public:
+  public:
     explicit SourceDateClock(const SourceDate& date) : date_(date) {}
     LocalTime Now() override;
 
-private:
+  private:
     SourceDate date_;
     SystemClock system_;
 };

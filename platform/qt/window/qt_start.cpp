@@ -40,7 +40,8 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 }  // namespace
 
-QByteArray ChooseQtPlatform(const char* forced, const char* x11Display, const char* waylandDisplay) {
+QByteArray ChooseQtPlatform(const char* forced, const char* x11Display,
+                            const char* waylandDisplay) {
     auto set = [](const char* v) { return v != nullptr && v[0] != '\0'; };
     if (set(forced))
         return forced;
