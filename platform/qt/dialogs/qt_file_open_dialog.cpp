@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/qt/window/qt_owner.h"
+
 std::optional<std::string> QtFileOpenDialog::Run(std::string_view initialSpec) {
     QString spec =
         QString::fromUtf8(initialSpec.data(), static_cast<qsizetype>(initialSpec.size()));
@@ -26,6 +28,7 @@ std::optional<std::string> QtFileOpenDialog::Run(std::string_view initialSpec) {
     if (pattern != QStringLiteral("*"))
         filters << QStringLiteral("*");
     dialog.setNameFilters(filters);
+    const FocusBack back(parent_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     QStringList chosen = dialog.selectedFiles();
