@@ -75,6 +75,9 @@ std::vector<std::string> DiskSearch::Candidates(std::string_view diskId) const {
             const bool exactB = fs::path(b).filename() == diskId;
             return exactA != exactB ? exactA : a < b;
         });
+        if (siblings.empty()) {
+            siblings.push_back((parent / std::string(diskId)).string());  // looked for, not there
+        }
         for (std::string& s : siblings) {
             add(std::move(s));
         }
@@ -110,15 +113,10 @@ std::optional<std::string> DiskSearch::SourceFor(const ScriptDisk& disk, const S
     const std::string_view label =
         disk.DiskPrompt.Present() ? disk.DiskPrompt.View() : disk.DiskId.View();
     err_ << "install: the disk \"" << label << "\" (" << disk.DiskId.View() << ") is needed for "
-         << FileName(file) << ", which ";
-    if (folders.empty()) {
-        err_ << "no folder was found to look in for (give its folder with --disk=DIR)\n";
-        return std::nullopt;
-    }
-    err_ << "none of these folders holds:";
+         << FileName(file) << ", which none of these folders holds:";
     for (const std::string& folder : folders) {
         err_ << " " << folder;
     }
-    err_ << "\n";
+    err_ << (folders.empty() ? " (none)" : "") << "; give the disk's folder with --disk=DIR\n";
     return std::nullopt;
 }

@@ -30,7 +30,8 @@ class DiskSearch {
     // the disk's label, the file and every folder tried are on `err`.
     std::optional<std::string> SourceFor(const ScriptDisk& disk, const ScriptFile& file);
 
-    // The folders tried for `diskId`, in order, each once.
+    // The folders tried for `diskId`, in order, each once; the folder beside
+    // the first disk is among them also when it does not exist.
     std::vector<std::string> Candidates(std::string_view diskId) const;
 
   private:

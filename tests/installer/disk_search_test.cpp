@@ -32,9 +32,10 @@ TEST(DiskSearchTest, CandidatesBesideTheFirstDiskThenTheGivenFolders) {
     EXPECT_EQ(search.Candidates("DISK2"),
               (std::vector<std::string>{(root / "DISK2").string(), (root / "disk2").string(),
                                         (root / "other").string(), cwd + "/rel/x"}));
+    // No such folder: the one looked for is still named.
     EXPECT_EQ(search.Candidates("disk3"),
-              (std::vector<std::string>{(root / "other").string(), cwd + "/rel/x",
-                                        (root / "DISK2").string()}));
+              (std::vector<std::string>{(root / "disk3").string(), (root / "other").string(),
+                                        cwd + "/rel/x", (root / "DISK2").string()}));
 }
 
 // A folder is offered once per file: when the open still fails there, the
@@ -52,7 +53,8 @@ TEST(DiskSearchTest, OffersAFolderOncePerFile) {
     EXPECT_EQ(search.SourceFor(disk, file), std::optional<std::string>("D:\\"));
     EXPECT_EQ(search.SourceFor(disk, file), std::nullopt);
     EXPECT_NE(err.str().find("the disk \"Disk two\" (DISK2) is needed for SUB\\F.DAT, which none "
-                             "of these folders holds: /m/none /m/d2\n"),
+                             "of these folders holds: /m/none /m/d2; give the disk's folder "
+                             "with --disk=DIR\n"),
               std::string::npos)
         << err.str();
 }

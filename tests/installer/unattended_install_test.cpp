@@ -154,7 +154,8 @@ TEST_F(UnattendedInstallTest, FindsTheSecondDiskInAGivenFolderOrSaysWhatIsMissin
 
     err_.str("");
     EXPECT_EQ(Run({"--disk=/media/empty"}), kInstallNotComplete);
-    EXPECT_NE(err_.str().find("none of these folders holds: /media/empty\n"), std::string::npos)
+    EXPECT_NE(err_.str().find(" /media/empty; give the disk's folder with --disk=DIR\n"),
+              std::string::npos)
         << err_.str();
 
     err_.str("");
