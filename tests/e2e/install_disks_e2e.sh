@@ -6,7 +6,8 @@
 # folders tried; two unattended runs started together (100 rounds), each
 # writing its own key into one INI file: both complete, one after the other,
 # and no key is lost; a run that waits says so once; a windowed start while
-# an unattended run installs shows a box and raises nothing.
+# an unattended run installs shows a box and raises nothing; an unattended
+# run waits for a windowed one.
 # Usage: install_disks_e2e.sh MKINSTALL INSTALL_PROGRAM ARTIFACT_DIR
 set -euo pipefail
 
@@ -140,7 +141,7 @@ done
 fresh_c
 mkdir -p "$work/drive_c/WINDOWS"
 ini=$work/drive_c/WINDOWS/SHARED.INI
-rounds=100
+rounds=${E2E_ROUNDS:-100}
 waited=0
 for round in $(seq "$rounds"); do
   rm -f "$ini"
@@ -161,7 +162,7 @@ echo "note: $rounds rounds, every key kept; a run waited for the other in $waite
 
 # A run that finds another installing waits, says so once, then installs.
 rm -f "$ini"
-flock "$XDG_RUNTIME_DIR/install.lock" sleep 2 & holder=$!
+flock -o "$XDG_RUNTIME_DIR/install.lock" sleep 2 & holder=$!
 pids+=($holder)
 sleep 0.3
 "$work/prodA/DISK1/install" --unattended >/dev/null 2>"$work/err" </dev/null & a=$!
@@ -178,7 +179,7 @@ grep -q '^KeyA=' "$ini" || fail "the run that waited wrote no entry"
 # A windowed start while an unattended run installs: a box, no window
 # raised, nothing installed, exit status 2.
 e2e_xvfb
-flock "$XDG_RUNTIME_DIR/install.lock" sleep 60 & holder=$!
+flock -o "$XDG_RUNTIME_DIR/install.lock" sleep 60 & holder=$!
 pids+=($holder)
 sleep 0.3
 fresh_c
@@ -204,4 +205,39 @@ wait "$win" || code=$?
 err_has "install: another installation is running" "the windowed start"
 [ ! -e "$work/drive_c/PRODB" ] || fail "the windowed start installed"
 kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+
+# An unattended run while a windowed one is installing waits for it.
+fresh_c
+mkdir -p "$work/drive_c/WINDOWS"
+"$work/prodA/DISK1/install" >"$work/window.log" 2>&1 </dev/null & win=$!
+pids+=($win)
+target=""
+for _ in $(seq 200); do
+  target=$(xdotool search --onlyvisible --name '^Installing A$' 2>/dev/null | head -n1 || true)
+  [ -n "$target" ] && break
+  sleep 0.1
+done
+[ -n "$target" ] || fail "the windowed run showed no target dialog"
+"$work/prodB/DISK1/install" --unattended >/dev/null 2>"$work/err" </dev/null & b=$!
+sleep 1
+kill -0 "$b" 2>/dev/null || fail "the unattended run did not wait for the windowed one"
+err_has "install: another installation is running; waiting for it to end" "waiting for a window"
+[ ! -e "$work/drive_c/PRODB" ] || fail "the unattended run installed while the window ran"
+# Through the windowed run: the target, then the finish dialog.
+xdotool windowfocus --sync "$target" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Installing A$' 2>/dev/null | grep -qvx "$target" && break
+  sleep 0.1
+done
+finish=$(xdotool search --onlyvisible --name '^Installing A$' | grep -vx "$target" | head -n1 || true)
+[ -n "$finish" ] || fail "the windowed run showed no finish dialog"
+xdotool windowfocus --sync "$finish" 2>/dev/null || true
+xdotool key Return
+code=0; wait "$win" || code=$?
+[ "$code" = 0 ] || fail "the windowed run: exit status $code"
+codeB=0; wait "$b" || codeB=$?
+[ "$codeB" = 0 ] || fail "the unattended run after the window: exit status $codeB"
+grep -q '^KeyA=' "$ini" && grep -q '^KeyB=' "$ini" || fail "after the window: $(cat -v "$ini")"
 echo "PASS: two disks with and without --disk, concurrent runs; pictures in $artifacts"
