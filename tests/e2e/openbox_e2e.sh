@@ -136,7 +136,9 @@ finish=""
 for _ in $(seq 600); do
   for id in $(xdotool search --onlyvisible --name "$caption" 2>/dev/null || true); do
     case " $readme $question $opts $target $group " in *" $id "*) continue ;; esac
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    # The progress dialog may go between the search and this question.
+    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
+    eval "$geometry"
     [ $((WIDTH * 100)) -lt $((HEIGHT * 190)) ] && { finish=$id; break 2; }
   done
   sleep 0.05
