@@ -69,12 +69,12 @@ std::vector<std::string> DiskSearch::Candidates(std::string_view diskId) const {
             }
         }
         // The name spelled as the id first, then other spellings by name.
-        std::sort(siblings.begin(), siblings.end(), [diskId](const std::string& a,
-                                                              const std::string& b) {
-            const bool exactA = fs::path(a).filename() == diskId;
-            const bool exactB = fs::path(b).filename() == diskId;
-            return exactA != exactB ? exactA : a < b;
-        });
+        std::sort(siblings.begin(), siblings.end(),
+                  [diskId](const std::string& a, const std::string& b) {
+                      const bool exactA = fs::path(a).filename() == diskId;
+                      const bool exactB = fs::path(b).filename() == diskId;
+                      return exactA != exactB ? exactA : a < b;
+                  });
         if (siblings.empty()) {
             siblings.push_back((parent / std::string(diskId)).string());  // looked for, not there
         }

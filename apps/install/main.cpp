@@ -73,8 +73,8 @@ DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
 // An option of the unattended run: without --unattended it is a usage
 // error, which is told before a display is needed.
 bool IsUnattendedOption(const std::string& arg) {
-    for (const char* prefix : {"--target=", "--optional=", "--group=", "--finish=", "--log=",
-                               "--disk="}) {
+    for (const char* prefix :
+         {"--target=", "--optional=", "--group=", "--finish=", "--log=", "--disk="}) {
         if (arg.rfind(prefix, 0) == 0)
             return true;
     }

@@ -16,9 +16,9 @@ class RunLock {
     RunLock& operator=(const RunLock&) = delete;
 
     enum class Status {
-        kHeld,     // this process holds the lock
-        kBusy,     // another run holds it
-        kNoLock,   // no lock can be had here (no usable folder or file)
+        kHeld,    // this process holds the lock
+        kBusy,    // another run holds it
+        kNoLock,  // no lock can be had here (no usable folder or file)
     };
 
     // Takes the lock when it is free, without waiting.

@@ -30,8 +30,8 @@ TEST(ProfileLockTest, TwoProcessesKeepEveryEntry) {
             for (int i = 0; i < kRounds; ++i) {
                 // Both a section of their own and a shared one.
                 const std::string section = i % 2 == 0 ? "Shared" : "Own" + std::to_string(who);
-                ok = WritePrivateProfileString(section, "K" + std::to_string(who) + "_" +
-                                                            std::to_string(i),
+                ok = WritePrivateProfileString(section,
+                                               "K" + std::to_string(who) + "_" + std::to_string(i),
                                                std::to_string(i), ini) &&
                      ok;
             }

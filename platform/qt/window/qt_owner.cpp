@@ -31,8 +31,7 @@ FocusBack::~FocusBack() {
     // A modal window that is still open (this one ran inside it) keeps
     // the keyboard.
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != window_ && modal->isVisible() &&
-        !window_->isAncestorOf(modal))
+    if (modal != nullptr && modal != window_ && modal->isVisible() && !window_->isAncestorOf(modal))
         return;
     window_->activateWindow();
     if (focus_ != nullptr && focus_->window() == window_ && focus_->isEnabled() &&
