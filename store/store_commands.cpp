@@ -21,7 +21,7 @@ bool IsBlank(char c) {
 
 // The Subject suggested for a clipboard text: its first non-blank line,
 // without the line end, cut to width - 2 bytes (23 of a 25-byte Subject) on
-// a character boundary.
+// a character boundary, its control characters made blanks.
 void SuggestSubject(char* subject, size_t width, std::string_view text) {
     size_t start = 0;
     while (start < text.size() && IsBlank(text[start])) {
@@ -36,6 +36,12 @@ void SuggestSubject(char* subject, size_t width, std::string_view text) {
         }
     }
     CopyBounded(subject, width - 1, line);
+    // One line of text: a tab or a stray CR inside it becomes a blank.
+    for (char* c = subject; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == '\x7f') {
+            *c = ' ';
+        }
+    }
 }
 
 // The end of the whole, sound "CF_TEXT" record at `offset` of `file`, read
