@@ -250,13 +250,14 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
     if (!CanRead() || bytes.empty()) {
         return -1;
     }
-    const int64_t length = Length();
+    FlushWrites();
     const auto n = static_cast<int64_t>(bytes.size());
     int64_t start = std::max<int64_t>(from, 0);
     // Searched in the read cache itself, which a walk's next record read
     // then finds filled: a walk that steps from damage to damage reads each
     // byte of the file about once, however close together the steps are.
-    while (start + n <= length) {
+    // The end of the file is where a read comes back short.
+    for (;;) {
         int64_t cached_end = read_start_ + static_cast<int64_t>(read_buffer_.size());
         if (start < read_start_ || start + n > cached_end) {
             read_buffer_.resize(kChunk);
@@ -278,7 +279,6 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
         // Keep the last n - 1 bytes, so a match that straddles two chunks is seen.
         start = cached_end - (n - 1);
     }
-    return -1;
 }
 
 bool RawFile::CopyAttributesFrom(const RawFile& other) {
