@@ -536,7 +536,7 @@ void StoreCommands::ReportStore(StoreResult result) {
             Report(IDS_NOTONELINE);
             break;
         case StoreResult::kReplaced:
-            break;  // told before the attach's own messages
+            break;  // told with the attach's own messages
     }
 }
 
@@ -579,8 +579,9 @@ StoreCommands::StoreResult StoreCommands::WriteCurrentItem() {
         IndexFile.Close();
         Index.Clear();
         Detach();
-        Report(IDS_FILEREPLACED);
-        AttachDataFile(path.c_str(), Caption::kPostRefresh);
+        const bool attached =
+            AttachDataFile(path.c_str(), Caption::kPostRefresh) == AttachResult::kAttached;
+        Report(attached ? IDS_FILEREPLACED : IDS_REPLACEDUNUSABLE);
         return StoreResult::kReplaced;
     }
     if (Index.Find(CurrentItem.Subject) != -1) {

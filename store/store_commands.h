@@ -160,7 +160,8 @@ class StoreCommands {
     // so the data file is as it was. When the data file's path (or its
     // index's) no longer names the open file, nothing is written: the old
     // pair is closed without saving the index and the path attached anew
-    // (the attach posts its own messages), and kReplaced is answered.
+    // (the attach posts its own messages, then 16, or 19 when refused), and
+    // kReplaced is answered.
     template <size_t TextSize>
     StoreResult StoreItem(const BasicItemFields<TextSize>& fields) {
         CurrentItem.SetFields(fields);

@@ -34,6 +34,7 @@ constexpr uint16_t IDS_NODRIVE = 15;      // a DOS path on a drive the drive map
 constexpr uint16_t IDS_FILEREPLACED = 16;  // the data file was replaced while attached
 constexpr uint16_t IDS_INDEXUNUSABLE = 17;  // the index file can be neither opened nor made
 constexpr uint16_t IDS_NOTONELINE = 18;     // a single-line field holds a line break
+constexpr uint16_t IDS_REPLACEDUNUSABLE = 19;  // replaced by something that cannot be attached
 
 // The string table's text for `id`, or nullptr when it has none.
 constexpr const char* StringTableText(unsigned id) {
@@ -79,6 +80,9 @@ constexpr const char* StringTableText(unsigned id) {
                    "again.";
         case IDS_INDEXUNUSABLE:
             return "Sorry, the index file (NDX) of that data file cannot be opened or made.";
+        case IDS_REPLACEDUNUSABLE:
+            return "The data file was replaced or removed by another program, and what is at "
+                   "its path now cannot be attached. Nothing was stored.";
         case IDS_NOTONELINE:
             return "Sorry, Subject, Source, Author and Date must each be one line, without "
                    "control characters. Nothing was stored.";

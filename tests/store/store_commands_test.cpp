@@ -561,7 +561,7 @@ TEST_F(StoreCommandsTest, AStoreIntoAFileNoLongerAtItsPathWritesNothingAndAttach
              fs::remove(Path("n.CDF"));
              fs::create_directory(Path("n.CDF"));
          },
-         {16, 13},
+         {13, 19},
          {},
          false},
         {"index removed", [&] { fs::remove(Path("n.NDX")); }, {16}, {"first"}, true},
