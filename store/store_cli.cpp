@@ -145,8 +145,13 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
             err_ << "snipvault: cannot make " << failed << ": its folder does not exist\n";
             return false;
         case StoreCommands::AttachResult::kIsDirectory:
-            err_ << "snipvault: " << (error != 0 ? failed : name)
-                 << " is a directory; name a data file\n";
+            if (failed != dataPath_) {
+                err_ << "snipvault: " << failed << " is a directory, not the index of "
+                     << dataPath_ << "; nothing was made\n";
+            } else {
+                err_ << "snipvault: " << (error != 0 ? failed : name)
+                     << " is a directory; name a data file\n";
+            }
             return false;
         case StoreCommands::AttachResult::kNoDrive:
             err_ << "snipvault: the drive of " << name
