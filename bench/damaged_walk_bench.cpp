@@ -34,9 +34,12 @@ std::string Record(const std::string& subject, const std::string& text, int skew
         PutLe32(reinterpret_cast<unsigned char*>(b.data()), static_cast<uint32_t>(s.size() + 1));
         return b + s + '\0';
     };
-    const std::string body = block(subject) + block("bench") + block("") + block("07/03/95") +
-                             block(text);
-    std::string head("\x08" "CF_TEXT\0", 9);
+    const std::string body =
+        block(subject) + block("bench") + block("") + block("07/03/95") + block(text);
+    std::string head(
+        "\x08"
+        "CF_TEXT\0",
+        9);
     std::string size(4, '\0');
     PutLe32(reinterpret_cast<unsigned char*>(size.data()),
             static_cast<uint32_t>(static_cast<int>(body.size()) + skew));
@@ -60,7 +63,11 @@ const fs::path& Vaults() {
         // Header records (length byte, "CF_TEXT", NUL, a size) and nothing else.
         std::string bare;
         while (bare.size() < sound2.size()) {
-            bare += std::string("\x08" "CF_TEXT\0" "\x40\0\0\0", 13);
+            bare += std::string(
+                "\x08"
+                "CF_TEXT\0"
+                "\x40\0\0\0",
+                13);
         }
         bare.resize(sound2.size());
         WriteFileBytes(dir.File("BareHeaders2MB.CDF"), bare);
@@ -97,10 +104,18 @@ void Walk(benchmark::State& state, const char* name, bool sound) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(path + ".CDF"));
 }
 
-void BM_Sound2MB(benchmark::State& s) { Walk(s, "Sound2MB", true); }
-void BM_BareHeaders2MB(benchmark::State& s) { Walk(s, "BareHeaders2MB", false); }
-void BM_Sound32767(benchmark::State& s) { Walk(s, "Sound32767", true); }
-void BM_WrongSize32767(benchmark::State& s) { Walk(s, "WrongSize32767", false); }
+void BM_Sound2MB(benchmark::State& s) {
+    Walk(s, "Sound2MB", true);
+}
+void BM_BareHeaders2MB(benchmark::State& s) {
+    Walk(s, "BareHeaders2MB", false);
+}
+void BM_Sound32767(benchmark::State& s) {
+    Walk(s, "Sound32767", true);
+}
+void BM_WrongSize32767(benchmark::State& s) {
+    Walk(s, "WrongSize32767", false);
+}
 BENCHMARK(BM_Sound2MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareHeaders2MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sound32767)->Unit(benchmark::kMillisecond);

@@ -130,9 +130,9 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
     const std::string failed = store_.FailedPath().empty() ? dataPath_ : store_.FailedPath();
     // The one way an open finds a name taken that is no file: a link to nothing.
     const std::string reason =
-        error == EEXIST   ? std::string(": it is a symbolic link to a file that does not exist")
-        : error != 0 ? std::string(": ") + std::strerror(error)
-                     : "";
+        error == EEXIST ? std::string(": it is a symbolic link to a file that does not exist")
+        : error != 0    ? std::string(": ") + std::strerror(error)
+                        : "";
     switch (result) {
         case StoreCommands::AttachResult::kAttached:
             TellDamage();
@@ -146,8 +146,8 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
             return false;
         case StoreCommands::AttachResult::kIsDirectory:
             if (failed != dataPath_) {
-                err_ << "snipvault: " << failed << " is a directory, not the index of "
-                     << dataPath_ << "; nothing was made\n";
+                err_ << "snipvault: " << failed << " is a directory, not the index of " << dataPath_
+                     << "; nothing was made\n";
             } else {
                 err_ << "snipvault: " << (error != 0 ? failed : name)
                      << " is a directory; name a data file\n";

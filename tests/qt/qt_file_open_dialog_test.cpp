@@ -65,8 +65,8 @@ TEST(QtFileOpenDialogTest, EveryColumnFitsItsContent) {
         auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(tree, nullptr);
         // The folder is read in the background; the columns follow it.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return tree->model()->rowCount(tree->rootIndex()) == 2; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) == 2; }, 5000));
         QTest::qWait(200);
         QHeaderView* header = tree->header();
         const QAbstractItemView* view = tree;

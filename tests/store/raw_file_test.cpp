@@ -338,7 +338,10 @@ TEST(RawFileSearch, FindBytesSeesEveryMatchAndOnlyThose) {
     constexpr int64_t kChunk = 64 * 1024;
     std::string bytes(3 * kChunk, '.');
     const int64_t at[] = {0, 100, kChunk - 4, 2 * kChunk - 1, 3 * kChunk - 9};
-    const std::string_view needle("\x08" "CF_TEXT\0", 9);
+    const std::string_view needle(
+        "\x08"
+        "CF_TEXT\0",
+        9);
     for (int64_t a : at) {
         bytes.replace(static_cast<size_t>(a), needle.size(), needle);
     }

@@ -313,8 +313,9 @@ TEST_F(StoreCliTest, AnIndexThatCannotBeOpenedIsNamedAndLeavesNoDataFileBehind) 
     };
     const Case cases[] = {
         {"m", Path("m.NDX") + " is a directory"},
-        {"t", "cannot open " + Path("t.NDX") + ": it is a symbolic link to a file that does "
-              "not exist"},
+        {"t", "cannot open " + Path("t.NDX") +
+                  ": it is a symbolic link to a file that does "
+                  "not exist"},
     };
     for (const Case& c : cases) {
         Outcome r = Run({"--store", Path(c.Name), "--subject", "s"}, "x");
@@ -393,7 +394,9 @@ TEST_F(StoreCliTest, ATerminalSeesControlCharactersInSubjectsEscaped) {
         // characters in a Subject.
         RawFile data((f + ".CDF").c_str());
         ItemFields fields = {};
-        strcpy(fields.Subject, "red\x1b[31m \\ \xc2\x9b" "2J \xe9t\xc3\xa9");
+        strcpy(fields.Subject,
+               "red\x1b[31m \\ \xc2\x9b"
+               "2J \xe9t\xc3\xa9");
         TextItem item;
         item.SetFields(fields);
         ASSERT_EQ(item.Write(data), 0);

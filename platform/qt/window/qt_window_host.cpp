@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <algorithm>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
