@@ -123,6 +123,8 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
     PathParts parts(store_.ResolveDataPath(name, &resolved) ? resolved.c_str() : name.c_str());
     parts.SetExtension("CDF");
     dataPath_ = parts.FullPath;
+    parts.SetExtension("NDX");
+    const std::string indexPath = parts.FullPath;
     const StoreCommands::AttachResult result =
         store_.AttachDataFile(name.c_str(), StoreCommands::Caption::kCallerSets, mode);
     const int error = store_.LastOpenError();
@@ -145,7 +147,7 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
             err_ << "snipvault: cannot make " << failed << ": its folder does not exist\n";
             return false;
         case StoreCommands::AttachResult::kIsDirectory:
-            if (failed != dataPath_) {
+            if (failed == indexPath) {
                 err_ << "snipvault: " << failed << " is a directory, not the index of " << dataPath_
                      << "; nothing was made\n";
             } else {

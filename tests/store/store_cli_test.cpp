@@ -281,7 +281,7 @@ TEST_F(StoreCliTest, PathsThatCannotNameADataFileAreRefusedAndNothingIsMade) {
         const char* Says;
     };
     const Case cases[] = {
-        {{"--store", Path("folder"), "--subject", "s"}, "is a directory"},
+        {{"--store", Path("folder"), "--subject", "s"}, "folder is a directory; name a data file"},
         {{"--store", Path("folder") + "/", "--subject", "s"}, "is a directory"},
         {{"--list", Path("folder")}, "is a directory"},
         {{"--store", tooLong, "--subject", "s"}, "too long"},
