@@ -227,12 +227,24 @@ bool SetError(std::string* err, const std::string& what) {
 }
 
 // Reads the whole file; false when it does not exist or cannot be read.
+// Only a regular file is read: the open does not wait on a FIFO or a
+// device, and anything else is refused (EINVAL, EISDIR).
 bool ReadWhole(const std::string& path, std::string* out, int* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         *error = errno;
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     out->clear();
     char buf[8192];
     for (;;) {

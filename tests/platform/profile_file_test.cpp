@@ -262,6 +262,15 @@ TEST(ProfileFileTest, WriteFailuresChangeNothing) {
     EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", "", &err));
     // A directory in the file's place cannot be read as a profile.
     EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", dir.path().string(), &err));
+
+    // A FIFO is neither waited on nor replaced; reading it gives the default.
+    const std::string fifo = dir.File("PIPE.INI");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", fifo, &err));
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "none", 80, fifo), "none");
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
