@@ -213,7 +213,8 @@ void CopyProgressDialog::Install(DialogControls& dialog, DosOutputFile& out) {
                         "cannot write " + Describe(destPath_) + ": " + out.FailureReason());
         return;
     }
-    if (services_.Log != nullptr && logged_.insert(out.LinuxPath()).second) {
+    if (services_.Log != nullptr && services_.Log->Records() &&
+        logged_.insert(out.LinuxPath()).second) {
         services_.Log->Record("file " + CanonicalPath(destPath_) + " " + out.LinuxPath());
     }
 }

@@ -30,6 +30,7 @@ class FileInstallLog : public InstallLog {
             out_ << line << '\n' << std::flush;
         }
     }
+    bool Records() const override { return out_.is_open(); }
     void Problem(std::string_view text) override {
         err_ << "install: " << text << '\n';
         InstallLog::Problem(text);

@@ -505,11 +505,16 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
 }
 
 bool PosixDosEnvironment::SameFile(std::string_view dos_path, std::string_view other) const {
+    // `other` first: a name the map has just seen missing (a new file, as
+    // most of a copy's destinations are) needs no more look.
+    DriveMap::Seen seen = DriveMap::Seen::kNothing;
+    int err = 0;
+    const std::string second = Map(other, &err, &seen);
     struct stat a {};
     struct stat b {};
-    int err = 0;
-    return !StatMapped(dos_path, &a, &err).empty() && !StatMapped(other, &b, &err).empty() &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return !second.empty() && seen != DriveMap::Seen::kMissing && stat(second.c_str(), &b) == 0 &&
+           !StatMapped(dos_path, &a, &err).empty() && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {
