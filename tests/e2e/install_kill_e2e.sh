@@ -54,10 +54,10 @@ make_version() {
   for i in 1 2 3 4; do
     name=BIG$i.DAT
     if [ $(( i % 2 )) = 1 ]; then
-      head -c $(( 600000 + i * 100000 + v * 7000 )) /dev/urandom | base64 >"$src/$name"
+      head -c $(( 250000 + i * 50000 + v * 7000 )) /dev/urandom | base64 >"$src/$name"
       printf '[file]\nname = BIG%s.DA_\ndisk = DISK1\nfrom = src%s/%s\n\n' "$i" "$v" "$name" >>"$work/v$v.mf"
     else
-      head -c $(( 900000 + i * 100000 + v * 7000 )) /dev/urandom >"$src/$name"
+      head -c $(( 400000 + i * 50000 + v * 7000 )) /dev/urandom >"$src/$name"
       printf '[file]\nname = %s\ndisk = DISK1\nfrom = src%s/%s\ncompress = no\n\n' "$name" "$v" "$name" \
         >>"$work/v$v.mf"
     fi

@@ -187,21 +187,25 @@ TEST_F(CopyEngineTest, CopiesTheChosenFilesDiskByDiskInListOrder) {
 }
 
 TEST_F(CopyEngineTest, TheLogNamesWhatWasWrittenOnceAndCanonically) {
-    // Two script entries for one file (names differ in case), one with ".."
-    // in its folder; an existing file keeps its name's case.
-    ASSERT_TRUE(dos.AddFile(Dest("Case.Txt"), "old"));
-    AddFile("case.txt", "DISK1");
-    AddFile("CASE.TXT", "DISK1");
+    // Two script entries for one existing file (a plain X.TXT and an x.tx_
+    // that expands to x.txt, in folders that differ in case), and one with
+    // ".." in its folder.
+    ASSERT_TRUE(dos.AddFile(Dest("Sub\\X.Txt"), "old"));
+    AddFile("X.TXT", "DISK1").DestSubdir = "sub";
+    AddFile("x.tx_", "DISK1").DestSubdir = "SUB";
     AddFile("UP.TXT", "DISK1").DestSubdir = "sub\\..\\data";
-    Source("CASE.TXT", "new");  // on the disk too, one file serves both names
-    files["case.txt"]->Size = 3;
+    const std::string text = Pattern(3000);
+    Source("X.TXT", text);
+    Source("x.tx_", MsCompress(text, 'T'));
+    files["x.tx_"]->Size = 3000;
     Source("UP.TXT", "up");
     EXPECT_TRUE(Run());
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Case.Txt", "data", "sub"}));
-    EXPECT_EQ(dos.Contents(Dest("case.txt")), "new");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"data", "Sub"}));
+    EXPECT_EQ(Names("C:\\SNIPVAUL\\SUB"), std::vector<std::string>{"X.Txt"});
+    EXPECT_EQ(dos.Contents(Dest("SUB\\X.TXT")), text);
     EXPECT_EQ(log.Lines, (std::vector<std::string>{
-                             "file C:\\SNIPVAUL\\CASE.TXT /dos/c/SNIPVAUL/Case.Txt",
-                             "file C:\\SNIPVAUL\\DATA\\UP.TXT /dos/c/SNIPVAUL/data/UP.TXT"}));
+                             "file C:\\SNIPVAUL\\DATA\\UP.TXT /dos/c/SNIPVAUL/data/UP.TXT",
+                             "file C:\\SNIPVAUL\\SUB\\X.TXT /dos/c/SNIPVAUL/Sub/X.Txt"}));
 }
 
 TEST_F(CopyEngineTest, AnExistingFileIsOverwrittenAReadOnlyOneStopsTheCopy) {
