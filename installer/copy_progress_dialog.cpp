@@ -153,10 +153,10 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
         chunkRead_ = source->Read(copyBuffer_.data(), copyBuffer_.size());
         if (chunkRead_ < 0) {
             const std::string& failed = sourceBlocks_->FailureReason();
-            ReportDiskError(dialog, chunkRead_,
-                            "cannot read " + Describe(sourcePath_) + ": " +
-                                (failed.empty() ? "the compressed data is damaged or cut short"
-                                                : failed));
+            ReportDiskError(
+                dialog, chunkRead_,
+                "cannot read " + Describe(sourcePath_) + ": " +
+                    (failed.empty() ? "the compressed data is damaged or cut short" : failed));
             break;
         }
         if (chunkRead_ == 0) {
@@ -164,9 +164,9 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
         }
         fileBytes_ += chunkRead_;
         if (!dest.Write(copyBuffer_.data(), static_cast<size_t>(chunkRead_))) {
-            ReportDiskError(dialog, static_cast<int32_t>(dest.ShortCount()),
-                            "cannot write " + Describe(destPath_) + ": " +
-                                dest.File().FailureReason());
+            ReportDiskError(
+                dialog, static_cast<int32_t>(dest.ShortCount()),
+                "cannot write " + Describe(destPath_) + ": " + dest.File().FailureReason());
         }
         UpdateProgress(dialog);
     }
@@ -176,8 +176,7 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     // any other, unless one was reported for this file already.
     if (!dest.Flush() && (copyState_ == 0 || copyState_ == kCancelled)) {
         ReportDiskError(dialog, static_cast<int32_t>(dest.ShortCount()),
-                        "cannot write " + Describe(destPath_) + ": " +
-                            dest.File().FailureReason());
+                        "cannot write " + Describe(destPath_) + ": " + dest.File().FailureReason());
     }
     if (copyState_ == 0 && fileBytes_ != file.Size) {
         ReportDamaged(dialog, file, fileBytes_);
@@ -247,9 +246,8 @@ void CopyProgressDialog::ReportDamaged(DialogControls& dialog, const ScriptFile&
         services_.Log->Problem(Describe(sourcePath_) + ": expands to " + std::to_string(bytes) +
                                " bytes, the script gives " + std::to_string(file.Size));
     }
-    const std::string text =
-        FormatText("The file %s on your installation disk is damaged.", {file.SourceName.View()},
-                   kMessageMax);
+    const std::string text = FormatText("The file %s on your installation disk is damaged.",
+                                        {file.SourceName.View()}, kMessageMax);
     services_.Boxes.Beep(MB_ICONSTOP);
     services_.Boxes.Show(&dialog, text, Script().MessageCaption.View(), MB_ICONSTOP);
 }

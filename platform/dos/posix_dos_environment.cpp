@@ -253,7 +253,8 @@ void RemoveStaleTemporaries(const std::string& dir) {
     }
     const int dfd = dirfd(d);
     for (const std::string& name : names) {
-        int fd = openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        int fd =
+            openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {
             continue;
         }
@@ -513,8 +514,7 @@ bool PosixDosEnvironment::SameFile(std::string_view dos_path, std::string_view o
     struct stat a {};
     struct stat b {};
     return !second.empty() && seen != DriveMap::Seen::kMissing && stat(second.c_str(), &b) == 0 &&
-           !StatMapped(dos_path, &a, &err).empty() && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+           !StatMapped(dos_path, &a, &err).empty() && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {

@@ -474,8 +474,9 @@ TEST_F(CopyEngineTest, ADestinationThatWouldBeCutIsNeverWritten) {
     };
     const Case cases[] = {
         {"a 75-byte target", "C:\\" + std::string(72, 'T') + "\\", "SNIPVAUL.EXE", 0,
-         "error the destination C:\\" + std::string(72, 'T') + "\\SNIPVAUL.EXE is longer than 79 "
-         "bytes"},
+         "error the destination C:\\" + std::string(72, 'T') +
+             "\\SNIPVAUL.EXE is longer than 79 "
+             "bytes"},
         {"a name of 13 bytes", "C:\\SNIPVAUL\\", "README-FIRST.TXT", 0,
          "error A:\\README-FIRST.TXT (/dos/a/README-FIRST.TXT): the name it expands to, "
          "README-FIRST.TXT, is longer than 12 bytes"},

@@ -69,9 +69,7 @@ class DosEnvironmentContract : public testing::Test {
         return file->Commit(&err) ? 0 : err;
     }
     // The names in the folder `dos_dir`, temporaries included.
-    std::set<std::string> Names(const std::string& dos_dir) {
-        return harness_.Names(dos_dir);
-    }
+    std::set<std::string> Names(const std::string& dos_dir) { return harness_.Names(dos_dir); }
     // The expanded bytes of `path` through an SzddReader, or "<error N>".
     std::string Get(const std::string& path) {
         int err = 0;

@@ -37,7 +37,7 @@ TEST_F(MemoryDosEnvironmentTest, AFullDriveGivesAShortWrite) {
     EXPECT_EQ(env.FreeSpace('C'), 0);
     file.reset();
     EXPECT_FALSE(env.Exists("C:\\FULL.DAT"));  // never put in place
-    EXPECT_EQ(env.FreeSpace('C'), 10);           // the temporary's space came back
+    EXPECT_EQ(env.FreeSpace('C'), 10);         // the temporary's space came back
     // A replacement needs room beside the old file, which gives its space
     // back once the new one is in place.
     EXPECT_EQ(Write("C:\\FULL.DAT", 4), 4u);

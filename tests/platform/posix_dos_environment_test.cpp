@@ -300,8 +300,8 @@ TEST_F(PosixDosEnvironmentTest, TemporariesAreHiddenAndAKilledCopysGoAtTheNextCr
     for (const auto& e : fs::directory_iterator(d))
         names.insert(e.path().filename().string());
     EXPECT_FALSE(names.count(".OLD.TXT.install-abc123"));
-    for (const char* kept : {".RUN.TXT.install-Zz09Qq", ".hidden", "X.TXT.install-abc123",
-                             ".X.TXT.install-abc"})
+    for (const char* kept :
+         {".RUN.TXT.install-Zz09Qq", ".hidden", "X.TXT.install-abc123", ".X.TXT.install-abc"})
         EXPECT_TRUE(names.count(kept)) << kept;
     std::string temp;
     for (const std::string& n : names)

@@ -85,8 +85,8 @@ std::string ReasonOf(int code) {
 // takes bytes and Commit fails.
 class MemoryDosEnvironment::OutputFile : public DosOutputFile {
   public:
-    OutputFile(std::weak_ptr<MemoryDosEnvironment*> env, std::string dos_path,
-               std::string temp_key, std::string linux_path, std::shared_ptr<std::string> bytes,
+    OutputFile(std::weak_ptr<MemoryDosEnvironment*> env, std::string dos_path, std::string temp_key,
+               std::string linux_path, std::shared_ptr<std::string> bytes,
                std::shared_ptr<int64_t> free, const Faults& faults, DosDateTime now,
                std::shared_ptr<int> count)
         : env_(std::move(env)),
