@@ -82,8 +82,12 @@ std::unique_ptr<SzddReader> CopyProgressDialog::OpenSource(DialogControls& dialo
                                   file.SourceName);
         // A path that had to be cut could name another file: it is not
         // opened, as if the disk lacked the file.
-        const bool cut = sourcePath_ != ResolvePath(services_.Context, kUncut, kSourceDirKind,
-                                                    file.SourceSubdir, file.SourceName);
+        const std::string full = ResolvePath(services_.Context, kUncut, kSourceDirKind,
+                                             file.SourceSubdir, file.SourceName);
+        const bool cut = sourcePath_ != full;
+        if (cut && services_.Log != nullptr) {
+            services_.Log->Problem("the source " + full + " is longer than 79 bytes");
+        }
         int error = kDosOk;
         std::unique_ptr<SzddSource> source =
             cut ? nullptr : services_.Dos.OpenForReading(sourcePath_, &error);

@@ -515,6 +515,8 @@ TEST_F(CopyEngineTest, ASourcePathThatWouldBeCutIsNotOpened) {
     EXPECT_EQ(stop, CopyProgressDialog::kGivenUp);
     EXPECT_EQ(Runs("NEWDSK"), 1);
     EXPECT_EQ(Names("C:\\"), std::vector<std::string>{"WINDOWS"});
+    EXPECT_EQ(log.Lines, std::vector<std::string>{"error the source " + context.SourceDir.Str() +
+                                                  "A.TXT is longer than 79 bytes"});
 }
 
 TEST_F(CopyEngineTest, AFileCopiedOntoItselfIsADiskErrorAndStaysWhole) {
