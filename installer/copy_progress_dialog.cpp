@@ -96,7 +96,7 @@ std::unique_ptr<SzddReader> CopyProgressDialog::OpenSource(DialogControls& dialo
             sourceBlocks_ = blocks.get();
             return std::make_unique<SzddReader>(std::move(blocks), &expandBuffers_);
         }
-        DiskPromptDialog prompt(services_, &dialog, disk);
+        DiskPromptDialog prompt(services_, &dialog, disk, file);
         const int result = prompt.Execute();
         copyState_ = static_cast<int16_t>(result == 1 ? 0 : result);
     }
