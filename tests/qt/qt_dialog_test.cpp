@@ -230,6 +230,8 @@ TEST(QtDialogTest, ReadListKeysStartAtAnEndAndEnterTakesTheEntry) {
         {{Qt::Key_Down, Qt::Key_Down}, "b"},
         {{Qt::Key_Up, Qt::Key_Up}, "b"},
         {{Qt::Key_Down, Qt::Key_Home}, "a"},
+        // Space takes the entry the view made current.
+        {{Qt::Key_Space}, "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Taken);

@@ -160,8 +160,9 @@ void QtListBox::Flush() {
     QSignalBlocker block(this);
     QSignalBlocker blockSelection(selectionModel());
     model_.Replace(std::move(rows));
-    setCurrentIndex(QModelIndex());
-    clearSelection();
+    // Nothing current and nothing selected, as after a reset, so the view
+    // still makes its first entry current when it takes the focus.
+    selectionModel()->clear();
 }
 
 int QtListBox::Count() const {
