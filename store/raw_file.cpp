@@ -75,7 +75,7 @@ void RawFile::Release() {
     read_only_ = false;
     created_ = false;
     write_buffer_.clear();
-    read_buffer_.clear();
+    read_length_ = 0;
 }
 
 void RawFile::Close() {
@@ -112,7 +112,7 @@ void RawFile::Recreate() {
     if (HoldsLock()) {
         // The old content goes only while the lock is ours.
         write_buffer_.clear();
-        read_buffer_.clear();
+        read_length_ = 0;
         if (!io_->Truncate(Handle_, 0)) {
             write_failed_ = true;
         }
@@ -138,7 +138,7 @@ void RawFile::Write(const void* data, int64_t count) {
     if (!HoldsLock() || count <= 0) {
         return;
     }
-    read_buffer_.clear();
+    read_length_ = 0;
     if (!write_buffer_.empty() &&
         Position_ != write_start_ + static_cast<int64_t>(write_buffer_.size())) {
         FlushWrites();
@@ -162,10 +162,10 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
     char* out = static_cast<char*>(buffer);
     int64_t done = 0;
     while (done < count) {
-        int64_t cached_end = read_start_ + static_cast<int64_t>(read_buffer_.size());
+        int64_t cached_end = read_start_ + static_cast<int64_t>(read_length_);
         if (Position_ >= read_start_ && Position_ < cached_end) {
             int64_t n = std::min(count - done, cached_end - Position_);
-            std::memcpy(out + done, read_buffer_.data() + (Position_ - read_start_),
+            std::memcpy(out + done, read_buffer_.get() + (Position_ - read_start_),
                         static_cast<size_t>(n));
             done += n;
             Position_ += n;
@@ -182,10 +182,12 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
             Position_ += n;
             continue;
         }
-        read_buffer_.resize(kChunk);
-        int64_t n = io_->ReadAt(Handle_, Position_, read_buffer_.data(), kChunk);
+        if (!read_buffer_) {
+            read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+        }
+        int64_t n = io_->ReadAt(Handle_, Position_, read_buffer_.get(), kChunk);
         read_start_ = Position_;
-        read_buffer_.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
+        read_length_ = static_cast<size_t>(std::max<int64_t>(n, 0));
         if (n <= 0) {
             read_failed_ = read_failed_ || n < 0;
             break;
@@ -211,7 +213,7 @@ bool RawFile::CutTo(int64_t length) {
         return false;
     }
     write_buffer_.clear();
-    read_buffer_.clear();
+    read_length_ = 0;
     bool ok = io_->Truncate(Handle_, length) && io_->Sync(Handle_);
     write_failed_ = false;
     Position_ = std::min(Position_, length);
