@@ -71,6 +71,13 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     main.SetEvents(&window);
     pump.AddQueue(queue, window);
     main.Create("Install");
+    if (window.ScriptLoaded()) {
+        if (std::string why = CheckOptionalGroups(options, context.Script->OptionalGroupCount);
+            !why.empty()) {
+            parts.Err << "install: " << why << "\n";
+            return kInstallUsage;
+        }
+    }
     // Until every window's queue is empty: after the main window has gone,
     // the menu server still carries out the last command sent to it.
     while (pump.PumpMessages()) {
@@ -89,5 +96,6 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
         parts.Err << "install: the script asks no group name: --group and --no-group have no "
                      "effect\n";
     }
-    return window.Completed() ? kInstallComplete : kInstallNotComplete;
+    return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
+                                                               : kInstallNotComplete;
 }

@@ -31,7 +31,8 @@ const char* const kInstallHelp =
     "  --help               show this text\n"
     "\n"
     "Exit status: 0 installation complete, 1 script not loaded, 2 installation\n"
-    "not completed (a step cancelled or refused, a disk error), 64 usage error.\n"
+    "not completed (a step cancelled or refused, a disk error), 64 usage error;\n"
+    "a run in a window ends with the same statuses.\n"
     "\n"
     "INSTALL_NO_RESTART=1 in the environment turns logging out and restarting\n"
     "into a message.\n";
@@ -97,8 +98,13 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
                 *err = "--optional takes a list of 1, 2 and 3 such as 1,3, or none";
                 return false;
             }
+            o.OptionalGiven = true;
             unattendedOnly = true;
         } else if (Value(arg, "--group=", &value)) {
+            if (value.find_first_not_of(" \t") == std::string::npos) {
+                *err = "--group needs a name";
+                return false;
+            }
             o.Group = value;
             unattendedOnly = true;
         } else if (arg == "--no-group") {
@@ -139,4 +145,19 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
     }
     *out = std::move(o);
     return true;
+}
+
+std::string CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount) {
+    if (!options.OptionalGiven) {
+        return std::string();
+    }
+    const int count = optionalGroupCount < 0 ? 0 : optionalGroupCount;
+    for (int k = 1; k <= 3; ++k) {
+        if (options.Optional[static_cast<size_t>(k - 1)] && k > count) {
+            return "--optional names group " + std::to_string(k) + ", but the script has " +
+                   std::to_string(count > 3 ? 3 : count) + " optional group" +
+                   (count == 1 ? "" : "s");
+        }
+    }
+    return std::string();
 }

@@ -24,6 +24,7 @@ struct InstallOptions {
     std::optional<std::string> Target;
     // Optional groups 1 to 3 answered "Yes"; all of them unless given.
     std::array<bool, 3> Optional{true, true, true};
+    bool OptionalGiven = false;  // --optional was on the command line
     // A new name for the first group; none: the script's own.
     std::optional<std::string> Group;
     bool NoGroup = false;  // decline the groups
@@ -38,6 +39,10 @@ struct InstallOptions {
 // --unattended, a malformed value, a second script.
 bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* out,
                          std::string* err);
+
+// Why --optional cannot be answered by a script with `optionalGroupCount`
+// optional groups (it names a group the script does not have), or "".
+std::string CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount);
 
 // The text of --help.
 extern const char* const kInstallHelp;

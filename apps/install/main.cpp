@@ -58,8 +58,10 @@ std::string ScriptPath(const DosEnvironment& dos, const std::string& argument) {
 DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
     XdgBaseDirs dirs;
     std::string err;
-    if (!XdgBaseDirsFromEnvironment(&dirs, &err))
-        std::cerr << "install: " << err << "\n";
+    if (!XdgBaseDirsFromEnvironment(&dirs, &err)) {
+        std::cerr << "install: " << err << ": no menu group or entry can be made\n";
+        dirs = XdgBaseDirs();
+    }
     return DesktopMenuProgman(dirs, [&dos](std::string_view path) { return dos.LinuxPath(path); });
 }
 
@@ -80,8 +82,16 @@ bool TellInsteadOfRestart() {
 
 // What both runs install with: this machine's drive map, its desktop menu,
 // and the finish step's programs and session.
+// Says once when there is no drive map to install into.
+std::unique_ptr<PosixDosEnvironment> DrivesOfThisProcess() {
+    if (DriveMap::DevicesFromEnvironment().empty())
+        std::cerr << "install: there is no drive map ($DOSDEVICES, $XDG_DATA_HOME and $HOME are "
+                     "not set): only the installer's own folder is a drive\n";
+    return PosixDosEnvironment::ForThisProcess();
+}
+
 struct ThisMachine {
-    std::unique_ptr<PosixDosEnvironment> Dos = PosixDosEnvironment::ForThisProcess();
+    std::unique_ptr<PosixDosEnvironment> Dos = DrivesOfThisProcess();
     PosixProgramRunner Programs;
     QtSessionControl Session;
     FinishActions Finish{Programs, Session, TellInsteadOfRestart()};
@@ -187,8 +197,10 @@ int main(int argc, char** argv) {
     main.Create("Install");
     if (!window.ScriptLoaded())
         return kInstallNoScript;
-    if (main.IsClosed())
-        return 0;
-    QApplication::exec();
-    return 0;
+    // The same statuses as unattended: complete, or not (cancelled, refused,
+    // failed, or closed before the sequence ran).
+    if (!main.IsClosed())
+        QApplication::exec();
+    return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
+                                                               : kInstallNotComplete;
 }

@@ -41,7 +41,7 @@ class ProfileText {
   private:
     struct Line {
         std::string Text;  // without its line end
-        std::string End;   // "\r\n", "\n" or "" (the last line)
+        std::string End;   // "\r\n", "\n", a lone "\r" or "" (the last line)
     };
 
     std::string NewLineEnd() const;
@@ -50,8 +50,8 @@ class ProfileText {
 };
 
 // The value of `key` in `section` of the profile file at `path`, or `def`
-// when the file, section or key is missing; at most size - 1 bytes, cut on a
-// character boundary ("" for size 0).
+// without its trailing blanks when the file, section or key is missing; at
+// most size - 1 bytes, cut on a character boundary ("" for size 0).
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, size_t size, const std::string& path);
 

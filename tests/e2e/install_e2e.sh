@@ -173,15 +173,16 @@ keys "$finish" alt+n
 ends_with 0
 
 # What run 1 left: the files (byte for byte; no sample, its group was
-# declined), the INI entry, the menu entry in the renamed group.
+# declined), no INI entry, the menu entry in the renamed group.
 cmp "$snipvault" "$c/SNIPVAUL/SNIPVAUL.EXE" || fail "SNIPVAUL.EXE differs from the build's"
 [ -x "$c/SNIPVAUL/SNIPVAUL.EXE" ] || fail "SNIPVAUL.EXE is not executable"
 cmp "$dist_files/SNIPVAUL.HTM" "$c/SNIPVAUL/SNIPVAUL.HTM" || fail "SNIPVAUL.HTM differs"
 cmp "$icon" "$c/SNIPVAUL/SNIPVAUL.XPM" || fail "SNIPVAUL.XPM differs"
 [ ! -e "$c/SNIPVAUL/SAMPLE.CDF" ] && [ ! -e "$c/SNIPVAUL/SAMPLE.NDX" ] ||
   fail "the declined group's sample was installed"
-grep -q '^\[LastFile\]'$'\r''$' "$ini" || fail "no [LastFile] in $(cat -v "$ini")"
-grep -q '^LastFile=C:\\SNIPVAUL\\SAMPLE.CDF'$'\r''$' "$ini" || fail "LastFile in $(cat -v "$ini")"
+# Nothing points at the sample that was not installed.
+[ ! -e "$ini" ] || ! grep -q 'SAMPLE' "$ini" || fail "SNIPVAUL.INI names the sample: $(cat -v "$ini")"
+ls "$apps" | grep -q 'sample' && fail "a menu entry for the sample that was not installed"
 entries=("$apps"/progman-clip-tools-*_snipvault.desktop)
 [ ${#entries[@]} = 1 ] && [ -f "${entries[0]}" ] || fail "no entry in the group 'Clip Tools': $(ls "$apps")"
 entry=${entries[0]}
@@ -230,9 +231,19 @@ done
 [ "$(awk '{print $3}' /proc/"$app"/stat 2>/dev/null || echo Z)" = Z ] || fail "Snipvault did not end"
 gone '^SAMPLE$' "$app_window"
 
+# --- Run 3: cancelled at the read-me, the window's run is not complete -----
+start_install
+readme=$(new_window "$caption" "")
+keys "$readme" alt+c
+question=$(new_window "$caption" "$readme")
+keys "$question" alt+y
+not_completed=$(new_window "$setup_box" "")
+keys "$not_completed" Return
+ends_with 2
+
 for name in 01-readme 02-cancel-question 03-options 04-options-no 05-target 06-target-invalid \
             07-target-good 08-group 10-finish 11-finish-run2 12-snipvault-started; do
   [ -s "$artifacts/$name.png" ] || fail "no picture $name"
 done
 [ -s "$artifacts/09-progress.png" ] || echo "note: the copy ended before its dialog was pictured"
-echo "PASS: two runs of the installer; pictures in $artifacts"
+echo "PASS: three runs of the installer; pictures in $artifacts"

@@ -78,6 +78,11 @@ TEST(ScriptPathTest, ALinuxPathIsTheDosPathOfItsDrive) {
     MemoryDosEnvironment dos;  // A: is /dos/a, the program A:\INSTALL.EXE
     EXPECT_EQ(ScriptPathForArgument(dos, "/dos/a/SETUP/OTHER.INF"), "A:\\SETUP\\OTHER.INF");
     EXPECT_EQ(ScriptPathForArgument(dos, "/elsewhere/X.INF"), "/elsewhere/X.INF");
+    // A blank in the Linux path is part of its one DOS path, not a cut.
+    EXPECT_EQ(ScriptPathForArgument(dos, "/dos/a/My Disk/INSTALL.INF"), "A:\\My Disk\\INSTALL.INF");
+    // A DOS form past 79 bytes would be cut: the Linux path is loaded.
+    const std::string deep = "/dos/a/" + std::string(70, 'D') + "/INSTALL.INF";
+    EXPECT_EQ(ScriptPathForArgument(dos, deep), deep);
     EXPECT_EQ(ScriptPathForArgument(dos, "OTHER.INF"), "A:\\OTHER.INF");
     EXPECT_EQ(ScriptPathForArgument(dos, ""), "A:\\INSTALL.INF");
 }

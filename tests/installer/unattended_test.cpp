@@ -44,6 +44,8 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
         {"--unattended", "--finish=maybe"},
         {"--unattended", "--group=A", "--no-group"},
         {"--unattended", "--bogus"},
+        {"--unattended", "--group="},
+        {"--unattended", "--group=  "},
         {"A.INF", "B.INF"},
         {"-x"},
     };
@@ -51,6 +53,16 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
         EXPECT_FALSE(ParseInstallOptions(args, &o, &err)) << args.back();
         EXPECT_FALSE(err.empty());
     }
+
+    // --optional may name only the groups the script has.
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=2"}, &o, &err));
+    EXPECT_EQ(CheckOptionalGroups(o, 1),
+              "--optional names group 2, but the script has 1 optional group");
+    EXPECT_EQ(CheckOptionalGroups(o, 2), "");
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=none"}, &o, &err));
+    EXPECT_EQ(CheckOptionalGroups(o, 0), "");
+    ASSERT_TRUE(ParseInstallOptions({"--unattended"}, &o, &err));
+    EXPECT_EQ(CheckOptionalGroups(o, 0), "");  // the default names none
 }
 
 TEST(StreamMessageBoxTest, CaptionTextAndTheDefaultButton) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/dialogs/message_box.h"
 #include "platform/qt/dialogs/qt_dialog.h"
 
 namespace {
@@ -40,8 +41,10 @@ int QtDialogHost::RunModal(std::string_view templateName, DialogLogic& logic,
                 shown_(*guard);
         });
     }
-    int result = dialog.exec();
-    return dialog.Ended() ? dialog.EndResult() : result;
+    dialog.exec();
+    // A loop ended by a quit request, not by the dialog's own buttons, is
+    // no answer: it counts as Cancel or No.
+    return dialog.Ended() ? dialog.EndResult() : IDCANCEL;
 }
 
 std::unique_ptr<ModelessDialog> QtDialogHost::CreateModeless(std::string_view templateName,
