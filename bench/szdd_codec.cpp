@@ -158,7 +158,9 @@ mspack_file* MemOpen(mspack_system*, const char* name, int mode) {
     (void)name;
     return reinterpret_cast<mspack_file*>(file);
 }
-void MemClose(mspack_file* f) { delete reinterpret_cast<MemFile*>(f); }
+void MemClose(mspack_file* f) {
+    delete reinterpret_cast<MemFile*>(f);
+}
 int MemRead(mspack_file* f, void* buf, int bytes) {
     auto* file = reinterpret_cast<MemFile*>(f);
     size_t n = std::min(static_cast<size_t>(bytes), file->size - file->pos);
@@ -184,16 +186,24 @@ int MemSeek(mspack_file* f, off_t offset, int mode) {
     file->pos = static_cast<size_t>(to);
     return 0;
 }
-off_t MemTell(mspack_file* f) { return static_cast<off_t>(reinterpret_cast<MemFile*>(f)->pos); }
+off_t MemTell(mspack_file* f) {
+    return static_cast<off_t>(reinterpret_cast<MemFile*>(f)->pos);
+}
 void MemMessage(mspack_file*, const char*, ...) {}
-void* MemAlloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
-void MemFree(void* p) { std::free(p); }
-void MemCopy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes); }
+void* MemAlloc(mspack_system*, size_t bytes) {
+    return std::malloc(bytes);
+}
+void MemFree(void* p) {
+    std::free(p);
+}
+void MemCopy(void* src, void* dest, size_t bytes) {
+    std::memmove(dest, src, bytes);
+}
 
 void BM_ExpandLibmspackInMemory(benchmark::State& state) {
     Fixture& f = Data();
     g_mem_fixture = &f;
-    mspack_system sys{MemOpen, MemClose, MemRead,    MemWrite, MemSeek, MemTell,
+    mspack_system sys{MemOpen,    MemClose, MemRead, MemWrite, MemSeek, MemTell,
                       MemMessage, MemAlloc, MemFree, MemCopy,  nullptr};
     msszdd_decompressor* d = mspack_create_szdd_decompressor(&sys);
     for (auto _ : state) {

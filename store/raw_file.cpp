@@ -260,19 +260,21 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
     // byte of the file about once, however close together the steps are.
     // The end of the file is where a read comes back short.
     for (;;) {
-        int64_t cached_end = read_start_ + static_cast<int64_t>(read_buffer_.size());
+        int64_t cached_end = read_start_ + static_cast<int64_t>(read_length_);
         if (start < read_start_ || start + n > cached_end) {
-            read_buffer_.resize(kChunk);
-            const int64_t got = io_->ReadAt(Handle_, start, read_buffer_.data(), kChunk);
+            if (!read_buffer_) {
+                read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+            }
+            const int64_t got = io_->ReadAt(Handle_, start, read_buffer_.get(), kChunk);
             read_start_ = start;
-            read_buffer_.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+            read_length_ = static_cast<size_t>(std::max<int64_t>(got, 0));
             if (got < n) {
                 read_failed_ = read_failed_ || got < 0;
                 return -1;
             }
             cached_end = start + got;
         }
-        const std::string_view view(read_buffer_.data() + (start - read_start_),
+        const std::string_view view(read_buffer_.get() + (start - read_start_),
                                     static_cast<size_t>(cached_end - start));
         const size_t at = view.find(bytes);
         if (at != std::string_view::npos) {

@@ -67,13 +67,15 @@ time_t LocalZone::Seconds(const struct tm& parts) const {
     struct tm at {};
     if (localtime_r(&guess_base, &at) != nullptr) {
         const time_t t = static_cast<time_t>(as_utc - at.tm_gmtoff);
-        struct tm got {}, before {}, after {};
+        struct tm got {
+        }, before{}, after{};
         const time_t t_before = t - 86400;
         const time_t t_after = t + 86400;
         const struct tm want = FieldsOf(as_utc);
         if (localtime_r(&t, &got) != nullptr && SameFields(got, want) &&
-            localtime_r(&t_before, &before) != nullptr && localtime_r(&t_after, &after) != nullptr &&
-            before.tm_gmtoff == got.tm_gmtoff && after.tm_gmtoff == got.tm_gmtoff) {
+            localtime_r(&t_before, &before) != nullptr &&
+            localtime_r(&t_after, &after) != nullptr && before.tm_gmtoff == got.tm_gmtoff &&
+            after.tm_gmtoff == got.tm_gmtoff) {
             return t;
         }
     }

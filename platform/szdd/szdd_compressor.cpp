@@ -83,7 +83,11 @@ class MatchFinder {
 
     // Positions are stored relative to `base` so they fit 32 bits.
     MatchFinder(const uint8_t* data, size_t size, size_t base, Tables& tables)
-        : data_(data), size_(size), base_(base), head_(tables.Head.get()), tree_(tables.Tree.get()) {
+        : data_(data),
+          size_(size),
+          base_(base),
+          head_(tables.Head.get()),
+          tree_(tables.Tree.get()) {
         std::memset(head_, kEmptyByte, kHashSize * sizeof(int32_t));
         std::memset(tree_, kEmptyByte, 2 * szdd::kWindowSize * sizeof(int32_t));
     }

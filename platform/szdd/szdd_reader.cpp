@@ -20,7 +20,7 @@ constexpr size_t kGroupIn = 1 + 8 * 2;
 constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
 
 // One match: `len` bytes from `dist` back (1 to a whole window).
-inline void CopyMatch(uint8_t* dst, size_t dist, size_t len) {
+[[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist, size_t len) {
     const uint8_t* src = dst - dist;
     if (dist >= 16) {
         std::memcpy(dst, src, 16);
@@ -42,7 +42,8 @@ inline void CopyMatch(uint8_t* dst, size_t dist, size_t len) {
 // Item `I` of a run whose control bits are `Bits`; the match copies 18
 // bytes whatever its length (the room is there).
 template <unsigned Bits, int I>
-inline void DecodeItem(uint8_t* out, const uint8_t*& ip, size_t& op, size_t ring_delta) {
+[[gnu::always_inline]] inline void DecodeItem(uint8_t* out, const uint8_t*& ip, size_t& op,
+                                              size_t ring_delta) {
     if constexpr ((Bits >> I) & 1) {
         out[op++] = *ip++;
     } else {
@@ -60,7 +61,8 @@ inline void DecodeItem(uint8_t* out, const uint8_t*& ip, size_t& op, size_t ring
 }
 
 template <unsigned Bits>
-inline void DecodeFourOf(uint8_t* out, const uint8_t*& ip, size_t& op, size_t ring_delta) {
+[[gnu::always_inline]] inline void DecodeFourOf(uint8_t* out, const uint8_t*& ip, size_t& op,
+                                                size_t ring_delta) {
     DecodeItem<Bits, 0>(out, ip, op, ring_delta);
     DecodeItem<Bits, 1>(out, ip, op, ring_delta);
     DecodeItem<Bits, 2>(out, ip, op, ring_delta);
@@ -68,17 +70,17 @@ inline void DecodeFourOf(uint8_t* out, const uint8_t*& ip, size_t& op, size_t ri
 }
 
 // Four items whose control bits are the low four of `bits`.
-inline void DecodeFour(unsigned bits, uint8_t* out, const uint8_t*& ip, size_t& op,
-                       size_t ring_delta) {
+[[gnu::always_inline]] inline void DecodeFour(unsigned bits, uint8_t* out, const uint8_t*& ip,
+                                              size_t& op, size_t ring_delta) {
     switch (bits & 0xF) {
-#define SZDD_CASE(n)                                 \
-    case n:                                          \
+#define SZDD_CASE(n)                              \
+    case n:                                       \
         DecodeFourOf<n>(out, ip, op, ring_delta); \
         break;
-        SZDD_CASE(0) SZDD_CASE(1) SZDD_CASE(2) SZDD_CASE(3)
-        SZDD_CASE(4) SZDD_CASE(5) SZDD_CASE(6) SZDD_CASE(7)
-        SZDD_CASE(8) SZDD_CASE(9) SZDD_CASE(10) SZDD_CASE(11)
-        SZDD_CASE(12) SZDD_CASE(13) SZDD_CASE(14) SZDD_CASE(15)
+        SZDD_CASE(0)
+        SZDD_CASE(1) SZDD_CASE(2) SZDD_CASE(3) SZDD_CASE(4) SZDD_CASE(5) SZDD_CASE(6) SZDD_CASE(7)
+            SZDD_CASE(8) SZDD_CASE(9) SZDD_CASE(10) SZDD_CASE(11) SZDD_CASE(12) SZDD_CASE(13)
+                SZDD_CASE(14) SZDD_CASE(15)
 #undef SZDD_CASE
     }
 }

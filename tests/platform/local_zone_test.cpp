@@ -49,16 +49,17 @@ TEST(LocalZoneTest, AnswersAsMktimeDoesInEveryZoneIncludingNearChangesAndOutOfRa
     // Zones with and without summer time, a half-hour change, one with leap
     // seconds; stamps in a spring gap, an autumn overlap, the day either
     // side, and fields past their range as DOS words can hold them.
-    const char* zones[] = {"UTC0", "America/New_York", "Europe/Berlin", "Australia/Lord_Howe",
-                           "Asia/Kolkata", "right/UTC", "EST5EDT,M3.2.0,M11.1.0"};
+    const char* zones[] = {
+        "UTC0",         "America/New_York", "Europe/Berlin",         "Australia/Lord_Howe",
+        "Asia/Kolkata", "right/UTC",        "EST5EDT,M3.2.0,M11.1.0"};
     const struct tm stamps[] = {
-        Parts(1980, 1, 1, 0, 0, 0),    Parts(2026, 12, 25, 12, 35, 8),
-        Parts(2024, 3, 10, 2, 30, 0),  Parts(2024, 3, 10, 1, 59, 58),
-        Parts(2024, 11, 3, 1, 30, 0),  Parts(2024, 11, 2, 1, 30, 0),
-        Parts(2024, 3, 31, 2, 30, 0),  Parts(2024, 10, 27, 2, 30, 0),
-        Parts(2024, 4, 7, 1, 45, 0),   Parts(2024, 10, 6, 2, 15, 0),
-        Parts(2000, 2, 29, 23, 59, 58), Parts(2107, 12, 31, 23, 59, 58),
-        Parts(1990, 0, 0, 0, 0, 0),    Parts(1990, 13, 31, 31, 63, 62),
+        Parts(1980, 1, 1, 0, 0, 0),      Parts(2026, 12, 25, 12, 35, 8),
+        Parts(2024, 3, 10, 2, 30, 0),    Parts(2024, 3, 10, 1, 59, 58),
+        Parts(2024, 11, 3, 1, 30, 0),    Parts(2024, 11, 2, 1, 30, 0),
+        Parts(2024, 3, 31, 2, 30, 0),    Parts(2024, 10, 27, 2, 30, 0),
+        Parts(2024, 4, 7, 1, 45, 0),     Parts(2024, 10, 6, 2, 15, 0),
+        Parts(2000, 2, 29, 23, 59, 58),  Parts(2107, 12, 31, 23, 59, 58),
+        Parts(1990, 0, 0, 0, 0, 0),      Parts(1990, 13, 31, 31, 63, 62),
         Parts(1999, 15, 31, 24, 60, 60), Parts(2023, 2, 31, 0, 0, 0),
     };
     for (const char* tz : zones) {

@@ -31,8 +31,18 @@ TEST(QtListBoxTest, SortedRowsFollowTheCaseBlindOrderAndKeepEqualOnesInTurn) {
     // down), a zero byte against a shorter text, equal texts in two cases,
     // and non-ASCII texts among ASCII ones.
     const std::vector<std::string> first = {
-        "subject 0000000000 b", "Subject 0000000000 A", "_under", "apple", "Apple",
-        std::string("ab\0c", 4), "ab", "\xC3\xA9t\xC3\xA9", "eta", "Zed", "APPLE", "",
+        "subject 0000000000 b",
+        "Subject 0000000000 A",
+        "_under",
+        "apple",
+        "Apple",
+        std::string("ab\0c", 4),
+        "ab",
+        "\xC3\xA9t\xC3\xA9",
+        "eta",
+        "Zed",
+        "APPLE",
+        "",
     };
     const std::vector<std::string> later = {"apple", "\xC3\x89TE", "zz", "Ab"};
     QtListBox box(true);

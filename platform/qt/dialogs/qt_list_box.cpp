@@ -74,9 +74,10 @@ void QtListBox::AddEntry(std::string_view bytes, const QString& text) {
             const char c = bytes[i];
             const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
             key_pool_ += folded;
-            if (i < 16) {
-                key.Prefix |= static_cast<unsigned __int128>(static_cast<uint8_t>(folded))
-                              << (8 * (15 - i));
+            if (i < 8) {
+                key.High |= uint64_t{static_cast<uint8_t>(folded)} << (8 * (7 - i));
+            } else if (i < 16) {
+                key.Low |= uint64_t{static_cast<uint8_t>(folded)} << (8 * (15 - i));
             }
         }
     }
@@ -101,8 +102,11 @@ std::vector<uint32_t> QtListBox::SortedOrder() const {
             const SortKey& b = keys_[y];
             // A zero byte ties with the padding of a shorter prefix; the
             // whole keys then decide.
-            if (a.Prefix != b.Prefix) {
-                return a.Prefix < b.Prefix;
+            if (a.High != b.High) {
+                return a.High < b.High;
+            }
+            if (a.Low != b.Low) {
+                return a.Low < b.Low;
             }
             c = pool.substr(a.Offset, a.Length).compare(pool.substr(b.Offset, b.Length));
         } else {

@@ -80,10 +80,11 @@ class QtListBox : public QListView {
     };
 
     // An ASCII entry's bytes folded to lower case (bytes then order it as a
-    // case-blind comparison would): the first sixteen as a number, all of
+    // case-blind comparison would): the first sixteen as two numbers, all of
     // them in one pool.
     struct SortKey {
-        unsigned __int128 Prefix = 0;
+        uint64_t High = 0;  // bytes 0 to 7, the first the highest
+        uint64_t Low = 0;   // bytes 8 to 15
         uint32_t Offset = 0;
         uint32_t Length = 0;
     };
