@@ -49,7 +49,9 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     HeadlessFullScreenWindow main;
     InstallerServices services{dialogs, boxes, screen, pump, parts.Dos, context, log.get()};
 
-    UnattendedUser user(options);
+    DiskSearch disks(parts.Dos, parts.Dos.LinuxPath(parts.Dos.ModuleDirectory()), options.Disks,
+                     parts.Err);
+    UnattendedUser user(options, &disks);
     dialogs.SetFallbackAnswer([&user](HeadlessDialog& d) { user.Answer(d); });
     // The copy's bar, in whole percents, as it is drawn.
     dialogs.SetPaintObserver([&parts](const HeadlessDialog&, int, const PaintRecorder& picture) {

@@ -14,8 +14,15 @@ const char* const kInstallHelp =
     "\n"
     "With --unattended no window is shown: the same steps and checks run with\n"
     "the answers below. Every message goes to standard error as \"CAPTION: text\"\n"
-    "and takes its default button; a request for another disk gives up; the\n"
-    "copy's progress goes to standard error in whole percents.\n"
+    "and takes its default button; the copy's progress goes to standard error in\n"
+    "whole percents. When the copy asks for another disk, the disk's folder is\n"
+    "looked for beside the first disk's folder (the installer's own), named as\n"
+    "the disk's id without regard to case (DISK2/, disk2/), then in each folder\n"
+    "given with --disk; the first that holds the file asked for is used. When\n"
+    "none does, standard error names the disk, the file and the folders tried,\n"
+    "and the installation is not completed. One installation runs at a time:\n"
+    "while another is running, the run says so once on standard error and\n"
+    "waits for it to end.\n"
     "  --target=DIR         install into DIR (a DOS path such as C:\\APP\\);\n"
     "                       default: the script's own target\n"
     "  --optional=LIST      the optional groups to install, such as 1,3, or\n"
@@ -28,6 +35,8 @@ const char* const kInstallHelp =
     "                       log out, restart); default: no\n"
     "  --log=FILE           list every file copied, INI entry written and menu\n"
     "                       entry made in FILE\n"
+    "  --disk=DIR           look for a disk asked for in DIR (may be given more\n"
+    "                       than once)\n"
     "  --help               show this text\n"
     "\n"
     "Exit status: 0 installation complete, 1 script not loaded, 2 installation\n"
@@ -116,6 +125,13 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
                 return false;
             }
             o.Finish = value == "yes";
+            unattendedOnly = true;
+        } else if (Value(arg, "--disk=", &value)) {
+            if (value.empty()) {
+                *err = "--disk needs a folder";
+                return false;
+            }
+            o.Disks.push_back(value);
             unattendedOnly = true;
         } else if (Value(arg, "--log=", &value)) {
             if (value.empty()) {

@@ -2,7 +2,8 @@
 //
 //   install [SCRIPT]
 //   install --unattended [--target=DIR] [--optional=LIST|none]
-//           [--group=NAME|--no-group] [--finish=yes|no] [--log=FILE] [SCRIPT]
+//           [--group=NAME|--no-group] [--finish=yes|no] [--log=FILE]
+//           [--disk=DIR]... [SCRIPT]
 //   install --help
 #pragma once
 
@@ -30,6 +31,8 @@ struct InstallOptions {
     bool NoGroup = false;  // decline the groups
     bool Finish = false;   // answer the finish dialog "Yes"
     std::string Log;       // a file listing what was made; "" none
+    // Folders to look in for a disk the copy asks for (--disk, in order).
+    std::vector<std::string> Disks;
     // The script argument as given (a DOS or a Linux path), "" for none.
     std::string Script;
 };

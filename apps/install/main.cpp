@@ -22,6 +22,7 @@
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/desktop/posix_program_runner.h"
 #include "platform/dos/posix_dos_environment.h"
+#include "platform/files/run_lock.h"
 #include "platform/qt/desktop/qt_session_control.h"
 #include "platform/qt/dialogs/qt_dialog_fonts.h"
 #include "platform/qt/dialogs/qt_dialog_host.h"
@@ -39,6 +40,10 @@ namespace {
 
 // What a second copy sends the first: come to the front.
 constexpr unsigned kRaiseMessage = WM_USER + 110;
+
+// The lock every run holds while it installs, so installations of one user
+// never run into each other (one writes what the other reads).
+constexpr const char* kRunLockName = "install.lock";
 
 // The script argument: a relative Linux path is made absolute here, the
 // rest is ScriptPathForArgument's.
@@ -68,7 +73,8 @@ DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
 // An option of the unattended run: without --unattended it is a usage
 // error, which is told before a display is needed.
 bool IsUnattendedOption(const std::string& arg) {
-    for (const char* prefix : {"--target=", "--optional=", "--group=", "--finish=", "--log="}) {
+    for (const char* prefix :
+         {"--target=", "--optional=", "--group=", "--finish=", "--log=", "--disk="}) {
         if (arg.rfind(prefix, 0) == 0)
             return true;
     }
@@ -128,6 +134,12 @@ int main(int argc, char** argv) {
             std::cout << kInstallHelp;
             return 0;
         }
+        // Another run installs: wait for it, then go on.
+        RunLock running(kRunLockName);
+        if (running.TryAcquire() == RunLock::Status::kBusy) {
+            std::cerr << "install: another installation is running; waiting for it to end\n";
+            running.Acquire();
+        }
         ThisMachine machine;
         UnattendedParts parts{*machine.Dos, machine.Finish, &machine.Menu, std::cerr};
         return RunUnattendedInstall(options, parts, ScriptPath(*machine.Dos, options.Script));
@@ -162,6 +174,17 @@ int main(int argc, char** argv) {
     InstallOptions options;
     if (!ParseOrSay(rest, &options))
         return kInstallUsage;
+
+    // An unattended run installs now: no window of it to raise; say so.
+    RunLock running(kRunLockName);
+    if (running.TryAcquire() == RunLock::Status::kBusy) {
+        std::cerr << "install: another installation is running\n";
+        boxes.Show(nullptr,
+                   "Another installation is running.\r\rStart this one again when it has "
+                   "ended.",
+                   "Install", MB_ICONEXCLAMATION);
+        return kInstallNotComplete;
+    }
 
     ThisMachine machine;
     ScriptContext context;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/profile_lock.h"
 #include "platform/text.h"
 
 namespace {
@@ -312,6 +313,13 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         target = resolved.string();
     }
 
+    // Read, change and write under the folder's lock: a writer between our
+    // read and our rename would otherwise lose its entry.
+    ProfileLock lock;
+    std::string why;
+    if (!lock.Acquire(target, &why)) {
+        return SetError(err, why);
+    }
     std::string bytes;
     int error = 0;
     bool exists = ReadWhole(target, &bytes, &error);
@@ -324,7 +332,6 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     }
     const std::string out = text.Serialize();
 
-    std::string why;
     if (!WriteFileAtomic(target, out, &why)) {
         return SetError(err, why);
     }

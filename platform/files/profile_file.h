@@ -64,7 +64,9 @@ size_t GetPrivateProfileString(std::string_view section, std::string_view key, s
 // ProfileText::Set), creating the file or section when missing. The file is
 // replaced whole or not at all: a temporary beside it is written, flushed to
 // disk and renamed over it; its permissions are kept, and a symbolic link is
-// written through to its target. Returns false (with `err` set when given)
+// written through to its target. The read, change and write run under the
+// folder's ProfileLock, so concurrent writers (any process) keep each
+// other's entries. Returns false (with `err` set when given)
 // when the entry cannot be stored or the file cannot be written; the
 // directory must exist.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,

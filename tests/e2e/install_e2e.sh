@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer end to end, as a person would use it, on its own Xvfb
 # display, from the distribution folder over a drive map of its own.
-# Run 1: read-me (Cancel asked and answered No, then "Install System"), the
+# Run 1: read-me (Cancel asked and answered No, then Alt+I for "Install
+# System" with the keyboard back on the read-me), the
 # optional group declined, a refused target then a good one, a new group
 # name, the copy, "No" at the finish. Run 2: every default, Escape at the
 # group dialog, "Yes - execute": Snipvault starts on the sample.
@@ -129,7 +130,15 @@ question=$(new_window "$caption" "$readme")
 shot 02-cancel-question
 keys "$question" alt+n
 gone "$caption" "$question"
-keys "$readme" Return
+# Without a window manager too, the read-me gets the keyboard back: its
+# Alt mnemonic works with no click and no focus given by us.
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$readme" ] && break
+  sleep 0.1
+done
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$readme" ] ||
+  fail "after the question the focus is on $(xdotool getwindowfocus 2>/dev/null), not the read-me"
+xdotool key --delay 30 alt+i
 gone "$caption" "$readme"
 
 # Options: "No" for the one group. Its radio button is reached only by the
@@ -153,6 +162,8 @@ error=$(new_window "$setup_box" "")
 shot 06-target-invalid
 keys "$error" Return
 gone "$setup_box" "$error"
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$target" ] ||
+  fail "after the message box the focus is on $(xdotool getwindowfocus 2>/dev/null), not the target"
 # The refused text is selected: typing replaces it.
 type_into "$target" 'C:\SNIPVAUL\'
 shot 07-target-good

@@ -275,13 +275,14 @@ TEST_F(InstallerDialogsTest, OptionsTotalFollowsEveryClick) {
     ExpectNoFailures();
 }
 
-TEST_F(InstallerDialogsTest, OptionsNumbersKeepTheirFirstEightDigitsAndTheTotalFourteenCharacters) {
+TEST_F(InstallerDialogsTest, OptionsNumbersShowAllTheirDigits) {
     SetOptionalGroups(3);
-    Script().RequiredSize = 123456789;
-    Script().OptionalSize = {1, 0, 0};
+    Script().RequiredSize = 2147483000;
+    Script().OptionalSize = {647, 0, 0};
     Answer("OPTS", [](HeadlessDialog& d) {
-        EXPECT_EQ(d.Control(50)->Text, "12345678 bytes");
-        EXPECT_EQ(d.Control(60)->Text, "123456790 byte");
+        EXPECT_EQ(d.Control(50)->Text, "2147483000 bytes");
+        EXPECT_EQ(d.Control(101)->Text, "647 bytes");
+        EXPECT_EQ(d.Control(60)->Text, "2147483647 bytes");
         d.Click(1);
     });
     OptionsDialog options(services, &main);

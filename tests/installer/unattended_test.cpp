@@ -32,6 +32,9 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
     EXPECT_TRUE(o.NoGroup);
     EXPECT_FALSE(o.Finish);
 
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--disk=/m/b", "--disk=c"}, &o, &err));
+    EXPECT_EQ(o.Disks, (std::vector<std::string>{"/m/b", "c"}));
+
     ASSERT_TRUE(ParseInstallOptions({}, &o, &err));
     EXPECT_FALSE(o.Unattended);
     EXPECT_EQ(o.Optional, (std::array<bool, 3>{true, true, true}));
@@ -44,6 +47,8 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
         {"--unattended", "--finish=maybe"},
         {"--unattended", "--group=A", "--no-group"},
         {"--unattended", "--bogus"},
+        {"--unattended", "--disk="},
+        {"--disk=/m/b"},  // needs --unattended
         {"--unattended", "--group="},
         {"--unattended", "--group=  "},
         {"A.INF", "B.INF"},

@@ -5,6 +5,7 @@
 
 #include "platform/dialogs/message_box.h"
 #include "platform/qt/dialogs/qt_dialog.h"
+#include "platform/qt/window/qt_owner.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int QtDialogHost::RunModal(std::string_view templateName, DialogLogic& logic,
         dialog.setWindowModality(Qt::ApplicationModal);
         SetTransientOwner(&dialog, owner);
     }
+    const FocusBack back(owner != nullptr ? OwnerWidget(owner) : parent_);
     const OwnerDisabled disabled(owner);
     logic.SetupDialog(dialog);
     if (dialog.Ended())

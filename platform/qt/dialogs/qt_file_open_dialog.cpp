@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "platform/qt/window/qt_owner.h"
+
 namespace {
 
 // Bytes of a name that the Name column shows whole before the dialog grows.
@@ -80,6 +82,7 @@ std::optional<std::string> QtFileOpenDialog::Run(std::string_view initialSpec) {
         filters << QStringLiteral("*");
     dialog.setNameFilters(filters);
     FitColumns(dialog);
+    const FocusBack back(parent_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     QStringList chosen = dialog.selectedFiles();

@@ -15,6 +15,7 @@ int QtMessageBox::Show(OwnerWindow* owner, std::string_view text, std::string_vi
         box.setWindowModality(Qt::ApplicationModal);
         SetTransientOwner(&box, owner);
     }
+    const FocusBack back(owner != nullptr ? OwnerWidget(owner) : parent_);
     const OwnerDisabled disabled(owner);
     box.setWindowTitle(ToQtText(caption));
     box.setText(ToQtText(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
