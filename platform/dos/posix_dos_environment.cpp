@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/local_zone.h"
 #include "platform/text.h"
 
 namespace {
@@ -71,7 +72,8 @@ time_t SecondsOf(DosDateTime stamp) {
     parts.tm_min = t.Minute;
     parts.tm_sec = t.Second;
     parts.tm_isdst = -1;
-    return mktime(&parts);
+    static const LocalZone zone;
+    return zone.Seconds(parts);
 }
 
 // The file's time of last change becomes `seconds`; its time of last access
@@ -443,7 +445,8 @@ std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view
         Fail(dos_error, kDosAccessDenied);
         return nullptr;
     }
-    MakeBlocking(fd);
+    // O_NONBLOCK, which kept the open of a FIFO or device from waiting, does
+    // nothing to a regular file's reads: it may stay.
     return std::make_unique<SzddFdSource>(fd);
 }
 

@@ -32,6 +32,7 @@ expected=$(LC_ALL=C sort <<'LIST'
 ./usr/bin/mkinstall
 ./usr/bin/snipvault
 ./usr/libexec/snipvault/install
+./usr/libexec/snipvault/snipvault-window
 ./usr/share/applications/snipvault.desktop
 ./usr/share/bash-completion/completions/mkinstall
 ./usr/share/bash-completion/completions/snipvault
