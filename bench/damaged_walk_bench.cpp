@@ -92,11 +92,11 @@ void Walk(benchmark::State& state, const char* name, bool sound) {
         if (cmds.AttachDataFile(path.c_str(), StoreCommands::Caption::kCallerSets,
                                 StoreCommands::AttachMode::kReadOnly) !=
                 StoreCommands::AttachResult::kAttached ||
-            (cmds.Index.Count() > 0) != sound) {
+            (cmds.Index().Count() > 0) != sound) {
             state.SkipWithError("not walked as expected");
             break;
         }
-        benchmark::DoNotOptimize(cmds.Index.Count());
+        benchmark::DoNotOptimize(cmds.Index().Count());
         cmds.CloseFiles();
         while (queue.Take()) {
         }

@@ -79,7 +79,7 @@ void BM_AttachFullVault(benchmark::State& state) {
     for (auto _ : state) {
         StoreCommands cmds(s.clipboard, s.dialogs, s.fileOpen, s.help, s.queue, s.clock);
         if (cmds.AttachDataFile(path.c_str()) != StoreCommands::AttachResult::kAttached ||
-            cmds.Index.Count() != 32767 || cmds.Index.Modified()) {
+            cmds.Index().Count() != 32767 || cmds.Index().Modified()) {
             state.SkipWithError("attach failed");
             break;
         }
@@ -100,7 +100,7 @@ void BM_AttachRecoveringEveryItem(benchmark::State& state) {
         state.ResumeTiming();
         StoreCommands cmds(s.clipboard, s.dialogs, s.fileOpen, s.help, s.queue, s.clock);
         cmds.AttachDataFile(path.c_str());
-        if (cmds.Index.Count() != 32767) {
+        if (cmds.Index().Count() != 32767) {
             state.SkipWithError("recovery incomplete");
             break;
         }

@@ -33,10 +33,12 @@ struct Window {
 };
 
 // Every entry leads to a sound record that holds its Subject.
-void CheckEntries(StoreCommands& cmds) {
+void CheckEntries(StoreCommands& cmds, RawIo& io) {
+    RawFile data("", &io);
+    data.OpenForReading(cmds.DataPath());
     TextItem item;
-    for (const IndexEntry& e : cmds.Index.Entries()) {
-        if (!item.Read(cmds.DataFile, e.Offset) || std::strcmp(item.Subject, e.Subject) != 0) {
+    for (const IndexEntry& e : cmds.Index().Entries()) {
+        if (!item.Read(data, e.Offset) || std::strcmp(item.Subject, e.Subject) != 0) {
             abort();
         }
     }
@@ -66,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             StoreCommands::AttachResult::kAttached) {
             abort();
         }
-        CheckEntries(reader);
-        count = reader.Index.Entries().size();
+        CheckEntries(reader, io);
+        count = reader.Index().Entries().size();
         reader.CloseFiles();
         if (io.Contents("/v/f.NDX") != index || io.Contents("/v/f.CDF") != bytes) {
             abort();
@@ -76,20 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     StoreCommands cmds(w.clipboard, w.dialogs, w.fileOpen, w.help, w.queue, w.clock, &io);
     if (cmds.AttachDataFile("/v/f") != StoreCommands::AttachResult::kAttached ||
-        cmds.Index.Entries().size() != count) {
+        cmds.Index().Entries().size() != count) {
         abort();
     }
-    CheckEntries(cmds);
+    CheckEntries(cmds, io);
     cmds.CloseFiles();
     if (io.Contents("/v/f.CDF") != bytes) {
         abort();
     }
     // Once saved, the index is sound and agrees: nothing is told again.
     if (cmds.AttachDataFile("/v/f") != StoreCommands::AttachResult::kAttached ||
-        cmds.Index.Entries().size() != count || cmds.LastReport().Any() || cmds.Index.Modified()) {
+        cmds.Index().Entries().size() != count || cmds.LastReport().Any() || cmds.Index().Modified()) {
         abort();
     }
-    CheckEntries(cmds);
+    CheckEntries(cmds, io);
     cmds.CloseFiles();
     return 0;
 }

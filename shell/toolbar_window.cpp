@@ -48,8 +48,9 @@ ToolbarWindow::ToolbarWindow(const ToolbarServices& s, const std::string& settin
     if (commandLine != nullptr && commandLine[0] != '\0') {
         path = commandLine;
     } else {
-        ReadSetting("LastFile", "LastFile", "", Commands.DataPath, sizeof Commands.DataPath);
-        path = Commands.DataPath;
+        char lastFile[kPathMax] = {};
+        ReadSetting("LastFile", "LastFile", "", lastFile, sizeof lastFile);
+        path = lastFile;
     }
     // A DOS path is the drive map's file and a relative one is made
     // absolute, so LastFile names the same file wherever Snipvault starts;
@@ -58,10 +59,9 @@ ToolbarWindow::ToolbarWindow(const ToolbarServices& s, const std::string& settin
     if (std::string resolved; Commands.ResolveDataPath(path, &resolved)) {
         path = resolved;
     }
-    CopyBounded(Commands.DataPath, sizeof Commands.DataPath,
-                path.size() < sizeof Commands.DataPath ? path : std::string());
+    Commands.SetDataPath(path);
     if (Commands.AttachDataFile(path.c_str()) == StoreCommands::AttachResult::kAttached) {
-        window_.SetCaption(Commands.FileTitle);
+        window_.SetCaption(Commands.FileTitle());
     }
 
     ReadSetting("LastPosition", "LastX", "10", LastXText, sizeof LastXText);
@@ -178,7 +178,7 @@ bool ToolbarWindow::CanClose() {
     char top[12];
     snprintf(left, sizeof left, "%d", r.Left);
     snprintf(top, sizeof top, "%d", r.Top);
-    WriteSetting("LastFile", "LastFile", Commands.DataPath);
+    WriteSetting("LastFile", "LastFile", Commands.DataPath());
     WriteSetting("LastPosition", "LastX", left);
     WriteSetting("LastPosition", "LastY", top);
     WriteSetting("OnTop", "OnTopStatus", AlwaysOnTop == 1 ? "TRUE" : "FALSE");
@@ -188,10 +188,9 @@ bool ToolbarWindow::CanClose() {
 }
 
 void ToolbarWindow::Resume() {
-    if (!Commands.IsAttached() && Commands.DataPath[0] != '\0') {
-        char path[sizeof Commands.DataPath];
-        memcpy(path, Commands.DataPath, sizeof path);
-        Commands.AttachDataFile(path, StoreCommands::Caption::kPostRefresh);
+    if (!Commands.IsAttached() && Commands.DataPath()[0] != '\0') {
+        const std::string path(Commands.DataPath());
+        Commands.AttachDataFile(path.c_str(), StoreCommands::Caption::kPostRefresh);
     }
 }
 
@@ -213,7 +212,7 @@ void ToolbarWindow::HandleMessage(const PostedMessage& message) {
             break;
         case UM_REFRESHCAPTION:
             // A file that could not be attached leaves no title: the window's own.
-            window_.SetCaption(Commands.FileTitle[0] != '\0' ? Commands.FileTitle : title_.c_str());
+            window_.SetCaption(Commands.FileTitle()[0] != '\0' ? Commands.FileTitle() : title_.c_str());
             break;
         case UM_SHOWMESSAGE:
             ShowMessage(message.WordParam);

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dialogs/no_dialog_host.h"
 #include "platform/text.h"
 #include "store/dos_path_mapper.h"
 #include "store/path_parts.h"
-#include "store/store_commands.h"
+#include "store/date_stamp.h"
+#include "store/item_store.h"
 #include "store/store_messages.h"
 
 namespace {
@@ -45,47 +45,17 @@ constexpr const char* kUsage =
 
 constexpr const char* kVersion = "snipvault 1.02\n";
 
-// Services that the command line never reaches: it runs no dialog and
-// touches no clipboard.
-class NoClipboard : public Clipboard {
-  public:
-    bool HasText() override { return false; }
-    bool Open() override { return false; }
-    std::optional<std::string> GetText() override { return std::nullopt; }
-    void SetText(std::string_view) override {}
-    void Close() override {}
-};
-class NoFileOpen : public FileOpenDialog {
-  public:
-    std::optional<std::string> Run(std::string_view) override { return std::nullopt; }
-};
-class NoHelp : public HelpEngine {
-  public:
-    void Help(std::string_view, HelpCommand, int) override {}
-};
-class NoPoster : public MessagePoster {
-  public:
-    void Post(unsigned, uint16_t, int32_t) override {}
-};
-
-struct Services {
-    NoClipboard clipboard;
-    NoDialogHost dialogs;
-    NoFileOpen fileOpen;
-    NoHelp help;
-    NoPoster poster;
+// The fields --store takes, as given: subject, source, author, date.
+struct StoreOptions {
+    std::optional<std::string_view> Values[4];
 };
 
 class Cli {
   public:
     Cli(std::istream& in, std::ostream& out, std::ostream& err, Clock& clock, RawIo* io,
         bool outIsTerminal, DosPathMapper mapDosPath)
-        : in_(in),
-          out_(out),
-          err_(err),
-          outIsTerminal_(outIsTerminal),
-          store_(services_.clipboard, services_.dialogs, services_.fileOpen, services_.help,
-                 services_.poster, clock, io) {
+        : in_(in), out_(out), err_(err), outIsTerminal_(outIsTerminal), today_(clock), store_(io) {
+        today_.Format();
         store_.SetDosPathMapper(mapDosPath ? std::move(mapDosPath) : EnvironmentDosPathMapper());
     }
 
@@ -93,7 +63,7 @@ class Cli {
 
   private:
     int Usage(std::string_view problem);
-    bool Attach(std::string_view file, StoreCommands::AttachMode mode);
+    bool Attach(std::string_view file, ItemStore::AttachMode mode);
     void TellDamage();
     int Finish(int code);
     // Flushes the output; kCliRefused with a message when it could not be
@@ -102,13 +72,21 @@ class Cli {
     int List(std::string_view file);
     int Read(std::string_view file, std::string_view subject);
     int Store(const std::vector<std::string_view>& args);
+    // --store's options after FILE into `*options`; kCliOk, or the usage
+    // error's exit code after telling it.
+    int ParseStoreOptions(const std::vector<std::string_view>& args, StoreOptions* options);
+    // The item's text from the input with CR LF line ends into `*text`;
+    // kCliOk, or kCliUsage after telling why it cannot be an item's.
+    int ReadStoreText(std::string* text);
+    // Tells what a store that did not store met; answers the exit code.
+    int TellStoreResult(ItemStore::StoreResult result);
 
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
     bool outIsTerminal_;
-    Services services_;
-    StoreCommands store_;
+    DateStamp today_;
+    ItemStore store_;
     std::string dataPath_;
 };
 
@@ -117,7 +95,7 @@ int Cli::Usage(std::string_view problem) {
     return kCliUsage;
 }
 
-bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
+bool Cli::Attach(std::string_view file, ItemStore::AttachMode mode) {
     const std::string name(file);
     std::string resolved;
     PathParts parts(store_.ResolveDataPath(name, &resolved) ? resolved.c_str() : name.c_str());
@@ -125,8 +103,8 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
     dataPath_ = parts.FullPath;
     parts.SetExtension("NDX");
     const std::string indexPath = parts.FullPath;
-    const StoreCommands::AttachResult result =
-        store_.AttachDataFile(name.c_str(), StoreCommands::Caption::kCallerSets, mode);
+    const ItemStore::AttachResult result =
+        store_.Attach(name.c_str(), mode);
     const int error = store_.LastOpenError();
     // The file at fault: the data file or its index.
     const std::string failed = store_.FailedPath().empty() ? dataPath_ : store_.FailedPath();
@@ -136,17 +114,17 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
         : error != 0    ? std::string(": ") + std::strerror(error)
                         : "";
     switch (result) {
-        case StoreCommands::AttachResult::kAttached:
+        case ItemStore::AttachResult::kAttached:
             TellDamage();
             return true;
-        case StoreCommands::AttachResult::kInUse:
+        case ItemStore::AttachResult::kInUse:
             err_ << "snipvault: " << dataPath_
                  << " is in use by another Snipvault; nothing was written\n";
             return false;
-        case StoreCommands::AttachResult::kNoFolder:
+        case ItemStore::AttachResult::kNoFolder:
             err_ << "snipvault: cannot make " << failed << ": its folder does not exist\n";
             return false;
-        case StoreCommands::AttachResult::kIsDirectory:
+        case ItemStore::AttachResult::kIsDirectory:
             if (failed == indexPath) {
                 err_ << "snipvault: " << failed << " is a directory, not the index of " << dataPath_
                      << "; nothing was made\n";
@@ -155,19 +133,19 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
                      << " is a directory; name a data file\n";
             }
             return false;
-        case StoreCommands::AttachResult::kNoDrive:
+        case ItemStore::AttachResult::kNoDrive:
             err_ << "snipvault: the drive of " << name
                  << " is not mapped to a folder (see DOSDEVICES); nothing was made\n";
             return false;
-        case StoreCommands::AttachResult::kPathTooLong:
+        case ItemStore::AttachResult::kPathTooLong:
             err_ << "snipvault: the path is too long (" << name.size() << " bytes; at most "
                  << kPathMax - 9 << ", and " << kNameMax - 1 << " for its last part)\n";
             return false;
-        case StoreCommands::AttachResult::kNoSuchFile:
+        case ItemStore::AttachResult::kNoSuchFile:
             err_ << "snipvault: there is no data file " << dataPath_ << "\n";
             return false;
-        case StoreCommands::AttachResult::kNoPath:
-        case StoreCommands::AttachResult::kCannotOpen:
+        case ItemStore::AttachResult::kNoPath:
+        case ItemStore::AttachResult::kCannotOpen:
             break;
     }
     err_ << "snipvault: cannot open " << failed << reason << "\n";
@@ -176,7 +154,7 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
 
 // What the attach could not use, once.
 void Cli::TellDamage() {
-    const StoreCommands::AttachReport& report = store_.LastReport();
+    const ItemStore::AttachReport& report = store_.LastReport();
     if (report.Damaged()) {
         err_ << "snipvault: " << dataPath_ << ": " << report.DamagedBytes << " bytes in "
              << report.DamagedStretches << (report.DamagedStretches == 1 ? " place" : " places")
@@ -190,7 +168,7 @@ void Cli::TellDamage() {
 
 // Saves the index and closes both files.
 int Cli::Finish(int code) {
-    if (!store_.CloseFiles()) {
+    if (!store_.Close()) {
         // The item itself is on disk: the next attach indexes it again.
         err_ << "snipvault: warning: the index of " << dataPath_
              << " could not be written; its items will be indexed again when it is next "
@@ -209,34 +187,34 @@ int Cli::Output(int code) {
 }
 
 int Cli::List(std::string_view file) {
-    if (!Attach(file, StoreCommands::AttachMode::kReadOnly)) {
+    if (!Attach(file, ItemStore::AttachMode::kReadOnly)) {
         return kCliRefused;
     }
-    for (const IndexEntry& e : store_.Index.Entries()) {
+    for (const IndexEntry& e : store_.Index().Entries()) {
         out_ << (outIsTerminal_ ? EscapeForTerminal(e.Subject) : std::string(e.Subject)) << '\n';
     }
     return Finish(Output(kCliOk));
 }
 
 int Cli::Read(std::string_view file, std::string_view subject) {
-    if (!Attach(file, StoreCommands::AttachMode::kReadOnly)) {
+    if (!Attach(file, ItemStore::AttachMode::kReadOnly)) {
         return kCliRefused;
     }
     switch (store_.ReadIndexed(subject)) {
-        case StoreCommands::ReadResult::kRead:
+        case ItemStore::ReadResult::kRead:
             TellDamage();  // what a rebuild on the way found
             break;
-        case StoreCommands::ReadResult::kNoSuchSubject:
+        case ItemStore::ReadResult::kNoSuchSubject:
             err_ << "snipvault: no item with the subject \"" << subject << "\" in " << dataPath_
                  << "\n";
             return Finish(kCliRefused);
-        case StoreCommands::ReadResult::kUnreadable:
+        case ItemStore::ReadResult::kUnreadable:
             TellDamage();
             err_ << "snipvault: the item \"" << subject << "\" cannot be read from " << dataPath_
                  << "\n";
             return Finish(kCliRefused);
     }
-    out_ << CrLfToLf(store_.CurrentItem.Text);
+    out_ << CrLfToLf(store_.CurrentItem().Text);
     return Finish(Output(kCliOk));
 }
 
@@ -284,8 +262,30 @@ int Cli::Store(const std::vector<std::string_view>& args) {
     if (args.size() < 2) {
         return Usage("--store needs FILE");
     }
-    const std::string_view file = args[1];
-    std::optional<std::string_view> values[4];  // subject, source, author, date
+    StoreOptions options;
+    if (const int code = ParseStoreOptions(args, &options); code != kCliOk) {
+        return code;
+    }
+    std::string text;
+    if (const int code = ReadStoreText(&text); code != kCliOk) {
+        return code;
+    }
+    if (!Attach(args[1], ItemStore::AttachMode::kReadWrite)) {
+        return kCliRefused;
+    }
+    const auto& values = options.Values;
+    ItemFields fields = {};
+    CopyBounded(fields.Subject, sizeof fields.Subject, *values[0]);
+    CopyBounded(fields.Source, sizeof fields.Source, values[1].value_or(""));
+    CopyBounded(fields.Author, sizeof fields.Author, values[2].value_or(""));
+    CopyBounded(fields.Date, sizeof fields.Date,
+                values[3] ? *values[3] : std::string_view(today_.Text()));
+    CopyBounded(fields.Text, sizeof fields.Text, text);
+    return TellStoreResult(store_.StoreItem(fields));
+}
+
+int Cli::ParseStoreOptions(const std::vector<std::string_view>& args, StoreOptions* options) {
+    auto& values = options->Values;
     static constexpr const char* kOptions[4] = {"--subject", "--source", "--author", "--date"};
     for (size_t i = 2; i < args.size(); i += 2) {
         int which = -1;
@@ -322,55 +322,55 @@ int Cli::Store(const std::vector<std::string_view>& args) {
     if (values[3] && !IsDate(*values[3])) {
         return Usage("the date must be MM/DD/YY, like 07/03/95");
     }
+    return kCliOk;
+}
 
+int Cli::ReadStoreText(std::string* text) {
     // Read one byte more than an item can hold: line ends only grow in the
     // conversion, so more input than that is too long whatever it holds.
     std::string input(kTextWidth, '\0');
     in_.read(input.data(), static_cast<std::streamsize>(input.size()));
     input.resize(static_cast<size_t>(in_.gcount()));
-    const std::string text = LfToCrLf(input);
-    if (input.size() >= kTextWidth || text.size() > kTextWidth - 1) {
+    *text = LfToCrLf(input);
+    if (input.size() >= kTextWidth || text->size() > kTextWidth - 1) {
         err_ << "snipvault: the text is too long (at most " << kTextWidth - 1
              << " bytes with CR LF line ends)\n";
         return kCliUsage;
     }
-    if (text.find('\0') != std::string::npos) {
+    if (text->find('\0') != std::string::npos) {
         err_ << "snipvault: the text holds a NUL byte\n";
         return kCliUsage;
     }
+    return kCliOk;
+}
 
-    if (!Attach(file, StoreCommands::AttachMode::kReadWrite)) {
-        return kCliRefused;
-    }
-    ItemFields fields = {};
-    CopyBounded(fields.Subject, sizeof fields.Subject, *values[0]);
-    CopyBounded(fields.Source, sizeof fields.Source, values[1].value_or(""));
-    CopyBounded(fields.Author, sizeof fields.Author, values[2].value_or(""));
-    CopyBounded(fields.Date, sizeof fields.Date,
-                values[3] ? *values[3] : std::string_view(store_.TodayText));
-    CopyBounded(fields.Text, sizeof fields.Text, text);
-
-    switch (store_.StoreItem(fields)) {
-        case StoreCommands::StoreResult::kStored:
+int Cli::TellStoreResult(ItemStore::StoreResult result) {
+    switch (result) {
+        case ItemStore::StoreResult::kStored:
             return Finish(kCliOk);
-        case StoreCommands::StoreResult::kSubjectUsed:
+        case ItemStore::StoreResult::kSubjectUsed:
             err_ << "snipvault: " << StringTableText(IDS_SUBJECTUSED) << "\n";
             break;
-        case StoreCommands::StoreResult::kIndexFull:
+        case ItemStore::StoreResult::kIndexFull:
             err_ << "snipvault: the index of " << dataPath_ << " is full (" << kIndexMaxEntries
                  << " items)\n";
             break;
-        case StoreCommands::StoreResult::kWriteFailed:
+        case ItemStore::StoreResult::kWriteFailed:
             err_ << "snipvault: the item could not be written to " << dataPath_ << "\n";
             break;
-        case StoreCommands::StoreResult::kNotOneLine:
+        case ItemStore::StoreResult::kNotOneLine:
             err_ << "snipvault: " << StringTableText(IDS_NOTONELINE) << "\n";
             break;
-        case StoreCommands::StoreResult::kReplaced:
+        case ItemStore::StoreResult::kReplaced: {
+            // The file now at the path is attached, as the window does, so
+            // that its index is brought up to date when it closes.
+            const std::string path(store_.DataPath());
+            store_.Attach(path.c_str());
             err_ << "snipvault: " << dataPath_
                  << " was replaced or removed while it was open; nothing was stored, store "
                     "again\n";
             break;
+        }
     }
     return Finish(kCliRefused);
 }

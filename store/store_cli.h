@@ -20,7 +20,7 @@
 
 #include "platform/clock.h"
 #include "platform/files/raw_io.h"
-#include "store/store_commands.h"
+#include "store/item_store.h"
 
 // Exit codes.
 constexpr int kCliOk = 0;

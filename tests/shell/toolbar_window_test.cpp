@@ -195,7 +195,7 @@ TEST_F(ToolbarWindowTest, ALastFileGivenAsADosPathIsTheFileOfTheDriveMap) {
     Start();
     EXPECT_TRUE(W().Commands.IsAttached());
     EXPECT_TRUE(std::filesystem::exists(linux));
-    EXPECT_EQ(std::string(W().Commands.DataPath), linux);
+    EXPECT_EQ(std::string(W().Commands.DataPath()), linux);
 }
 
 TEST_F(ToolbarWindowTest, LastFileNamesTheSameFileWhereverSnipvaultStarts) {
@@ -425,7 +425,7 @@ TEST_F(ToolbarWindowTest, AFileThatCannotBeOpenedKeepsTheCurrentOneAttachedAndSa
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].Text, c.Says);
         EXPECT_TRUE(W().Commands.IsAttached());
-        EXPECT_EQ(W().Commands.DataPath, dir.File("notes.CDF"));
+        EXPECT_EQ(W().Commands.DataPath(), dir.File("notes.CDF"));
     }
     EXPECT_EQ(ReadFileBytes(dir.File("busy.CDF")), "");
     EXPECT_FALSE(std::filesystem::exists(dir.File("busy.NDX")));
@@ -435,7 +435,7 @@ TEST_F(ToolbarWindowTest, AFileThatCannotBeOpenedKeepsTheCurrentOneAttachedAndSa
     dialogs.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
     app->HandleMessage({UM_STORECLIPBOARD, 0, 0});
     EXPECT_TRUE(queue.Empty());
-    EXPECT_NE(W().Commands.Index.Find("still here"), -1);
+    EXPECT_NE(W().Commands.Index().Find("still here"), -1);
 }
 
 TEST_F(ToolbarWindowTest, AStartWithAFileThatCannotBeOpenedShowsTheWindowsOwnCaption) {

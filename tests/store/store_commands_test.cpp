@@ -123,8 +123,8 @@ TEST_F(StoreCommandsTest, OpenDataFileForcesTheExtensionsAndRefreshesTheCaption)
     EXPECT_EQ(std::filesystem::file_size(Path("notes.CDF")), 0u);
     EXPECT_EQ(std::filesystem::file_size(Path("notes.NDX")), 0u);
     EXPECT_FALSE(std::filesystem::exists(Path("notes.txt")));
-    EXPECT_STREQ(cmds->FileTitle, "notes");
-    EXPECT_EQ(cmds->DataPath, Path("notes.CDF"));
+    EXPECT_STREQ(cmds->FileTitle(), "notes");
+    EXPECT_EQ(cmds->DataPath(), Path("notes.CDF"));
     ASSERT_EQ(queue.Size(), 1u);
     EXPECT_EQ(queue.Pending().front().Message, UM_REFRESHCAPTION);
     queue.Take();
@@ -138,7 +138,7 @@ TEST_F(StoreCommandsTest, OpenDataFileForcesTheExtensionsAndRefreshesTheCaption)
     fileOpen.QueueCancel();
     cmds->OpenDataFile();
     EXPECT_EQ(fileOpen.Specs().back(), Path("*.CDF"));
-    EXPECT_STREQ(cmds->FileTitle, "notes");
+    EXPECT_STREQ(cmds->FileTitle(), "notes");
     EXPECT_TRUE(queue.Empty());
 }
 
@@ -221,7 +221,7 @@ TEST_F(StoreCommandsTest, AnItemRecordIsWrittenByteForByte) {
         "\x04\0\0\0abc\0",
         54);
     EXPECT_EQ(ReadFileBytes(Path("n.CDF")), expected);
-    EXPECT_EQ(cmds->Index.Find("Hello"), 0);
+    EXPECT_EQ(cmds->Index().Find("Hello"), 0);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -233,16 +233,16 @@ TEST_F(StoreCommandsTest, StoredItemsSurviveAReattachAndReadBackExactly) {
     ASSERT_TRUE(Messages().empty());
     Reopen();  // closes: the index is saved
     Attach("n");
-    ASSERT_EQ(cmds->Index.Count(), 2);
-    EXPECT_EQ(cmds->Index.Find("first item"), 0);
-    EXPECT_EQ(cmds->Index.Find("Second one"), firstLength);
+    ASSERT_EQ(cmds->Index().Count(), 2);
+    EXPECT_EQ(cmds->Index().Find("first item"), 0);
+    EXPECT_EQ(cmds->Index().Find("Second one"), firstLength);
 
     ReadBack("Second one");
     const ControlState* list = LastRun().Find(101);
     EXPECT_EQ(list->Entries, (std::vector<std::string>{"first item", "Second one"}));
     EXPECT_EQ(clipboard.OutsideText(), "second\n\ttabbed\n");
     EXPECT_EQ(clipboard.InsideText(), "second\r\n\ttabbed\r\n");
-    EXPECT_STREQ(cmds->CurrentItem.Subject, "Second one");
+    EXPECT_STREQ(cmds->CurrentItem().Subject, "Second one");
     EXPECT_EQ(clipboard.Misuses(), 0);
 }
 
@@ -255,7 +255,7 @@ TEST_F(StoreCommandsTest, ASubjectAlreadyUsedGivesMessage4AndWritesNothing) {
     cmds->EnterText();
     EXPECT_EQ(Messages(), (std::vector<int>{4, 4}));
     EXPECT_EQ(std::filesystem::file_size(Path("n.CDF")), length);
-    EXPECT_EQ(cmds->Index.Count(), 1);
+    EXPECT_EQ(cmds->Index().Count(), 1);
 
     // Letter case and the empty Subject make other subjects.
     AnswerEnter("same", "x");
@@ -263,7 +263,7 @@ TEST_F(StoreCommandsTest, ASubjectAlreadyUsedGivesMessage4AndWritesNothing) {
     AnswerEnter("", "y");
     cmds->EnterText();
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(cmds->Index.Count(), 3);
+    EXPECT_EQ(cmds->Index().Count(), 3);
 }
 
 TEST_F(StoreCommandsTest, HelpOpensTheDialogsContextAndEndsTheCommand) {
@@ -298,10 +298,10 @@ TEST_F(StoreCommandsTest, HelpOpensTheDialogsContextAndEndsTheCommand) {
         EXPECT_EQ(clipboard.SetHistory().size(), before) << name;
     }
     // Help copies back as OK does; the command uses none of it.
-    EXPECT_STREQ(cmds->StoreFields.Subject, "typed subject");
-    EXPECT_STREQ(cmds->EnterFields.Subject, "typed subject");
-    EXPECT_EQ(cmds->SubjectList.Selection, "kept");
-    EXPECT_EQ(cmds->Index.Count(), 1);
+    EXPECT_STREQ(cmds->StoreFields().Subject, "typed subject");
+    EXPECT_STREQ(cmds->EnterFields().Subject, "typed subject");
+    EXPECT_EQ(cmds->SubjectList().Selection, "kept");
+    EXPECT_EQ(cmds->Index().Count(), 1);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -314,8 +314,8 @@ TEST_F(StoreCommandsTest, CancelAndEscapeLeaveTheBufferAsItWas) {
         d.Click(kCancel);
     });
     cmds->StoreClipboard();
-    EXPECT_STREQ(cmds->StoreFields.Subject, "Original");
-    EXPECT_STREQ(cmds->StoreFields.Text, "Original\r\n");
+    EXPECT_STREQ(cmds->StoreFields().Subject, "Original");
+    EXPECT_STREQ(cmds->StoreFields().Text, "Original\r\n");
 
     dialogs.QueueAnswer([](HeadlessDialog& d) {
         d.Type(101, "changed");
@@ -323,15 +323,15 @@ TEST_F(StoreCommandsTest, CancelAndEscapeLeaveTheBufferAsItWas) {
     });
     cmds->EnterText();
     EXPECT_EQ(LastRun().Result, kCancel);
-    EXPECT_STREQ(cmds->EnterFields.Subject, "");
+    EXPECT_STREQ(cmds->EnterFields().Subject, "");
     EXPECT_EQ(std::filesystem::file_size(Path("n.CDF")), 0u);
-    EXPECT_EQ(cmds->Index.Count(), 0);
+    EXPECT_EQ(cmds->Index().Count(), 0);
 }
 
 TEST_F(StoreCommandsTest, ClipboardWithoutUsableTextGivesMessage2AndNoDialog) {
     Attach("n");
     StoreClip("Earlier text\n", "earlier");
-    ASSERT_EQ(cmds->Index.Count(), 1);
+    ASSERT_EQ(cmds->Index().Count(), 1);
     const auto runs = dialogs.Runs().size();
 
     clipboard.ClearOutside();
@@ -347,7 +347,7 @@ TEST_F(StoreCommandsTest, ClipboardWithoutUsableTextGivesMessage2AndNoDialog) {
     EXPECT_EQ(dialogs.Runs().size(), runs);  // the stale text was never shown
     EXPECT_FALSE(clipboard.IsOpen());
     EXPECT_EQ(clipboard.Misuses(), 0);
-    EXPECT_EQ(cmds->Index.Count(), 1);
+    EXPECT_EQ(cmds->Index().Count(), 1);
 }
 
 TEST_F(StoreCommandsTest, ReadItemChangesTheClipboardOnlyForAReadableChosenItem) {
@@ -387,7 +387,7 @@ TEST_F(StoreCommandsTest, EnterTextStoresTypedLinesWithCrLf) {
     ASSERT_TRUE(Messages().empty());
     ReadBack("typed");
     EXPECT_EQ(clipboard.InsideText(), "one\r\ntwo");
-    EXPECT_STREQ(cmds->CurrentItem.Date, "07/03/95");
+    EXPECT_STREQ(cmds->CurrentItem().Date, "07/03/95");
 }
 
 TEST_F(StoreCommandsTest, AFileInUseIsNotAttachedAndNothingIsWritten) {
@@ -401,7 +401,7 @@ TEST_F(StoreCommandsTest, AFileInUseIsNotAttachedAndNothingIsWritten) {
     ASSERT_TRUE(other.HoldsLock());
     EXPECT_EQ(cmds->AttachDataFile(Path("n.txt").c_str()), StoreCommands::AttachResult::kInUse);
     EXPECT_FALSE(cmds->IsAttached());
-    EXPECT_STREQ(cmds->FileTitle, "");
+    EXPECT_STREQ(cmds->FileTitle(), "");
     StoreClip("y\n", "y");  // no dialog: message 1
     EXPECT_EQ(Messages(), (std::vector<int>{6, 1}));
     EXPECT_TRUE(cmds->CloseFiles());
@@ -431,7 +431,7 @@ TEST_F(StoreCommandsTest, AfterClosingTheFilesTheCommandsSayNoFileIsOpen) {
     EXPECT_EQ(Messages(), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(dialogs.Runs().size(), runs);
     EXPECT_EQ(ReadFileBytes(Path("n.CDF")), data);
-    EXPECT_EQ(cmds->DataPath, Path("n.CDF"));  // still the last file for the settings
+    EXPECT_EQ(cmds->DataPath(), Path("n.CDF"));  // still the last file for the settings
     EXPECT_TRUE(cmds->CloseFiles());
 }
 
@@ -455,8 +455,8 @@ TEST_F(StoreCommandsTest, OpenDataFileSavesTheIndexOfTheFileItLeaves) {
     cmds->OpenDataFile();
     EXPECT_EQ(fileOpen.Specs().back(), Path("*.CDF"));
     EXPECT_GT(std::filesystem::file_size(Path("a.NDX")), 0u);
-    EXPECT_EQ(cmds->Index.Count(), 0);
-    EXPECT_STREQ(cmds->FileTitle, "b");
+    EXPECT_EQ(cmds->Index().Count(), 0);
+    EXPECT_STREQ(cmds->FileTitle(), "b");
 }
 
 TEST_F(StoreCommandsTest, ASavedIndexKeepsItsModeAndItsLink) {
@@ -494,7 +494,7 @@ TEST_F(StoreCommandsTest, ASavedIndexKeepsItsModeAndItsLink) {
     EXPECT_FALSE(fs::exists(Path("elsewhere/n.NDX.new")));
     EXPECT_FALSE(fs::exists(Path("n.NDX.new")));
     Attach("n");
-    EXPECT_EQ(cmds->Index.Count(), 3);
+    EXPECT_EQ(cmds->Index().Count(), 3);
     EXPECT_FALSE(cmds->LastReport().Any());
 }
 
@@ -509,7 +509,7 @@ TEST_F(StoreCommandsTest, ReadingOnlyTakesNoLockAndWritesNothing) {
     ASSERT_EQ(reader.AttachDataFile(Path("n").c_str(), StoreCommands::Caption::kCallerSets,
                                     StoreCommands::AttachMode::kReadOnly),
               StoreCommands::AttachResult::kAttached);
-    EXPECT_EQ(reader.Index.Count(), 2);
+    EXPECT_EQ(reader.Index().Count(), 2);
     EXPECT_EQ(reader.ReadIndexed("not yet indexed"), StoreCommands::ReadResult::kRead);
     const std::string index = ReadFileBytes(Path("n.NDX"));
     EXPECT_TRUE(reader.CloseFiles());
@@ -582,14 +582,14 @@ TEST_F(StoreCommandsTest, AStoreIntoAFileNoLongerAtItsPathWritesNothingAndAttach
             continue;
         }
         std::vector<std::string> subjects;
-        cmds->Index.FillList(&subjects);
+        cmds->Index().FillList(&subjects);
         EXPECT_EQ(subjects, c.SubjectsAfter);
         // Stored again, the item goes into the file the path names.
         StoreClip("lost?\nbody", nullptr);
         EXPECT_TRUE(Messages().empty());
         Reopen();
         Attach("n");
-        EXPECT_NE(cmds->Index.Find("lost?"), -1);
+        EXPECT_NE(cmds->Index().Find("lost?"), -1);
         EXPECT_TRUE(Messages().empty());
     }
 
@@ -612,9 +612,9 @@ TEST_F(StoreCommandsTest, PathsAreMadeAbsoluteAndDosPathsGoThroughTheDriveMap) {
     const fs::path before = fs::current_path();
     fs::current_path(dir.path());
     EXPECT_EQ(cmds->AttachDataFile("rel"), StoreCommands::AttachResult::kAttached);
-    EXPECT_EQ(std::string(cmds->DataPath), Path("rel.CDF"));
+    EXPECT_EQ(std::string(cmds->DataPath()), Path("rel.CDF"));
     EXPECT_EQ(cmds->AttachDataFile("C:\\VAULTS\\NOTES"), StoreCommands::AttachResult::kAttached);
-    EXPECT_EQ(std::string(cmds->DataPath), Path("drive_c/VAULTS/NOTES.CDF"));
+    EXPECT_EQ(std::string(cmds->DataPath()), Path("drive_c/VAULTS/NOTES.CDF"));
     for (const char* unmapped : {"Q:\\NONE.CDF", "c:\\elsewhere\\x"}) {
         EXPECT_EQ(cmds->AttachDataFile(unmapped), StoreCommands::AttachResult::kNoDrive);
         EXPECT_FALSE(cmds->IsAttached());
@@ -644,5 +644,5 @@ TEST_F(StoreCommandsTest, SingleLineFieldsWithControlCharactersAreRefused) {
     // The Subject suggested from a clipboard text is one line already.
     StoreClip("  tab\tinside\r\nsecond line", nullptr);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_NE(cmds->Index.Find("tab inside"), -1);
+    EXPECT_NE(cmds->Index().Find("tab inside"), -1);
 }

@@ -54,7 +54,7 @@ class StoreRecoveryTest : public ::testing::Test {
 
     static Subjects SubjectsOf(const StoreCommands& cmds) {
         Subjects out;
-        for (const IndexEntry& e : cmds.Index.Entries()) {
+        for (const IndexEntry& e : cmds.Index().Entries()) {
             out.emplace_back(e.Subject);
         }
         return out;
@@ -88,7 +88,7 @@ class StoreRecoveryTest : public ::testing::Test {
         auto cmds = Open();
         for (int i = 0; i < 6; ++i) {
             Store(*cmds, "s" + std::to_string(i), "text " + std::to_string(i));
-            offsets.push_back(cmds->Index.Find("s" + std::to_string(i)));
+            offsets.push_back(cmds->Index().Find("s" + std::to_string(i)));
         }
         ASSERT_TRUE(cmds->CloseFiles());
         Messages();
@@ -125,8 +125,8 @@ TEST_F(StoreRecoveryTest, ItemsStoredAfterTheLastSaveAreIndexedAgainWithoutAWord
     const std::string indexBefore = io.Contents(kIndex);
     auto cmds = Open();
     EXPECT_EQ(SubjectsOf(*cmds), (Subjects{"a", "b", "c"}));
-    EXPECT_EQ(cmds->Index.Find("c"), static_cast<int32_t>(indexedLength));
-    EXPECT_TRUE(cmds->Index.Modified());
+    EXPECT_EQ(cmds->Index().Find("c"), static_cast<int32_t>(indexedLength));
+    EXPECT_TRUE(cmds->Index().Modified());
     EXPECT_FALSE(cmds->LastReport().Any());
     EXPECT_TRUE(Messages().empty());
     ASSERT_TRUE(cmds->CloseFiles());
@@ -134,7 +134,7 @@ TEST_F(StoreRecoveryTest, ItemsStoredAfterTheLastSaveAreIndexedAgainWithoutAWord
 
     cmds = Open();  // the saved index now reaches everything
     EXPECT_EQ(SubjectsOf(*cmds), (Subjects{"a", "b", "c"}));
-    EXPECT_FALSE(cmds->Index.Modified());
+    EXPECT_FALSE(cmds->Index().Modified());
 }
 
 TEST_F(StoreRecoveryTest, ADroppedOrForeignIndexIsRebuiltFromTheStartAndAForeignOneSaidSoOnce) {
@@ -154,7 +154,7 @@ TEST_F(StoreRecoveryTest, ADroppedOrForeignIndexIsRebuiltFromTheStartAndAForeign
         }
         auto cmds = Open();
         EXPECT_EQ(SubjectsOf(*cmds), (Subjects{"x", "y", "z"}));
-        EXPECT_EQ(cmds->Index.Find("x"), 0);
+        EXPECT_EQ(cmds->Index().Find("x"), 0);
         // A missing index is what a first session leaves when it is killed.
         EXPECT_EQ(cmds->LastReport().IndexRebuilt, !index.empty());
         EXPECT_FALSE(cmds->LastReport().Damaged());
@@ -185,16 +185,16 @@ TEST_F(StoreRecoveryTest, ACutAtAnyByteKeepsEverythingBeforeTheTornRecord) {
         io.SetContents(kIndex, index);
         auto cmds = Open();
         const bool whole = cut == full.size();
-        EXPECT_EQ(cmds->Index.Count(), whole ? 3 : 2);
+        EXPECT_EQ(cmds->Index().Count(), whole ? 3 : 2);
         // What an interrupted store leaves is no damage to speak of.
         EXPECT_FALSE(cmds->LastReport().Any());
         // The torn tail stays; a new item goes after it and is reachable.
         Store(*cmds, "new", "n");
-        EXPECT_EQ(cmds->Index.Find("new"), static_cast<int32_t>(cut));
+        EXPECT_EQ(cmds->Index().Find("new"), static_cast<int32_t>(cut));
         ASSERT_TRUE(cmds->CloseFiles());
         EXPECT_EQ(io.Contents(kData).substr(0, cut), full.substr(0, cut));
         cmds = Open();
-        EXPECT_EQ(cmds->Index.Count(), whole ? 4 : 3);
+        EXPECT_EQ(cmds->Index().Count(), whole ? 4 : 3);
         EXPECT_FALSE(cmds->LastReport().Any());
     }
 }
@@ -212,7 +212,7 @@ TEST_F(StoreRecoveryTest, WithoutAnIndexACutFileKeepsItsWholeRecords) {
         io.Remove(kIndex);
         auto cmds = Open();
         const int expected = cut == full.size() ? 2 : cut >= first ? 1 : 0;
-        EXPECT_EQ(cmds->Index.Count(), expected) << "cut at " << cut;
+        EXPECT_EQ(cmds->Index().Count(), expected) << "cut at " << cut;
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(StoreRecoveryTest, ARecordWithAnIndexedSubjectIsPassedOver) {
     io.SetContents(kIndex, index);
     auto cmds = Open();
     EXPECT_EQ(SubjectsOf(*cmds), (Subjects{"a", "b", "c"}));
-    EXPECT_EQ(cmds->Index.Find("c"), static_cast<int32_t>(indexedLength));
+    EXPECT_EQ(cmds->Index().Find("c"), static_cast<int32_t>(indexedLength));
     EXPECT_FALSE(cmds->LastReport().Any());
 }
 
@@ -349,7 +349,7 @@ TEST_F(StoreRecoveryTest, DamagedVaultsListEveryItemThatIsWholeAndSaySo) {
         EXPECT_EQ(Messages(), (std::vector<int>{expected}));
         for (const std::string& s : d.Listed) {
             ASSERT_EQ(cmds->ReadIndexed(s), StoreCommands::ReadResult::kRead) << s;
-            EXPECT_EQ(std::string(cmds->CurrentItem.Subject), s);
+            EXPECT_EQ(std::string(cmds->CurrentItem().Subject), s);
         }
         ASSERT_TRUE(cmds->CloseFiles());
         EXPECT_EQ(io.Contents(kData), broken);
@@ -370,10 +370,10 @@ TEST_F(StoreRecoveryTest, AReadThatFindsAnotherRecordRebuildsTheIndex) {
     wrong.SetSubject("s1");
     wrong.SetTypeName(kTextTypeName);
     wrong.Offset = offsets[4];
-    cmds->Index.Clear();
-    ASSERT_EQ(cmds->Index.Add(wrong), 1);
+    cmds->Index().Clear();
+    ASSERT_EQ(cmds->Index().Add(wrong), 1);
     EXPECT_EQ(cmds->ReadIndexed("s1"), StoreCommands::ReadResult::kRead);
-    EXPECT_STREQ(cmds->CurrentItem.Text, "text 1");
+    EXPECT_STREQ(cmds->CurrentItem().Text, "text 1");
     EXPECT_TRUE(cmds->LastReport().IndexRebuilt);
     EXPECT_EQ(SubjectsOf(*cmds), AllBut(-1));
     EXPECT_EQ(cmds->ReadIndexed("s2"), StoreCommands::ReadResult::kRead);
@@ -381,9 +381,9 @@ TEST_F(StoreRecoveryTest, AReadThatFindsAnotherRecordRebuildsTheIndex) {
 
     // An entry whose item is nowhere to be found.
     wrong.SetSubject("gone");
-    ASSERT_EQ(cmds->Index.Add(wrong), 1);
+    ASSERT_EQ(cmds->Index().Add(wrong), 1);
     EXPECT_EQ(cmds->ReadIndexed("gone"), StoreCommands::ReadResult::kUnreadable);
-    EXPECT_STREQ(cmds->CurrentItem.Text, "");
+    EXPECT_STREQ(cmds->CurrentItem().Text, "");
     EXPECT_EQ(cmds->ReadIndexed("nothing"), StoreCommands::ReadResult::kNoSuchSubject);
     cmds->CloseFiles();
     EXPECT_TRUE(Messages().empty());  // reading only: told by the caller
@@ -411,12 +411,12 @@ TEST_F(StoreRecoveryTest, AFailedStoreLeavesTheDataFileAsItWas) {
         EXPECT_EQ(cmds->StoreItem(Fields("precious", std::string(300, 'p'))),
                   StoreCommands::StoreResult::kWriteFailed);
         EXPECT_EQ(io.Contents(kData), before);
-        EXPECT_EQ(cmds->Index.Find("precious"), -1);
+        EXPECT_EQ(cmds->Index().Find("precious"), -1);
         io.WriteBudget = -1;
         io.FailSync = false;
 
         Store(*cmds, "precious", "again");
-        EXPECT_EQ(cmds->Index.Find("precious"), static_cast<int32_t>(before.size()));
+        EXPECT_EQ(cmds->Index().Find("precious"), static_cast<int32_t>(before.size()));
         cmds.reset();  // killed before the index was saved
         cmds = Open();
         EXPECT_EQ(SubjectsOf(*cmds), (Subjects{"kept", "precious"}));
@@ -451,7 +451,7 @@ TEST_F(StoreRecoveryTest, AFullIndexRefusesTheItemBeforeWritingItAndSaysSo) {
         ASSERT_TRUE(cmds->CloseFiles());
     }
     auto cmds = Open();
-    ASSERT_EQ(cmds->Index.Count(), kIndexMaxEntries);
+    ASSERT_EQ(cmds->Index().Count(), kIndexMaxEntries);
     EXPECT_FALSE(cmds->LastReport().Any());
     const std::string data = io.Contents(kData);
     EXPECT_EQ(cmds->StoreItem(Fields("one more", "")), StoreCommands::StoreResult::kIndexFull);
