@@ -16,11 +16,11 @@
 #include <string>
 
 #include "platform/dialogs/no_dialog_host.h"
-#include "platform/headless/desktop/headless_clipboard.h"
-#include "platform/headless/dialogs/headless_file_open_dialog.h"
-#include "platform/headless/desktop/headless_help_engine.h"
-#include "platform/headless/window/headless_message_queue.h"
 #include "platform/files/memory_raw_io.h"
+#include "platform/headless/desktop/headless_clipboard.h"
+#include "platform/headless/desktop/headless_help_engine.h"
+#include "platform/headless/dialogs/headless_file_open_dialog.h"
+#include "platform/headless/window/headless_message_queue.h"
 #include "platform/text.h"
 #include "store/store_cli.h"
 #include "store/store_commands.h"
@@ -31,7 +31,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
 
 struct Services {
     HeadlessClipboard clipboard;

@@ -13,15 +13,14 @@
 #include <string>
 
 #include "platform/dialogs/no_dialog_host.h"
-#include "platform/headless/desktop/headless_clipboard.h"
-#include "platform/headless/dialogs/headless_file_open_dialog.h"
-#include "platform/headless/desktop/headless_help_engine.h"
-#include "platform/headless/window/headless_message_queue.h"
 #include "platform/files/memory_raw_io.h"
+#include "platform/headless/desktop/headless_clipboard.h"
+#include "platform/headless/desktop/headless_help_engine.h"
+#include "platform/headless/dialogs/headless_file_open_dialog.h"
+#include "platform/headless/window/headless_message_queue.h"
 #include "store/store_commands.h"
 
 namespace {
-
 
 struct Window {
     HeadlessClipboard clipboard;
@@ -88,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Once saved, the index is sound and agrees: nothing is told again.
     if (cmds.AttachDataFile("/v/f") != StoreCommands::AttachResult::kAttached ||
-        cmds.Index().Entries().size() != count || cmds.LastReport().Any() || cmds.Index().Modified()) {
+        cmds.Index().Entries().size() != count || cmds.LastReport().Any() ||
+        cmds.Index().Modified()) {
         abort();
     }
     CheckEntries(cmds, io);

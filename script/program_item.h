@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "script/object_stream.h"
+#include "script/script_format.h"
 #include "script/script_record.h"
 #include "script/script_string.h"
 
@@ -49,10 +50,10 @@ class ScriptProgramItem : public ProgramItem {
 
     void SetArgument(std::string_view text) { Argument.Set(text); }
 
-    int16_t CommandKind = 210;   // base 210; 213 = unchanged
-    int16_t ArgumentKind = 253;  // base 250; 253 = unchanged
-    ScriptString Argument;       // appended to the command line; may be absent
-    int16_t WorkDirKind = 310;   // base 310; 313 = unchanged
-    int16_t IconKind = 410;      // base 410; 413 = unchanged
-    int16_t Condition = 710;     // 710 always, 711 to 713 optional group 1 to 3
+    int16_t CommandKind = kCommandKindBase;  // base 210; 213 = unchanged
+    int16_t ArgumentKind = 253;              // base 250; 253 = unchanged
+    ScriptString Argument;                   // appended to the command line; may be absent
+    int16_t WorkDirKind = kWorkDirKindBase;  // base 310; 313 = unchanged
+    int16_t IconKind = 410;                  // base 410; 413 = unchanged
+    int16_t Condition = 710;                 // 710 always, 711 to 713 optional group 1 to 3
 };

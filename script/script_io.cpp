@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos/dos_path.h"
 #include "platform/files/raw_io.h"
 #include "platform/text.h"
 #include "script/object_stream.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // The longest script path the installer opens.
-constexpr size_t kScriptPathMax = 79;
+constexpr size_t kScriptPathMax = kDosPathMax;
 
 // Whether a file is listed for a group (required or optional) whose stored
 // size is negative: a total past 2 GiB that wrapped, which would skip the
@@ -20,10 +21,11 @@ constexpr size_t kScriptPathMax = 79;
 bool ListsFilesOfNegativeSize(const ScriptRoot& root) {
     bool negative = false;
     root.Files.ForEach([&](const ScriptFile& file) {
-        if (file.Group == 210) {
+        if (file.Group == kGroupRequired) {
             negative = negative || root.RequiredSize < 0;
-        } else if (file.Group >= 211 && file.Group <= 213) {
-            negative = negative || root.OptionalSize[static_cast<size_t>(file.Group - 211)] < 0;
+        } else if (file.Group > kGroupRequired && file.Group <= kGroupRequired + 3) {
+            negative = negative ||
+                       root.OptionalSize[static_cast<size_t>(file.Group - kGroupRequired - 1)] < 0;
         }
     });
     return negative;

@@ -1,5 +1,7 @@
 #include "script/script_root.h"
 
+#include "script/script_format.h"
+
 namespace {
 
 template <class List>
@@ -90,13 +92,13 @@ void ScriptRoot::AddToGroupSize(int16_t group, int32_t size) {
         into = static_cast<int32_t>(static_cast<uint32_t>(into) + static_cast<uint32_t>(size));
     };
     switch (group) {
-        case 210:
+        case kGroupRequired:
             add(RequiredSize);
             break;
-        case 211:
-        case 212:
-        case 213:
-            add(OptionalSize[static_cast<size_t>(group - 211)]);
+        case kGroupRequired + 1:
+        case kGroupRequired + 2:
+        case kGroupRequired + 3:
+            add(OptionalSize[static_cast<size_t>(group - kGroupRequired - 1)]);
             break;
         default:
             break;

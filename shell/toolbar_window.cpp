@@ -48,7 +48,7 @@ ToolbarWindow::ToolbarWindow(const ToolbarServices& s, const std::string& settin
     if (commandLine != nullptr && commandLine[0] != '\0') {
         path = commandLine;
     } else {
-        char lastFile[kPathMax] = {};
+        char lastFile[kLinuxPathMax] = {};
         ReadSetting("LastFile", "LastFile", "", lastFile, sizeof lastFile);
         path = lastFile;
     }
@@ -212,7 +212,8 @@ void ToolbarWindow::HandleMessage(const PostedMessage& message) {
             break;
         case UM_REFRESHCAPTION:
             // A file that could not be attached leaves no title: the window's own.
-            window_.SetCaption(Commands.FileTitle()[0] != '\0' ? Commands.FileTitle() : title_.c_str());
+            window_.SetCaption(Commands.FileTitle()[0] != '\0' ? Commands.FileTitle()
+                                                               : title_.c_str());
             break;
         case UM_SHOWMESSAGE:
             ShowMessage(message.WordParam);

@@ -24,17 +24,17 @@ void ItemFieldsDialog::Command(DialogControls& dialog, int id, int code) {
         return;
     }
     switch (id) {
-        case 1:
+        case IDOK:
             TransferBack(dialog);
-            dialog.EndDialog(1);
+            dialog.EndDialog(IDOK);
             break;
         case IDHELP:
             help_.Help(kHelpFile, HELP_CONTEXT, helpContext_);
             TransferBack(dialog);
             dialog.EndDialog(IDHELP);
             break;
-        case 2:
-            dialog.EndDialog(2);
+        case IDCANCEL:
+            dialog.EndDialog(IDCANCEL);
             break;
         default:
             break;

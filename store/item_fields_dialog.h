@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/dialogs/dialog_host.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/desktop/help_engine.h"
 #include "store/item_record.h"
 
@@ -15,7 +16,7 @@ constexpr int IDC_AUTHOR = 103;
 constexpr int IDC_DATE = 104;
 constexpr int IDC_TEXT = 105;
 constexpr int IDC_SUBJECTLIST = 101;
-constexpr int IDHELP = 998;
+constexpr int IDHELP = 998;  // beside IDOK and IDCANCEL
 
 // One edit control and the buffer field it transfers; `Width` counts the
 // terminator.

@@ -107,7 +107,7 @@ bool IsDosPath(std::string_view path) {
 // CDF, the index's with NDX and its temporary's with ".new" must all fit
 // the system's limits, uncut.
 bool PathFits(std::string_view path) {
-    if (path.size() + 8 >= static_cast<size_t>(kPathMax)) {
+    if (path.size() + 8 >= static_cast<size_t>(kLinuxPathMax)) {
         return false;
     }
     const size_t slash = path.find_last_of("/\\");

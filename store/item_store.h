@@ -173,7 +173,7 @@ class ItemStore {
     // false when the data file could not be read.
     bool Reconcile(bool indexSound, bool forceRebuild);
 
-    char dataPath_[kPathMax] = {};
+    char dataPath_[kLinuxPathMax] = {};
     char fileTitle_[kNameMax] = {};
     RawFile dataFile_;
     RawFile indexFile_;

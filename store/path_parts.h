@@ -9,9 +9,9 @@
 
 class PathParts {
   public:
-    char FullPath[kPathMax];
+    char FullPath[kLinuxPathMax];
     char Drive[3];            // letter and colon, or ""
-    char Dir[kPathMax];       // with its leading and trailing separator, or ""
+    char Dir[kLinuxPathMax];       // with its leading and trailing separator, or ""
     char BaseName[kNameMax];  // without the extension
     char Ext[kNameMax];       // with its dot, or ""
 

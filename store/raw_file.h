@@ -71,7 +71,7 @@ class RawFile {
     // If open: writes out buffered bytes, releases the file and its lock,
     // FileName := "", IsOpen := 0. If closed: nothing, the name stays.
     void Close();
-    // Close, FileName := name, Open. A name of kPathMax bytes or more is
+    // Close, FileName := name, Open. A name of kLinuxPathMax bytes or more is
     // kept cut but never opened (the cut could name another file).
     void SwitchTo(const char* name);
     // Close, FileName := name, then opens that existing file for reading
@@ -146,7 +146,7 @@ class RawFile {
     bool CommitReplacement(RawFile* replacement);
 
   private:
-    char FileName_[kPathMax];
+    char FileName_[kLinuxPathMax];
     int16_t IsOpen_ = 0;
     RawIo::FileHandle Handle_ = RawIo::kNoHandle;
 

@@ -12,24 +12,24 @@ void ReadClipDialog::SetupDialog(DialogControls& dialog) {
 
 void ReadClipDialog::Command(DialogControls& dialog, int id, int code) {
     if (id == IDC_SUBJECTLIST && code == LBN_DBLCLK) {
-        id = 1;
+        id = IDOK;
         code = BN_CLICKED;
     }
     if (code != BN_CLICKED) {
         return;
     }
     switch (id) {
-        case 1:
+        case IDOK:
             list_.Selection = dialog.GetSelectedString(IDC_SUBJECTLIST);
-            dialog.EndDialog(1);
+            dialog.EndDialog(IDOK);
             break;
         case IDHELP:
             help_.Help(kHelpFile, HELP_CONTEXT, kHelpContext);
             list_.Selection = dialog.GetSelectedString(IDC_SUBJECTLIST);
             dialog.EndDialog(IDHELP);
             break;
-        case 2:
-            dialog.EndDialog(2);
+        case IDCANCEL:
+            dialog.EndDialog(IDCANCEL);
             break;
         default:
             break;

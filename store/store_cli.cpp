@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "store/dos_path_mapper.h"
-#include "store/path_parts.h"
 #include "store/date_stamp.h"
+#include "store/dos_path_mapper.h"
 #include "store/item_store.h"
+#include "store/path_parts.h"
 #include "store/store_messages.h"
 
 namespace {
@@ -103,8 +103,7 @@ bool Cli::Attach(std::string_view file, ItemStore::AttachMode mode) {
     dataPath_ = parts.FullPath;
     parts.SetExtension("NDX");
     const std::string indexPath = parts.FullPath;
-    const ItemStore::AttachResult result =
-        store_.Attach(name.c_str(), mode);
+    const ItemStore::AttachResult result = store_.Attach(name.c_str(), mode);
     const int error = store_.LastOpenError();
     // The file at fault: the data file or its index.
     const std::string failed = store_.FailedPath().empty() ? dataPath_ : store_.FailedPath();
@@ -139,7 +138,7 @@ bool Cli::Attach(std::string_view file, ItemStore::AttachMode mode) {
             return false;
         case ItemStore::AttachResult::kPathTooLong:
             err_ << "snipvault: the path is too long (" << name.size() << " bytes; at most "
-                 << kPathMax - 9 << ", and " << kNameMax - 1 << " for its last part)\n";
+                 << kLinuxPathMax - 9 << ", and " << kNameMax - 1 << " for its last part)\n";
             return false;
         case ItemStore::AttachResult::kNoSuchFile:
             err_ << "snipvault: there is no data file " << dataPath_ << "\n";

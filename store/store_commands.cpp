@@ -171,7 +171,7 @@ void StoreCommands::ReadItem() {
     subjectList_ = SubjectListTransfer{};
     store_.Index().FillList(&subjectList_.Strings);
     ReadClipDialog dialog(subjectList_, help_);
-    if (dialogs_.RunModal(ReadClipDialog::kTemplate, dialog) != 1) {
+    if (dialogs_.RunModal(ReadClipDialog::kTemplate, dialog) != IDOK) {
         return;
     }
     const std::string subject = Bounded(subjectList_.Selection, kSubjectWidth - 1);
@@ -219,7 +219,7 @@ void StoreCommands::StoreClipboard() {
     CopyBounded(storeFields_.Date, sizeof storeFields_.Date, todayText_);
 
     StoreClipDialog dialog(storeFields_, help_);
-    if (dialogs_.RunModal(StoreClipDialog::kTemplate, dialog) != 1) {
+    if (dialogs_.RunModal(StoreClipDialog::kTemplate, dialog) != IDOK) {
         return;
     }
     ReportStore(StoreItem(storeFields_));
@@ -237,7 +237,7 @@ void StoreCommands::EnterText() {
     CopyBounded(enterFields_.Date, sizeof enterFields_.Date, todayText_);
 
     EnterTextDialog dialog(enterFields_, help_);
-    if (dialogs_.RunModal(EnterTextDialog::kTemplate, dialog) != 1) {
+    if (dialogs_.RunModal(EnterTextDialog::kTemplate, dialog) != IDOK) {
         return;
     }
     ReportStore(StoreItem(enterFields_));

@@ -42,5 +42,5 @@ inline constexpr int kIndexCapacityStep = 50;
 inline constexpr int kIndexMaxEntries = 32767;
 
 // Buffers for Linux paths and whole file names (not part of any format).
-inline constexpr int kPathMax = 4096;  // PATH_MAX, terminator included
+inline constexpr int kLinuxPathMax = 4096;  // PATH_MAX, terminator included
 inline constexpr int kNameMax = 256;   // NAME_MAX + 1

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/dos/dos_date_time.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/system_directories.h"
 #include "platform/szdd/szdd_source.h"
 
@@ -59,7 +60,7 @@ class DosOutputFile {
 class DosEnvironment : public SystemDirectories {
   public:
     // The longest path GetModuleFileName answers.
-    static constexpr size_t kModuleFileNameMax = 79;
+    static constexpr size_t kModuleFileNameMax = kDosPathMax;
 
     // --- Paths.
 

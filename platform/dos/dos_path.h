@@ -2,9 +2,14 @@
 // compares with. Pure functions: no file system is looked at.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The longest DOS path a program of the system takes, in bytes, without
+// the terminator.
+inline constexpr size_t kDosPathMax = 79;
 
 // An absolute DOS path: a drive and the components below its root.
 struct DosPath {

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "platform/headless/desktop/headless_clipboard.h"
+#include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
 #include "platform/headless/dialogs/headless_file_open_dialog.h"
-#include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/dialogs/headless_message_box.h"
 #include "platform/headless/window/headless_message_queue.h"
 #include "platform/headless/window/headless_window_host.h"

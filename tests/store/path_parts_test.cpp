@@ -105,12 +105,12 @@ TEST(PathPartsTest, LinuxLengthsSurviveWhole) {
 }
 
 TEST(PathPartsTest, OverlongInputIsCutNotOverrun) {
-    std::string path = "/" + std::string(kPathMax * 2, 'a') + ".txt";
+    std::string path = "/" + std::string(kLinuxPathMax * 2, 'a') + ".txt";
     PathParts parts(path.c_str());
-    EXPECT_EQ(std::string(parts.FullPath).size(), static_cast<size_t>(kPathMax - 1));
+    EXPECT_EQ(std::string(parts.FullPath).size(), static_cast<size_t>(kLinuxPathMax - 1));
     EXPECT_LT(std::string(parts.BaseName).size(), static_cast<size_t>(kNameMax));
     parts.SetExtension("CDF");
-    EXPECT_LT(std::string(parts.FullPath).size(), static_cast<size_t>(kPathMax));
+    EXPECT_LT(std::string(parts.FullPath).size(), static_cast<size_t>(kLinuxPathMax));
 }
 
 TEST(PathPartsTest, GettersCopyIntoTheCallersBuffer) {
@@ -118,7 +118,7 @@ TEST(PathPartsTest, GettersCopyIntoTheCallersBuffer) {
     char small[4];
     parts.GetBaseName(small, sizeof(small));
     EXPECT_STREQ(small, "not");
-    char full[kPathMax];
+    char full[kLinuxPathMax];
     parts.GetFullPath(full, sizeof(full));
     EXPECT_STREQ(full, "/data/notes.CDF");
 }

@@ -221,7 +221,7 @@ TEST_F(RawFileTest, LargeBlocksCrossTheBuffers) {
 }
 
 TEST_F(RawFileTest, TooLongANameIsNeverOpened) {
-    std::string name = Path("x") + std::string(kPathMax, 'y');
+    std::string name = Path("x") + std::string(kLinuxPathMax, 'y');
     RawFile file(name.c_str());
     EXPECT_TRUE(file.IsOpen());
     EXPECT_FALSE(file.HoldsLock());

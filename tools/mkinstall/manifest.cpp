@@ -10,6 +10,7 @@
 #include "script/compare_no_case.h"
 #include "script/ini_entry_list.h"
 #include "script/object_stream.h"
+#include "script/script_format.h"
 #include "script/sorted_list.h"
 #include "tools/mkinstall/manifest_text.h"
 #include "tools/mkinstall/script_builder.h"
@@ -187,12 +188,13 @@ const FieldTable<Manifest>& SetupFields() {
                 return m.Root->OptionalText[static_cast<size_t>(k)];
             }));
         }
-        t.push_back(Code<M>("finish", CodeKind::kFinishMode, 110, root(&ScriptRoot::FinishMode)));
+        t.push_back(
+            Code<M>("finish", CodeKind::kFinishMode, kFinishQuit, root(&ScriptRoot::FinishMode)));
         t.push_back(Text<M>("finish program", root(&ScriptRoot::FinishProgram)));
-        t.push_back(Code<M>("finish program base", CodeKind::kLocation, 116,
+        t.push_back(Code<M>("finish program base", CodeKind::kLocation, kFinishProgramKindBase,
                             root(&ScriptRoot::FinishProgramKind)));
         t.push_back(Text<M>("finish argument", root(&ScriptRoot::FinishArgument)));
-        t.push_back(Code<M>("finish argument base", CodeKind::kLocation, 122,
+        t.push_back(Code<M>("finish argument base", CodeKind::kLocation, kFinishArgumentKindBase,
                             root(&ScriptRoot::FinishArgumentKind)));
         t.push_back(Flag<M>("ask group name", root(&ScriptRoot::AskGroupName)));
         t.push_back(List<M>("disk list", [](M& m) -> ListSettings& { return m.DiskList; }));
@@ -231,9 +233,10 @@ const FieldTable<ManifestFile>& FileFields() {
             Integer<R, int32_t>("size", Rec_<R, ScriptFile>(&ScriptFile::Size), INT32_MIN,
                                 INT32_MAX),
             Integer<R, uint32_t>("extra", Rec_<R, ScriptFile>(&ScriptFile::Extra), 0, UINT32_MAX),
-            Code<R>("condition", CodeKind::kCondition, 210,
+            Code<R>("condition", CodeKind::kCondition, kGroupRequired,
                     Rec_<R, ScriptFile>(&ScriptFile::Group)),
-            Code<R>("dest", CodeKind::kLocation, 310, Rec_<R, ScriptFile>(&ScriptFile::DestKind)),
+            Code<R>("dest", CodeKind::kLocation, kDestKindBase,
+                    Rec_<R, ScriptFile>(&ScriptFile::DestKind)),
             Text<R>("dest dir", Rec_<R, ScriptFile>(&ScriptFile::DestSubdir)),
         };
         // Keys of the build only; a dump has no real files to name.
@@ -277,7 +280,7 @@ const FieldTable<ManifestGroup>& GroupFields() {
         Text<R>("name", Rec_<R, ScriptGroup>(&ScriptGroup::Name)),
         Text<R>("file", Rec_<R, ScriptGroup>(&ScriptGroup::GroupFile)),
         Code<R>("show", CodeKind::kShowCode, 201, Rec_<R, ScriptGroup>(&ScriptGroup::ShowCode)),
-        Code<R>("condition", CodeKind::kCondition, 210,
+        Code<R>("condition", CodeKind::kCondition, kGroupRequired,
                 Rec_<R, ScriptGroup>(&ScriptGroup::Condition)),
         List<R>("item list", [](R& r) -> ListSettings& { return r.ItemList; }),
     };
@@ -294,13 +297,16 @@ const FieldTable<ManifestItem>& ItemFields() {
         text("name", &ProgramItem::Name),
         text("title", &ProgramItem::Title),
         text("command", &ProgramItem::CommandLine),
-        Code<R>("command base", CodeKind::kItemLocation, 210, Rec_<R, P>(&P::CommandKind)),
+        Code<R>("command base", CodeKind::kItemLocation, kCommandKindBase,
+                Rec_<R, P>(&P::CommandKind)),
         Text<R>("argument", Rec_<R, P>(&P::Argument)),
-        Code<R>("argument base", CodeKind::kItemLocation, 250, Rec_<R, P>(&P::ArgumentKind)),
+        Code<R>("argument base", CodeKind::kItemLocation, kArgumentKindBase,
+                Rec_<R, P>(&P::ArgumentKind)),
         text("work dir", &ProgramItem::WorkDir),
-        Code<R>("work dir base", CodeKind::kItemLocation, 310, Rec_<R, P>(&P::WorkDirKind)),
+        Code<R>("work dir base", CodeKind::kItemLocation, kWorkDirKindBase,
+                Rec_<R, P>(&P::WorkDirKind)),
         text("icon", &ProgramItem::IconFile),
-        Code<R>("icon base", CodeKind::kItemLocation, 410, Rec_<R, P>(&P::IconKind)),
+        Code<R>("icon base", CodeKind::kItemLocation, kIconKindBase, Rec_<R, P>(&P::IconKind)),
         Integer<R, uint8_t>(
             "icon index", [](R& r) -> uint8_t& { return r.Record->IconIndex; }, 0, 255),
         Integer<R, int16_t>(
@@ -310,7 +316,7 @@ const FieldTable<ManifestItem>& ItemFields() {
         Integer<R, uint16_t>(
             "hot key", [](R& r) -> uint16_t& { return r.Record->HotKey; }, 0, UINT16_MAX),
         Flag<R>("minimized", [](R& r) -> uint8_t& { return r.Record->Minimized; }),
-        Code<R>("condition", CodeKind::kCondition, 710, Rec_<R, P>(&P::Condition)),
+        Code<R>("condition", CodeKind::kCondition, kItemRequired, Rec_<R, P>(&P::Condition)),
     };
     return table;
 }
@@ -320,11 +326,11 @@ const FieldTable<ManifestIni>& IniFields() {
     using E = ScriptIniEntry;
     static const FieldTable<R> table = {
         Text<R>("file", Rec_<R, E>(&E::IniFile)),
-        Code<R>("file base", CodeKind::kLocation, 110, Rec_<R, E>(&E::IniFileKind)),
+        Code<R>("file base", CodeKind::kLocation, kIniFileKindBase, Rec_<R, E>(&E::IniFileKind)),
         Text<R>("section", Rec_<R, E>(&E::Section)),
         Text<R>("key", Rec_<R, E>(&E::Key)),
         Text<R>("value", Rec_<R, E>(&E::Value)),
-        Code<R>("value base", CodeKind::kLocation, 410, Rec_<R, E>(&E::ValueKind)),
+        Code<R>("value base", CodeKind::kLocation, kValueKindBase, Rec_<R, E>(&E::ValueKind)),
     };
     return table;
 }

@@ -3,14 +3,16 @@
 #include <cstdio>
 #include <iterator>
 
+#include "script/script_format.h"
+
 namespace {
 
 const CodeName kConditionNames[] = {
     {0, "required"}, {1, "optional 1"}, {2, "optional 2"}, {3, "optional 3"}};
 const CodeName kLocationNames[] = {
-    {0, "target"}, {1, "windows"}, {2, "system"}, {3, "target root"}, {99, "source"}};
+    {0, "target"}, {1, "windows"}, {2, "system"}, {3, "target root"}, {kLocationSource, "source"}};
 const CodeName kItemLocationNames[] = {
-    {0, "target"}, {1, "windows"}, {2, "system"}, {3, "as is"}, {99, "source"}};
+    {0, "target"}, {1, "windows"}, {2, "system"}, {3, "as is"}, {kLocationSource, "source"}};
 const CodeName kFinishNames[] = {
     {0, "quit"}, {1, "restart windows"}, {2, "restart computer"}, {3, "run"}};
 const CodeName kShowNames[] = {{0, "normal"}, {1, "minimized"}, {2, "maximized"}};

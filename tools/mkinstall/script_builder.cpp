@@ -13,6 +13,7 @@
 #include "script/compare_no_case.h"
 #include "script/ini_entry_list.h"
 #include "script/object_stream.h"
+#include "script/script_format.h"
 #include "script/script_io.h"
 #include "script/script_types.h"
 #include "tools/mkinstall/first_disk.h"
@@ -317,8 +318,8 @@ bool CheckGroupSizes(const Manifest& m, const std::string& name, std::string* er
     int64_t totals[4] = {0, 0, 0, 0};
     for (const ManifestFile& f : m.Files) {
         const int16_t group = f.Record->Group;
-        if (group >= 210 && group <= 213) {
-            totals[group - 210] += f.Record->Size;
+        if (group >= kGroupRequired && group <= kGroupRequired + 3) {
+            totals[group - kGroupRequired] += f.Record->Size;
         }
     }
     static const char* const kWhat[] = {"the required files", "the files of optional group 1",
@@ -334,36 +335,35 @@ bool CheckGroupSizes(const Manifest& m, const std::string& name, std::string* er
     return true;
 }
 
-}  // namespace
+// One real file of the manifest and where it goes on the disks.
+struct Placement {
+    const ManifestFile* entry;
+    fs::path from;
+    fs::path to;
+};
 
-bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
-                  const std::string& installer, std::ostream& warn, const SourceDate& date,
-                  std::string* err) {
+fs::path SourceOf(const ManifestFile& f, const fs::path& base) {
+    return fs::path(f.From).is_absolute() ? fs::path(f.From) : base / f.From;
+}
+
+bool LoadManifest(const std::string& name, Manifest* m, std::string* err) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(manifest_path, &bytes, err)) {
+    if (!ReadWholeFile(name, &bytes, err)) {
         return false;
     }
-    const std::string& name = manifest_path;
-    Manifest m;
-    if (!ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                       name, &m, err)) {
-        return false;
-    }
+    return ParseManifest(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, m, err);
+}
 
-    // Real files: their sizes replace the manifest's, and they go on the disks.
-    fs::path base = fs::path(manifest_path).parent_path();
-    struct Placement {
-        const ManifestFile* entry;
-        fs::path from;
-        fs::path to;
-    };
-    std::vector<Placement> placements;
-    std::vector<ManifestFile*> present;
-    for (ManifestFile& f : m.Files) {
+// Real files: their sizes replace the manifest's, and they go on the disks
+// (`*present`); a `from` that names no file keeps the size given.
+bool TakeFileSizes(Manifest* m, const std::string& name, const fs::path& base, std::ostream& warn,
+                   std::vector<ManifestFile*>* present, std::string* err) {
+    for (ManifestFile& f : m->Files) {
         if (f.From.empty()) {
             continue;
         }
-        fs::path from = fs::path(f.From).is_absolute() ? fs::path(f.From) : base / f.From;
+        const fs::path from = SourceOf(f, base);
         std::error_code ec;
         if (!fs::is_regular_file(from, ec)) {
             warn << "mkinstall: warning: " << At(name, f.Line) << "'" << f.From
@@ -376,17 +376,15 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
             return false;
         }
         f.Record->Size = static_cast<int32_t>(size);
-        present.push_back(&f);
+        present->push_back(&f);
     }
-    if (!CheckFileNames(m, name, err) || !CheckGroupSizes(m, name, err)) {
-        return false;
-    }
+    return true;
+}
 
-    std::vector<const ManifestFile*> order;
-    if (!AssembleScript(&m, name, &order, err)) {
-        return false;
-    }
-
+// Where each present file goes: `out_dir`/DISK/SUBDIR/NAME.
+bool LayOutDisks(const Manifest& m, const std::string& name,
+                 const std::vector<ManifestFile*>& present, const fs::path& base,
+                 const std::string& out_dir, std::vector<Placement>* placements, std::string* err) {
     for (const ManifestFile* f : present) {
         const ScriptFile& r = *f->Record;
         const ScriptDisk* disk = nullptr;
@@ -412,41 +410,55 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
                    "' must be relative names without '.' or '..'";
             return false;
         }
-        fs::path from = fs::path(f->From).is_absolute() ? fs::path(f->From) : base / f->From;
-        placements.push_back(
-            {f, from, fs::path(out_dir) / disk->DiskId.Str() / sub / r.SourceName.Str()});
+        placements->push_back({f, SourceOf(*f, base),
+                               fs::path(out_dir) / disk->DiskId.Str() / sub / r.SourceName.Str()});
     }
+    return true;
+}
 
-    // Everything goes into the output as one change, or nothing does.
-    OutputTree tree;
-    tree.SetDate(date);
+// The bytes of `p` as they go on the disk: compressed unless the manifest
+// says otherwise.
+bool PackFile(const Placement& p, std::vector<uint8_t>* data, std::string* err) {
+    if (!ReadWholeFile(p.from.string(), data, err)) {
+        return false;
+    }
+    if (!p.entry->Compress) {
+        return true;
+    }
+    const int last = RecordedLastChar(*p.entry);
+    std::vector<uint8_t> packed;
+    std::string why;
+    if (!SzddCompress(data->data(), data->size(), static_cast<uint8_t>(last < 0 ? 0 : last),
+                      &packed, &why)) {
+        *err = p.from.string() + ": " + why;
+        return false;
+    }
+    data->swap(packed);
+    return true;
+}
+
+// A program stays a program: the installer carries the disk file's execute
+// bits over to what it installs.
+bool IsExecutable(const fs::path& from) {
+    std::error_code pec;
+    const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    return (fs::status(from, pec).permissions() & exec) != fs::perms::none && !pec;
+}
+
+bool WriteDiskFiles(OutputTree& tree, const std::vector<Placement>& placements, std::string* err) {
     for (const Placement& p : placements) {
         std::vector<uint8_t> data;
-        if (!ReadWholeFile(p.from.string(), &data, err)) {
-            return false;
-        }
-        if (p.entry->Compress) {
-            const int last = RecordedLastChar(*p.entry);
-            std::vector<uint8_t> packed;
-            std::string why;
-            if (!SzddCompress(data.data(), data.size(), static_cast<uint8_t>(last < 0 ? 0 : last),
-                              &packed, &why)) {
-                *err = p.from.string() + ": " + why;
-                return false;
-            }
-            data.swap(packed);
-        }
-        // A program stays a program: the installer carries the disk file's
-        // execute bits over to what it installs.
-        std::error_code pec;
-        const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-        const bool executable =
-            (fs::status(p.from, pec).permissions() & exec) != fs::perms::none && !pec;
-        if (!tree.Write(p.to.string(), data, executable, err)) {
+        if (!PackFile(p, &data, err) ||
+            !tree.Write(p.to.string(), data, IsExecutable(p.from), err)) {
             return false;
         }
     }
+    return true;
+}
 
+// INSTALL.INF, and with an `installer` the first disk's program and copy.
+bool WriteScript(OutputTree& tree, const Manifest& m, const std::string& out_dir,
+                 const std::string& installer, const SourceDate& date, std::string* err) {
     SourceDateClock clock(date);
     std::string why;
     std::string script;
@@ -455,11 +467,39 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
         *err = script_path + ": " + why;
         return false;
     }
-    if (!tree.Write(script_path, script.data(), script.size(), false, err) ||
-        (!installer.empty() && !StageFirstDisk(tree, *m.Root, out_dir, script, installer, err))) {
+    return tree.Write(script_path, script.data(), script.size(), false, err) &&
+           (installer.empty() || StageFirstDisk(tree, *m.Root, out_dir, script, installer, err));
+}
+
+}  // namespace
+
+bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
+                  const std::string& installer, std::ostream& warn, const SourceDate& date,
+                  std::string* err) {
+    const std::string& name = manifest_path;
+    Manifest m;
+    if (!LoadManifest(name, &m, err)) {
         return false;
     }
-    return tree.Commit(err);
+    const fs::path base = fs::path(manifest_path).parent_path();
+    std::vector<ManifestFile*> present;
+    if (!TakeFileSizes(&m, name, base, warn, &present, err) || !CheckFileNames(m, name, err) ||
+        !CheckGroupSizes(m, name, err)) {
+        return false;
+    }
+    std::vector<const ManifestFile*> order;
+    if (!AssembleScript(&m, name, &order, err)) {
+        return false;
+    }
+    std::vector<Placement> placements;
+    if (!LayOutDisks(m, name, present, base, out_dir, &placements, err)) {
+        return false;
+    }
+    // Everything goes into the output as one change, or nothing does.
+    OutputTree tree;
+    tree.SetDate(date);
+    return WriteDiskFiles(tree, placements, err) &&
+           WriteScript(tree, m, out_dir, installer, date, err) && tree.Commit(err);
 }
 
 bool DumpInstall(const std::string& script_path, std::string* text, std::string* err) {

@@ -7,18 +7,18 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QItemSelectionModel>
-#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/qt/dialogs/qt_dialog_fonts.h"
@@ -78,8 +78,8 @@ QString StripMnemonic(const QString& text) {
 // Buttons of the custom control class show their standard picture and
 // label; every other button shows its template's text.
 bool IsCustomButton(const ControlTemplate& c) {
-    return QString::fromStdString(c.ClassName).compare(QStringLiteral("BorBtn"),
-                                                       Qt::CaseInsensitive) == 0;
+    return QString::fromStdString(c.ClassName)
+               .compare(QStringLiteral("BorBtn"), Qt::CaseInsensitive) == 0;
 }
 
 // The desktop's standard label and icon for OK, Cancel and Help.
@@ -196,188 +196,225 @@ QRect QtDialog::UnitsToPixels(int x, int y, int width, int height) const {
 }
 
 void QtDialog::Build(const ControlTemplate& c) {
-    QWidget* w = nullptr;
-    QString text = FromUtf8(c.Text);
-    int id = c.Id;
-    switch (c.Kind()) {
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton: {
-            auto* b = new QPushButton(this);
-            QString label;
-            QIcon icon;
-            if (IsCustomButton(c) && StandardButton(id, &label, &icon)) {
-                b->setText(label);
-                b->setIcon(icon);
-            } else {
-                b->setText(text);
-            }
-            b->setAutoDefault(false);
-            b->setDefault(c.Kind() == ControlKind::DefPushButton);
-            connect(b, &QPushButton::clicked, this,
-                    [this, id] { logic_.Command(*this, id, BN_CLICKED); });
-            w = b;
-            break;
-        }
-        case ControlKind::BitmapButton: {
-            auto* l = new QLabel(this);
-            QPixmap pixmap(bitmapPrefix_ + QString::number(id + 1000) + QStringLiteral(".xpm"));
-            l->setPixmap(pixmap);
-            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            w = l;
-            break;
-        }
-        case ControlKind::CheckBox: {
-            auto* b = new QCheckBox(text, this);
-            bool automatic = (c.Style & BS_KINDMASK) == BS_AUTOCHECKBOX;
-            connect(b, &QCheckBox::clicked, this, [this, b, id, automatic](bool checked) {
-                if (!automatic)
-                    b->setChecked(!checked);  // the logic checks it
-                logic_.Command(*this, id, BN_CLICKED);
-            });
-            w = b;
-            break;
-        }
-        case ControlKind::RadioButton: {
-            // Groups run from a WS_GROUP control to the next one, so Qt's
-            // exclusivity (all radios of a parent) is replaced by that rule.
-            auto* b = new QRadioButton(text, this);
-            b->setAutoExclusive(false);
-            bool automatic = (c.Style & BS_KINDMASK) == BS_AUTORADIOBUTTON;
-            if (automatic) {
-                radioRuns_[b] = groupRun_;
-                b->installEventFilter(this);  // arrow keys move within the run
-            }
-            connect(b, &QRadioButton::clicked, this, [this, b, id, automatic](bool checked) {
-                if (automatic) {
-                    CheckInRun(b);
-                } else {
-                    b->setChecked(!checked);  // the logic checks it
-                }
-                logic_.Command(*this, id, BN_CLICKED);
-            });
-            w = b;
-            break;
-        }
-        case ControlKind::GroupBox: {
-            auto* g = new QGroupBox(StripMnemonic(text), this);
-            frames_.push_back(g);
-            w = g;
-            break;
-        }
-        case ControlKind::DipLine: {
-            auto* f = new QFrame(this);
-            f->setFrameShape(QFrame::HLine);
-            f->setFrameShadow(QFrame::Sunken);
-            frames_.push_back(f);
-            w = f;
-            break;
-        }
-        case ControlKind::Edit: {
-            if (c.Style & ES_MULTILINE) {
-                auto* e = new QPlainTextEdit(this);
-                e->setPlainText(ToQtText(c.Text));
-                e->setVerticalScrollBarPolicy((c.Style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
-                                                                     : Qt::ScrollBarAsNeeded);
-                if (c.Style & WS_HSCROLL) {
-                    e->setLineWrapMode(QPlainTextEdit::NoWrap);
-                    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                } else {
-                    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                }
-                e->setReadOnly(c.Style & ES_READONLY);
-                if (!(c.Style & WS_BORDER))
-                    e->setFrameShape(QFrame::NoFrame);
-                e->setTabChangesFocus(true);
-                connect(e, &QPlainTextEdit::textChanged, this, [this, id] {
-                    if (enforcing_)
-                        return;
-                    EnforceLimit(id);
-                    logic_.Command(*this, id, EN_CHANGE);
-                });
-                e->installEventFilter(this);
-                w = e;
-            } else {
-                auto* e = new QLineEdit(this);
-                if (c.Style & ES_UPPERCASE)
-                    e->setValidator(new UppercaseValidator(e));
-                e->setText(text);
-                e->setReadOnly(c.Style & ES_READONLY);
-                e->setFrame((c.Style & WS_BORDER) != 0);
-                if (c.Style & ES_CENTER)
-                    e->setAlignment(Qt::AlignHCenter);
-                if (c.Style & ES_RIGHT)
-                    e->setAlignment(Qt::AlignRight);
-                connect(e, &QLineEdit::textEdited, this, [this, id, e] {
-                    BlankControlsIn(e);
-                    EnforceLimit(id);
-                    logic_.Command(*this, id, EN_CHANGE);
-                });
-                e->installEventFilter(this);
-                w = e;
-            }
-            break;
-        }
-        case ControlKind::ListBox: {
-            auto* l = new QtListBox((c.Style & LBS_SORT) != 0, this);
-            l->setVerticalScrollBarPolicy((c.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
-                                                                 : Qt::ScrollBarAlwaysOff);
-            if (c.Style & LBS_NOTIFY) {
-                connect(l->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                        [this, id](const QModelIndex&, const QModelIndex&) {
-                            logic_.Command(*this, id, LBN_SELCHANGE);
-                        });
-                connect(l, &QAbstractItemView::doubleClicked, this,
-                        [this, id](const QModelIndex&) { logic_.Command(*this, id, LBN_DBLCLK); });
-            }
-            w = l;
-            break;
-        }
-        case ControlKind::Static: {
-            // A mnemonic ("Optional Group &1") moves the focus to the next
-            // control that takes it, as the platform's statics do; the label
-            // keeps its "&" until that buddy is found (after the last control).
-            const bool mnemonic = (c.Style & SS_NOPREFIX) == 0 && StripMnemonic(text) != text;
-            auto* l = new QLabel(StaticLines(mnemonic ? text : (c.Style & SS_NOPREFIX) ? text
-                                                                : StripMnemonic(text)),
-                                 this);
-            if (mnemonic)
-                mnemonicLabels_.push_back({l, built_});
-            l->setAlignment(StaticAlignment(c.Style));
-            l->setWordWrap(true);
-            l->setTextFormat(Qt::PlainText);
-            if (c.Style & WS_BORDER) {
-                l->setFrameShape(QFrame::Box);
-                l->setFrameShadow(QFrame::Plain);
-            }
-            w = l;
-            break;
-        }
-        case ControlKind::Icon: {
-            // A named icon is the program's own; an unnamed one stays empty
-            // until the logic fills it.
-            auto* l = new QLabel(this);
-            if (!text.isEmpty())
-                l->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
-            w = l;
-            break;
-        }
-        case ControlKind::BlackRect:
-        case ControlKind::BlackFrame: {
-            auto* f = new QFrame(this);
-            if (c.Kind() == ControlKind::BlackRect) {
-                f->setAutoFillBackground(true);
-                QPalette p = f->palette();
-                p.setColor(QPalette::Window, Qt::black);
-                f->setPalette(p);
-            } else {
-                f->setFrameShape(QFrame::Box);
-            }
-            w = f;
-            break;
-        }
-    }
+    QWidget* w = MakeControl(c);
     if (w == nullptr)
         return;
+    Place(w, c);
+    SetFocusRule(w, c);
+    if (c.Id != -1 && controls_.find(c.Id) == controls_.end())
+        controls_[c.Id] = w;
+}
+
+QWidget* QtDialog::MakeControl(const ControlTemplate& c) {
+    switch (c.Kind()) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton:
+            return MakePushButton(c);
+        case ControlKind::BitmapButton:
+            return MakeBitmapButton(c);
+        case ControlKind::CheckBox:
+            return MakeCheckBox(c);
+        case ControlKind::RadioButton:
+            return MakeRadioButton(c);
+        case ControlKind::GroupBox:
+        case ControlKind::DipLine:
+            return MakeFrame(c);
+        case ControlKind::Edit:
+            return (c.Style & ES_MULTILINE) ? MakeMultiLineEdit(c) : MakeLineEdit(c);
+        case ControlKind::ListBox:
+            return MakeListBox(c);
+        case ControlKind::Static:
+            return MakeStatic(c);
+        case ControlKind::Icon:
+            return MakeIcon(c);
+        case ControlKind::BlackRect:
+        case ControlKind::BlackFrame:
+            return MakeBlackShape(c);
+    }
+    return nullptr;
+}
+
+QWidget* QtDialog::MakePushButton(const ControlTemplate& c) {
+    const int id = c.Id;
+    auto* b = new QPushButton(this);
+    QString label;
+    QIcon icon;
+    if (IsCustomButton(c) && StandardButton(id, &label, &icon)) {
+        b->setText(label);
+        b->setIcon(icon);
+    } else {
+        b->setText(FromUtf8(c.Text));
+    }
+    b->setAutoDefault(false);
+    b->setDefault(c.Kind() == ControlKind::DefPushButton);
+    connect(b, &QPushButton::clicked, this, [this, id] { logic_.Command(*this, id, BN_CLICKED); });
+    return b;
+}
+
+QWidget* QtDialog::MakeBitmapButton(const ControlTemplate& c) {
+    auto* l = new QLabel(this);
+    QPixmap pixmap(bitmapPrefix_ + QString::number(c.Id + 1000) + QStringLiteral(".xpm"));
+    l->setPixmap(pixmap);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+QWidget* QtDialog::MakeCheckBox(const ControlTemplate& c) {
+    const int id = c.Id;
+    auto* b = new QCheckBox(FromUtf8(c.Text), this);
+    bool automatic = (c.Style & BS_KINDMASK) == BS_AUTOCHECKBOX;
+    connect(b, &QCheckBox::clicked, this, [this, b, id, automatic](bool checked) {
+        if (!automatic)
+            b->setChecked(!checked);  // the logic checks it
+        logic_.Command(*this, id, BN_CLICKED);
+    });
+    return b;
+}
+
+QWidget* QtDialog::MakeRadioButton(const ControlTemplate& c) {
+    const int id = c.Id;
+    // Groups run from a WS_GROUP control to the next one, so Qt's
+    // exclusivity (all radios of a parent) is replaced by that rule.
+    auto* b = new QRadioButton(FromUtf8(c.Text), this);
+    b->setAutoExclusive(false);
+    bool automatic = (c.Style & BS_KINDMASK) == BS_AUTORADIOBUTTON;
+    if (automatic) {
+        radioRuns_[b] = groupRun_;
+        b->installEventFilter(this);  // arrow keys move within the run
+    }
+    connect(b, &QRadioButton::clicked, this, [this, b, id, automatic](bool checked) {
+        if (automatic) {
+            CheckInRun(b);
+        } else {
+            b->setChecked(!checked);  // the logic checks it
+        }
+        logic_.Command(*this, id, BN_CLICKED);
+    });
+    return b;
+}
+
+QWidget* QtDialog::MakeFrame(const ControlTemplate& c) {
+    QWidget* w = nullptr;
+    if (c.Kind() == ControlKind::GroupBox) {
+        w = new QGroupBox(StripMnemonic(FromUtf8(c.Text)), this);
+    } else {
+        auto* f = new QFrame(this);
+        f->setFrameShape(QFrame::HLine);
+        f->setFrameShadow(QFrame::Sunken);
+        w = f;
+    }
+    frames_.push_back(w);
+    return w;
+}
+
+QWidget* QtDialog::MakeMultiLineEdit(const ControlTemplate& c) {
+    const int id = c.Id;
+    auto* e = new QPlainTextEdit(this);
+    e->setPlainText(ToQtText(c.Text));
+    e->setVerticalScrollBarPolicy((c.Style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                         : Qt::ScrollBarAsNeeded);
+    if (c.Style & WS_HSCROLL) {
+        e->setLineWrapMode(QPlainTextEdit::NoWrap);
+        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else {
+        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    e->setReadOnly(c.Style & ES_READONLY);
+    if (!(c.Style & WS_BORDER))
+        e->setFrameShape(QFrame::NoFrame);
+    e->setTabChangesFocus(true);
+    connect(e, &QPlainTextEdit::textChanged, this, [this, id] {
+        if (enforcing_)
+            return;
+        EnforceLimit(id);
+        logic_.Command(*this, id, EN_CHANGE);
+    });
+    e->installEventFilter(this);
+    return e;
+}
+
+QWidget* QtDialog::MakeLineEdit(const ControlTemplate& c) {
+    const int id = c.Id;
+    auto* e = new QLineEdit(this);
+    if (c.Style & ES_UPPERCASE)
+        e->setValidator(new UppercaseValidator(e));
+    e->setText(FromUtf8(c.Text));
+    e->setReadOnly(c.Style & ES_READONLY);
+    e->setFrame((c.Style & WS_BORDER) != 0);
+    if (c.Style & ES_CENTER)
+        e->setAlignment(Qt::AlignHCenter);
+    if (c.Style & ES_RIGHT)
+        e->setAlignment(Qt::AlignRight);
+    connect(e, &QLineEdit::textEdited, this, [this, id, e] {
+        BlankControlsIn(e);
+        EnforceLimit(id);
+        logic_.Command(*this, id, EN_CHANGE);
+    });
+    e->installEventFilter(this);
+    return e;
+}
+
+QWidget* QtDialog::MakeListBox(const ControlTemplate& c) {
+    const int id = c.Id;
+    auto* l = new QtListBox((c.Style & LBS_SORT) != 0, this);
+    l->setVerticalScrollBarPolicy((c.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
+    if (c.Style & LBS_NOTIFY) {
+        connect(l->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, id](const QModelIndex&, const QModelIndex&) {
+                    logic_.Command(*this, id, LBN_SELCHANGE);
+                });
+        connect(l, &QAbstractItemView::doubleClicked, this,
+                [this, id](const QModelIndex&) { logic_.Command(*this, id, LBN_DBLCLK); });
+    }
+    return l;
+}
+
+QWidget* QtDialog::MakeStatic(const ControlTemplate& c) {
+    const QString text = FromUtf8(c.Text);
+    // A mnemonic ("Optional Group &1") moves the focus to the next
+    // control that takes it, as the platform's statics do; the label
+    // keeps its "&" until that buddy is found (after the last control).
+    const bool mnemonic = (c.Style & SS_NOPREFIX) == 0 && StripMnemonic(text) != text;
+    auto* l = new QLabel(StaticLines(mnemonic                  ? text
+                                     : (c.Style & SS_NOPREFIX) ? text
+                                                               : StripMnemonic(text)),
+                         this);
+    if (mnemonic)
+        mnemonicLabels_.push_back({l, built_});
+    l->setAlignment(StaticAlignment(c.Style));
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    if (c.Style & WS_BORDER) {
+        l->setFrameShape(QFrame::Box);
+        l->setFrameShadow(QFrame::Plain);
+    }
+    return l;
+}
+
+QWidget* QtDialog::MakeIcon(const ControlTemplate& c) {
+    // A named icon is the program's own; an unnamed one stays empty until
+    // the logic fills it.
+    auto* l = new QLabel(this);
+    if (!c.Text.empty())
+        l->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
+    return l;
+}
+
+QWidget* QtDialog::MakeBlackShape(const ControlTemplate& c) {
+    auto* f = new QFrame(this);
+    if (c.Kind() == ControlKind::BlackRect) {
+        f->setAutoFillBackground(true);
+        QPalette p = f->palette();
+        p.setColor(QPalette::Window, Qt::black);
+        f->setPalette(p);
+    } else {
+        f->setFrameShape(QFrame::Box);
+    }
+    return f;
+}
+
+void QtDialog::Place(QWidget* w, const ControlTemplate& c) {
     QRect place = UnitsToPixels(c.X, c.Y, c.Width, c.Height);
     // An icon keeps its own size, whatever the template's rectangle.
     if (c.Kind() == ControlKind::Icon)
@@ -386,10 +423,13 @@ void QtDialog::Build(const ControlTemplate& c) {
     if (c.Kind() == ControlKind::Static)
         place.setHeight(std::max(place.height(), baseY_));
     w->setGeometry(place);
-    w->setObjectName(QStringLiteral("control-%1").arg(id));
-    w->setProperty("controlId", id);
+    w->setObjectName(QStringLiteral("control-%1").arg(c.Id));
+    w->setProperty("controlId", c.Id);
     if (c.Style & WS_DISABLED)
         w->setEnabled(false);
+}
+
+void QtDialog::SetFocusRule(QWidget* w, const ControlTemplate& c) {
     bool tabStop = (c.Style & WS_TABSTOP) != 0;
     if (qobject_cast<QLabel*>(w) == nullptr && qobject_cast<QGroupBox*>(w) == nullptr &&
         qobject_cast<QFrame*>(w) != nullptr && qobject_cast<QAbstractScrollArea*>(w) == nullptr) {
@@ -397,8 +437,6 @@ void QtDialog::Build(const ControlTemplate& c) {
     }
     if (!tabStop && qobject_cast<QAbstractButton*>(w) != nullptr)
         w->setFocusPolicy(Qt::ClickFocus);
-    if (id != -1 && controls_.find(id) == controls_.end())
-        controls_[id] = w;
 }
 
 QWidget* QtDialog::Control(int id) const {

@@ -81,7 +81,25 @@ class QtDialog : public QDialog, public DialogControls, public QtOwner {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // Makes the widget of `control`, places it and files it under its id.
     void Build(const ControlTemplate& control);
+    // The widget of one control kind, wired to the logic; null for none.
+    QWidget* MakeControl(const ControlTemplate& c);
+    QWidget* MakePushButton(const ControlTemplate& c);
+    QWidget* MakeBitmapButton(const ControlTemplate& c);
+    QWidget* MakeCheckBox(const ControlTemplate& c);
+    QWidget* MakeRadioButton(const ControlTemplate& c);
+    QWidget* MakeFrame(const ControlTemplate& c);  // a group box or a dip line
+    QWidget* MakeMultiLineEdit(const ControlTemplate& c);
+    QWidget* MakeLineEdit(const ControlTemplate& c);
+    QWidget* MakeListBox(const ControlTemplate& c);
+    QWidget* MakeStatic(const ControlTemplate& c);
+    QWidget* MakeIcon(const ControlTemplate& c);
+    QWidget* MakeBlackShape(const ControlTemplate& c);
+    // The template's rectangle in pixels, the control's name and id, disabled.
+    void Place(QWidget* w, const ControlTemplate& c);
+    // Buttons that are no tab stop take the focus only by a click.
+    void SetFocusRule(QWidget* w, const ControlTemplate& c);
     void EnforceLimit(int id);
     // Checks `clicked` and unchecks the other auto radio buttons of its
     // group run.
