@@ -3,7 +3,7 @@
 // both.
 #pragma once
 
-#include "store/store_commands.h"
+#include "store/item_store.h"
 
 // Maps absolute DOS paths over DriveMap::DevicesFromEnvironment(), read
 // when this is called; "" for a path that does not parse or whose drive
