@@ -96,6 +96,9 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     destPath_ =
         ResolvePath(services_.Context, kPathMax, static_cast<int16_t>(file.DestKind - kDestBase),
                     file.DestSubdir, ScriptString(name));
+    if (services_.Observer != nullptr) {
+        services_.Observer->WillWriteFile(destPath_);
+    }
     MakeDirPath(services_.Dos, DirectoryOf(destPath_));
 
     int error = kDosOk;
@@ -141,6 +144,9 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
         Stamp();
         if (copyState_ == 0 && services_.Log != nullptr) {
             services_.Log->Record("file " + destPath_);
+        }
+        if (copyState_ == 0 && services_.Observer != nullptr) {
+            services_.Observer->FileWritten(destPath_);
         }
     }
     return copyState_;

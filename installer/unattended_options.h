@@ -3,6 +3,8 @@
 //   install [SCRIPT]
 //   install --unattended [--target=DIR] [--optional=LIST|none]
 //           [--group=NAME|--no-group] [--finish=yes|no] [--log=FILE] [SCRIPT]
+//   install --uninstall PRODUCT [--unattended [--log=FILE]]
+//   install --list-installed
 //   install --help
 #pragma once
 
@@ -31,6 +33,9 @@ struct InstallOptions {
     std::string Log;       // a file listing what was made; "" none
     // The script argument as given (a DOS or a Linux path), "" for none.
     std::string Script;
+    // The product to uninstall instead of installing; none: install.
+    std::optional<std::string> Uninstall;
+    bool ListInstalled = false;  // list the installed products instead
 };
 
 // Parses `args` (without the program's name). False, with `err` set, on a

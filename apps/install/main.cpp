@@ -3,6 +3,7 @@
 // copy per user.
 #include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "installer/install_recorder.h"
 #include "installer/install_steps.h"
 #include "installer/install_window.h"
 #include "installer/script_path.h"
 #include "installer/startup.h"
+#include "installer/uninstall_command.h"
 #include "installer/unattended_install.h"
 #include "installer/unattended_options.h"
+#include "platform/desktop/desktop_database.h"
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/desktop/posix_program_runner.h"
 #include "platform/dos/posix_dos_environment.h"
@@ -73,6 +77,50 @@ bool IsUnattendedOption(const std::string& arg) {
     return arg == "--no-group";
 }
 
+// The folder of the installation records under the user's data folder; ""
+// without one (nothing is recorded then).
+std::string RecordsDir() {
+    XdgBaseDirs dirs;
+    std::string err;
+    return XdgBaseDirsFromEnvironment(&dirs, &err)
+               ? dirs.DataHome + "/" + std::string(kRecordsFolder)
+               : std::string();
+}
+
+std::string ThisProgram() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// Where an uninstall may change anything: every drive of the drive map and
+// the user's menu folders.
+UninstallPlaces UninstallPlacesHere() {
+    UninstallPlaces places;
+    places.RecordsDir = RecordsDir();
+    const DriveMap map(DriveMap::DevicesFromEnvironment());
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        // c: is not made for this.
+        struct stat st {};
+        if (letter == 'c' && lstat((map.Devices() + "/c:").c_str(), &st) != 0) {
+            continue;
+        }
+        const std::string root = map.Root(letter);
+        if (!root.empty()) {
+            places.Trees.emplace_back(root);
+        }
+    }
+    XdgBaseDirs dirs;
+    std::string err;
+    if (XdgBaseDirsFromEnvironment(&dirs, &err)) {
+        places.Trees.emplace_back(dirs.DataHome,
+                                  std::vector<std::string>{"applications", "desktop-directories"});
+        places.Trees.emplace_back(dirs.ConfigHome, std::vector<std::string>{"menus"});
+        places.MenuChanged = [dirs] { UpdateDesktopDatabase(dirs.DataHome + "/applications"); };
+    }
+    return places;
+}
+
 bool TellInsteadOfRestart() {
     const char* value = getenv("INSTALL_NO_RESTART");
     return value != nullptr && *value != '\0' && std::string(value) != "0";
@@ -86,6 +134,9 @@ struct ThisMachine {
     QtSessionControl Session;
     FinishActions Finish{Programs, Session, TellInsteadOfRestart()};
     DesktopMenuProgman Menu = MenuOn(*Dos);
+    InstallRecorder Recorder{*Dos, RecordsDir(), ThisProgram(),
+                             [](const std::string& what) { std::cerr << "install: " << what << "\n"; }};
+    ThisMachine() { Menu.SetFileObserver(&Recorder); }
 };
 
 // False, with the usage on standard error, for a command line we refuse.
@@ -108,8 +159,8 @@ int main(int argc, char** argv) {
     // Qt's own options of the windowed run are not ours to refuse.
     bool noDisplay = false;
     for (const std::string& a : args)
-        noDisplay =
-            noDisplay || a == "--unattended" || a == "--help" || a == "-h" || IsUnattendedOption(a);
+        noDisplay = noDisplay || a == "--unattended" || a == "--help" || a == "-h" ||
+                    a == "--list-installed" || IsUnattendedOption(a);
     if (noDisplay) {
         InstallOptions options;
         if (!ParseOrSay(args, &options))
@@ -118,9 +169,18 @@ int main(int argc, char** argv) {
             std::cout << kInstallHelp;
             return 0;
         }
+        if (options.ListInstalled) {
+            return RunListInstalled(UninstallPlacesHere(), std::cout, std::cerr);
+        }
+        if (options.Uninstall) {
+            return RunUnattendedUninstall(options, UninstallPlacesHere(), std::cerr);
+        }
         ThisMachine machine;
-        UnattendedParts parts{*machine.Dos, machine.Finish, &machine.Menu, std::cerr};
-        return RunUnattendedInstall(options, parts, ScriptPath(*machine.Dos, options.Script));
+        UnattendedParts parts{*machine.Dos, machine.Finish, &machine.Menu, std::cerr,
+                              &machine.Recorder};
+        const int code = RunUnattendedInstall(options, parts, ScriptPath(*machine.Dos, options.Script));
+        machine.Recorder.Sync();
+        return code;
     }
 
     std::unique_ptr<QApplication> qtApp = StartQtApplication(
@@ -159,7 +219,8 @@ int main(int argc, char** argv) {
     QtDialogHost dialogs(InstallDialogs());
     QtScreen screen;
     QtMessagePump pump;
-    InstallerServices services{dialogs, boxes, screen, pump, *machine.Dos, context};
+    InstallerServices services{dialogs,       boxes,   screen, pump, *machine.Dos,
+                               context,       nullptr, &machine.Recorder};
 
     QtFullScreenWindow main;
     QtMessageQueue queue;
@@ -190,5 +251,6 @@ int main(int argc, char** argv) {
     if (main.IsClosed())
         return 0;
     QApplication::exec();
+    machine.Recorder.Sync();
     return 0;
 }

@@ -93,8 +93,18 @@ std::string MenuFileText(const std::string& id) {
 }
 
 bool WriteInto(const std::string& dir, const std::string& name, const std::string& text,
-               std::string* err) {
-    return MakeDirectories(dir, 0700, err) && WriteFileAtomic(dir + "/" + name, text, err);
+               std::string* err, MenuFileObserver* observer) {
+    const std::string path = dir + "/" + name;
+    if (observer != nullptr) {
+        observer->WillWriteMenuFile(path);
+    }
+    if (!MakeDirectories(dir, 0700, err) || !WriteFileAtomic(path, text, err)) {
+        return false;
+    }
+    if (observer != nullptr) {
+        observer->MenuFileWritten(path);
+    }
+    return true;
 }
 
 std::string ParentDir(const std::string& path) {
@@ -198,12 +208,12 @@ bool DesktopMenuProgman::CreateGroup(const std::vector<std::string>& args, std::
     // half is written.
     const std::string directory = id + ".directory";
     if (!IsFile(DirectoriesDir() + "/" + directory) &&
-        !WriteInto(DirectoriesDir(), directory, DirectoryFileText(args[0]), err)) {
+        !WriteInto(DirectoriesDir(), directory, DirectoryFileText(args[0]), err, observer_)) {
         return false;
     }
     const std::string menu = id + ".menu";
     if (!IsFile(MergedMenusDir() + "/" + menu) &&
-        !WriteInto(MergedMenusDir(), menu, MenuFileText(id), err)) {
+        !WriteInto(MergedMenusDir(), menu, MenuFileText(id), err, observer_)) {
         return false;
     }
     group_ = id;
@@ -288,5 +298,5 @@ bool DesktopMenuProgman::AddItem(const std::vector<std::string>& args, std::stri
     text += "NoDisplay=false\n";
 
     const std::string file = group_ + "_" + FileNamePart(name) + ".desktop";
-    return WriteInto(ApplicationsDir(), file, text, err);
+    return WriteInto(ApplicationsDir(), file, text, err, observer_);
 }

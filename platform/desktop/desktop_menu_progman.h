@@ -11,6 +11,7 @@
 
 #include "platform/desktop/dde_execute.h"
 #include "platform/dde/dde_execute_handler.h"
+#include "platform/desktop/menu_file_observer.h"
 #include "platform/desktop/xdg_base_dirs.h"
 
 class DesktopMenuProgman : public DdeExecuteHandler {
@@ -38,6 +39,9 @@ class DesktopMenuProgman : public DdeExecuteHandler {
     // default).
     void SetUpdateDatabase(bool on) { updateDatabase_ = on; }
 
+    // Told of every file written from now on; null: nobody.
+    void SetFileObserver(MenuFileObserver* observer) { observer_ = observer; }
+
     std::string ApplicationsDir() const;
     std::string DirectoriesDir() const;
     std::string MergedMenusDir() const;
@@ -56,5 +60,6 @@ class DesktopMenuProgman : public DdeExecuteHandler {
     DosPathMapper mapDosPath_;
     std::string group_;  // id of the group last created or shown; "" before
     bool updateDatabase_ = true;
+    MenuFileObserver* observer_ = nullptr;
     std::string lastError_;
 };

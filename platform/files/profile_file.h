@@ -36,6 +36,17 @@ class ProfileText {
     // three holding CR, LF or a NUL byte.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
+    // True when a section named `section` is there.
+    bool HasSection(std::string_view section) const;
+    // Removes the line of `key` in the first section named `section`; with
+    // `dropEmptySection`, a section left with nothing but blank lines goes
+    // too, with one blank line before its header. Undoes a Set that added
+    // the key (and the section) to a file whose lines all ended. False when
+    // there was no such key.
+    bool Remove(std::string_view section, std::string_view key, bool dropEmptySection);
+    // True when every line is blank (or there is none).
+    bool IsBlank() const;
+
     std::string Serialize() const;
 
   private:
