@@ -135,6 +135,10 @@ bool ParseLine(std::string_view line, RecordEntry* e) {
         e->Type = RecordEntry::Kind::kFolder;
         return text(1, &e->Dos) && text(2, &e->Linux) && IsLinuxPath(e->Linux);
     }
+    if (kind == "left" && f.size() == 3) {
+        e->Type = RecordEntry::Kind::kLeft;
+        return text(1, &e->Dos) && text(2, &e->Linux) && IsLinuxPath(e->Linux);
+    }
     if (kind == "writing" && f.size() == 4) {
         e->Type = RecordEntry::Kind::kWriting;
         return text(1, &e->Dos) && text(2, &e->Linux) && IsLinuxPath(e->Linux) &&
@@ -149,11 +153,14 @@ bool ParseLine(std::string_view line, RecordEntry* e) {
     if (kind == "ini" && f.size() == 9) {
         e->Type = RecordEntry::Kind::kIni;
         std::string before;
+        uint64_t section = 0;
         if (!text(1, &e->Dos) || !text(2, &e->Linux) || !IsLinuxPath(e->Linux) ||
             !text(3, &e->Section) || !text(4, &e->Key) || e->Key.empty() || !text(5, &before) ||
-            !text(6, &e->Value) || !Flag(f[7], &e->NewFile) || !Flag(f[8], &e->NewSection)) {
+            !text(6, &e->Value) || !Flag(f[7], &e->NewFile) ||
+            !Number(f[8], RecordEntry::kSectionAdded, &section)) {
             return false;
         }
+        e->NewSection = static_cast<RecordEntry::SectionChange>(section);
         if (before == "-") {
             e->Before.reset();
         } else if (!before.empty() && before[0] == '=') {
@@ -187,6 +194,11 @@ std::string FormatRecordLine(const RecordEntry& e) {
             Tab(out, e.Dos);
             Tab(out, e.Linux);
             break;
+        case RecordEntry::Kind::kLeft:
+            out = "left";
+            Tab(out, e.Dos);
+            Tab(out, e.Linux);
+            break;
         case RecordEntry::Kind::kWriting:
             out = "writing";
             Tab(out, e.Dos);
@@ -210,7 +222,7 @@ std::string FormatRecordLine(const RecordEntry& e) {
             Tab(out, e.Before ? "=" + *e.Before : std::string("-"));
             Tab(out, e.Value);
             out += e.NewFile ? "\t1" : "\t0";
-            out += e.NewSection ? "\t1" : "\t0";
+            out += '\t' + std::to_string(static_cast<int>(e.NewSection));
             break;
     }
     out += '\n';

@@ -26,6 +26,8 @@ struct RecordEntry {
         kFile,     // a file whole in place (Dos, Linux, Size, Sha256, Replaces)
         kIni,      // an INI entry about to be written (Dos, Linux, Section, Key,
                    // Before, Value, NewFile, NewSection)
+        kLeft,     // a file another product's uninstall left to this one, which
+                   // owns it from then on as if it had made it (Dos, Linux)
     };
     Kind Type = Kind::kRun;
     int64_t Time = 0;  // seconds since 1970
@@ -39,8 +41,11 @@ struct RecordEntry {
     std::string Key;
     std::optional<std::string> Before;  // none: the key was not there
     std::string Value;
-    bool NewFile = false;     // the INI file was not there
-    bool NewSection = false;  // nor the section
+    bool NewFile = false;  // the INI file was not there
+    // The section was there (kSectionKept), or was added after a blank line
+    // the write added too (kSectionAddedWithBlank), or without one.
+    enum SectionChange : uint8_t { kSectionKept = 0, kSectionAddedWithBlank = 1, kSectionAdded = 2 };
+    SectionChange NewSection = kSectionKept;
 };
 
 struct InstallRecord {

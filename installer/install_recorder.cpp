@@ -184,11 +184,19 @@ void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::str
     if (ReadWholeFile(linuxFile, &bytes, &err)) {
         const ProfileText text = ProfileText::Parse(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        ini.NewSection = !text.HasSection(section);
         ini.Before = text.Get(section, key);
+        if (!text.HasSection(section)) {
+            // Whether the write puts a blank line before the new section.
+            ProfileText undone = text;
+            undone.Set(section, key, value);
+            undone.Remove(section, key, ProfileText::EmptySection::kDrop);
+            ini.NewSection = undone.Serialize() == text.Serialize()
+                                 ? RecordEntry::kSectionAdded
+                                 : RecordEntry::kSectionAddedWithBlank;
+        }
     } else {
         ini.NewFile = !PathExists(linuxFile);
-        ini.NewSection = true;
+        ini.NewSection = RecordEntry::kSectionAdded;
     }
     Append(ini);
 }

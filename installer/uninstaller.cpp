@@ -37,6 +37,18 @@ std::string AsRead(const std::string& value) {
     return ProfileText::Parse("[s]\nk=" + value).Get("s", "k").value_or(std::string());
 }
 
+ProfileText::EmptySection SectionRule(RecordEntry::SectionChange section) {
+    switch (section) {
+        case RecordEntry::kSectionAddedWithBlank:
+            return ProfileText::EmptySection::kDropWithBlankBefore;
+        case RecordEntry::kSectionAdded:
+            return ProfileText::EmptySection::kDrop;
+        case RecordEntry::kSectionKept:
+            break;
+    }
+    return ProfileText::EmptySection::kKeep;
+}
+
 class Run {
   public:
     Run(const InstalledProduct& product, const UninstallPlaces& places)
@@ -66,6 +78,13 @@ class Run {
     void GiveBack(const RecordEntry& ini);
     void RemoveFolder(const RecordEntry& folder);
     void RemoveRecord();
+    // Appends `entry` to the record of `other`.
+    bool AppendTo(const InstalledProduct& other, const RecordEntry& entry) {
+        AppendFile record;
+        std::string err;
+        return record.Open(other.Folder + "/" + std::string(kRecordFile), &err) &&
+               record.Append(FormatRecordLine(entry), &err);
+    }
 
     const InstalledProduct& product_;
     const UninstallPlaces& places_;
@@ -110,6 +129,14 @@ void Run::RemoveWritten(const Written& w) {
     }
     if (const auto it = otherPaths_.find(w.Linux); it != otherPaths_.end()) {
         result_.Shared.push_back(shown + ": still used by " + others_[it->second.front()].Product);
+        // Whichever product goes last removes it.
+        RecordEntry left;
+        left.Type = RecordEntry::Kind::kLeft;
+        left.Dos = w.Dos;
+        left.Linux = w.Linux;
+        for (size_t i : it->second) {
+            AppendTo(others_[i], left);
+        }
         return;
     }
     if (w.FirstReplaces) {
@@ -165,7 +192,7 @@ void Run::GiveBack(const RecordEntry& e) {
         return;
     }
     const bool changed = e.Before ? text.Set(e.Section, e.Key, *e.Before)
-                                  : text.Remove(e.Section, e.Key, e.NewSection);
+                                  : text.Remove(e.Section, e.Key, SectionRule(e.NewSection));
     if (!changed) {
         Keep(shown, "cannot be given back");
         return;
@@ -226,12 +253,7 @@ void Run::RemoveFolder(const RecordEntry& folder) {
                 break;
             }
         }
-        AppendFile record;
-        std::string err;
-        if (lists && record.Open(others_[i].Folder + "/" + std::string(kRecordFile), &err) &&
-            record.Append(FormatRecordLine(folder), &err)) {
-            adopted = true;
-        }
+        adopted = (lists && AppendTo(others_[i], folder)) || adopted;
     }
     if (adopted) {
         result_.Shared.push_back(shown + ": left for the products whose files are in it");
@@ -281,6 +303,11 @@ UninstallResult Run::Go() {
                 w.Sha256 = e.Sha256;
                 break;
             }
+            case RecordEntry::Kind::kLeft:
+                if (const auto it = byPath.find(e.Linux); it != byPath.end()) {
+                    written[it->second].FirstReplaces = false;
+                }
+                break;
             case RecordEntry::Kind::kIni:
                 inis.push_back(&e);
                 break;

@@ -229,7 +229,7 @@ bool ProfileText::HasSection(std::string_view section) const {
     return false;
 }
 
-bool ProfileText::Remove(std::string_view section, std::string_view key, bool dropEmptySection) {
+bool ProfileText::Remove(std::string_view section, std::string_view key, EmptySection empty) {
     section = Trim(section);
     key = Trim(key);
     size_t header = lines_.size();
@@ -262,7 +262,7 @@ bool ProfileText::Remove(std::string_view section, std::string_view key, bool dr
     }
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found));
     --end;
-    if (!dropEmptySection) {
+    if (empty == EmptySection::kKeep) {
         return true;
     }
     for (size_t i = header + 1; i < end; ++i) {
@@ -271,7 +271,8 @@ bool ProfileText::Remove(std::string_view section, std::string_view key, bool dr
         }
     }
     size_t from = header;
-    if (from > 0 && Trim(Content(lines_[from - 1].Text, from == 1)).empty()) {
+    if (empty == EmptySection::kDropWithBlankBefore && from > 0 &&
+        Trim(Content(lines_[from - 1].Text, from == 1)).empty()) {
         --from;
     }
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(from),

@@ -38,12 +38,13 @@ class ProfileText {
 
     // True when a section named `section` is there.
     bool HasSection(std::string_view section) const;
-    // Removes the line of `key` in the first section named `section`; with
-    // `dropEmptySection`, a section left with nothing but blank lines goes
-    // too, with one blank line before its header. Undoes a Set that added
-    // the key (and the section) to a file whose lines all ended. False when
-    // there was no such key.
-    bool Remove(std::string_view section, std::string_view key, bool dropEmptySection);
+    // What Remove does with a section it leaves with nothing but blank lines.
+    enum class EmptySection { kKeep, kDrop, kDropWithBlankBefore };
+    // Removes the line of `key` in the first section named `section`, and
+    // the section as `empty` says. Undoes a Set that added the key (and the
+    // section, with the blank line before it when Set added one) to a file
+    // whose lines all ended. False when there was no such key.
+    bool Remove(std::string_view section, std::string_view key, EmptySection empty);
     // True when every line is blank (or there is none).
     bool IsBlank() const;
 
