@@ -87,10 +87,16 @@ bool InstallRecorder::Ready() {
     // The installer beside the record, so that uninstalling needs no disk.
     if (!program_.empty()) {
         std::vector<uint8_t> program;
+        std::vector<uint8_t> kept;
         const std::string copy = folder + "/" + std::string(kRecordProgram);
-        if (!ReadWholeFile(program_, &program, &err) || !WriteFileAtomic(copy, program, &err) ||
-            ::chmod(copy.c_str(), 0755) != 0) {
+        if (ReadWholeFile(program_, &program, &err) && ReadWholeFile(copy, &kept, &err) &&
+            kept == program) {
+            programKept_ = true;  // a reinstall by the same installer
+        } else if (!ReadWholeFile(program_, &program, &err) ||
+                   !WriteFileAtomic(copy, program, &err) || ::chmod(copy.c_str(), 0755) != 0) {
             warn_("cannot keep a copy of the installer beside its record: " + err);
+        } else {
+            programKept_ = true;
         }
     }
     return true;
@@ -201,7 +207,18 @@ void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::str
     Append(ini);
 }
 
-void InstallRecorder::GroupsMade(const std::vector<std::string>&) {}
+void InstallRecorder::GroupsMade(const std::vector<std::string>& groups) {
+    if (!file_.IsOpen() || !programKept_ || !entryWriter_) {
+        return;
+    }
+    const std::vector<std::string> argv = {folder_ + "/" + std::string(kRecordProgram),
+                                           "--uninstall", product_};
+    for (const std::string& group : groups) {
+        if (!entryWriter_(group, "Uninstall " + product_, argv)) {
+            warn_("cannot add \"Uninstall " + product_ + "\" to the menu group " + group);
+        }
+    }
+}
 
 void InstallRecorder::WillWriteMenuFile(const std::string& path) {
     WillWrite(std::string(), path);

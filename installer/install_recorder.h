@@ -35,6 +35,14 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     void WillWriteMenuFile(const std::string& path) override;
     void MenuFileWritten(const std::string& path) override;
 
+    // Writes a menu entry named `name` into the menu group `group` that runs
+    // `argv`; false when it cannot.
+    using EntryWriter = std::function<bool(const std::string& group, const std::string& name,
+                                           const std::vector<std::string>& argv)>;
+    // GroupsMade gives each group one more entry, "Uninstall <product>",
+    // which runs the copy of the installer beside the record.
+    void SetUninstallEntryWriter(EntryWriter writer) { entryWriter_ = std::move(writer); }
+
     // The product named by the last Installing ("" before).
     const std::string& Product() const { return product_; }
     // The record's folder once it is open, else "".
@@ -60,6 +68,8 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     std::string folder_;
     AppendFile file_;
     bool failed_ = false;
+    bool programKept_ = false;  // the copy of the installer is beside the record
+    EntryWriter entryWriter_;
     // Whether a file was there before, by Linux path, between the writing
     // line and the file line.
     std::unordered_map<std::string, bool> replaces_;

@@ -78,6 +78,9 @@ class Run {
     void GiveBack(const RecordEntry& ini);
     void RemoveFolder(const RecordEntry& folder);
     void RemoveRecord();
+    // Removes what a run killed while replacing `path` whole left beside
+    // it: `path`.tmpXXXXXX (atomic_file.h).
+    void RemoveTemporaries(const std::string& path);
     // Appends `entry` to the record of `other`.
     bool AppendTo(const InstalledProduct& other, const RecordEntry& entry) {
         AppendFile record;
@@ -95,6 +98,8 @@ class Run {
     std::vector<InstalledProduct> others_;
     // The other products that list each path written, by index in others_.
     std::map<std::string, std::vector<size_t>> otherPaths_;
+    // The names in each folder looked at for temporaries.
+    std::map<std::string, std::vector<std::string>> listings_;
 };
 
 void Run::LoadOthers() {
@@ -119,6 +124,31 @@ void Run::LoadOthers() {
     }
 }
 
+void Run::RemoveTemporaries(const std::string& path) {
+    const ConfinedTree* tree = TreeOf(path);
+    const size_t slash = path.rfind('/');
+    if (tree == nullptr || slash == std::string::npos) {
+        return;
+    }
+    const std::string folder = path.substr(0, slash);
+    auto it = listings_.find(folder);
+    if (it == listings_.end()) {
+        std::vector<std::string> names;
+        if (!tree->Holds(folder) || !tree->List(folder, &names)) {
+            names.clear();
+        }
+        it = listings_.emplace(folder, std::move(names)).first;
+    }
+    const std::string stem = path.substr(slash + 1) + ".tmp";
+    for (const std::string& name : it->second) {
+        if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0 &&
+            tree->RemoveFile(folder + "/" + name, std::string()) ==
+                ConfinedTree::Removal::kRemoved) {
+            result_.Done.push_back("removed " + folder + "/" + name);
+        }
+    }
+}
+
 void Run::RemoveWritten(const Written& w) {
     const std::string shown = Shown(w.Dos, w.Linux);
     Step(shown);
@@ -127,6 +157,7 @@ void Run::RemoveWritten(const Written& w) {
         Keep(shown, "lies outside the drive map and the menu folders");
         return;
     }
+    RemoveTemporaries(w.Linux);
     if (const auto it = otherPaths_.find(w.Linux); it != otherPaths_.end()) {
         result_.Shared.push_back(shown + ": still used by " + others_[it->second.front()].Product);
         // Whichever product goes last removes it.
@@ -173,6 +204,7 @@ void Run::GiveBack(const RecordEntry& e) {
         Keep(shown, "the INI file lies outside the drive map");
         return;
     }
+    RemoveTemporaries(e.Linux);
     std::string bytes;
     if (!tree->ReadFile(e.Linux, &bytes)) {
         if (tree->Look(e.Linux) != ConfinedTree::Kind::kMissing) {
@@ -267,6 +299,17 @@ void Run::RemoveRecord() {
     const std::string record = product_.Folder + "/" + std::string(kRecordFile);
     const std::string program = product_.Folder + "/" + std::string(kRecordProgram);
     ::unlink(program.c_str());
+    // A copy of the installer that a killed run left half made.
+    const ConfinedTree folder(places_.RecordsDir);
+    std::vector<std::string> names;
+    const std::string stem = std::string(kRecordProgram) + ".tmp";
+    if (folder.List(product_.Folder, &names)) {
+        for (const std::string& name : names) {
+            if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0) {
+                folder.RemoveFile(product_.Folder + "/" + name, std::string());
+            }
+        }
+    }
     if (::unlink(record.c_str()) != 0) {
         Keep(record, "the record cannot be removed");
         return;

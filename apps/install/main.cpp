@@ -20,6 +20,7 @@
 #include "installer/script_path.h"
 #include "installer/startup.h"
 #include "installer/uninstall_command.h"
+#include "installer/uninstall_window.h"
 #include "installer/unattended_install.h"
 #include "installer/unattended_options.h"
 #include "platform/desktop/desktop_database.h"
@@ -136,7 +137,14 @@ struct ThisMachine {
     DesktopMenuProgman Menu = MenuOn(*Dos);
     InstallRecorder Recorder{*Dos, RecordsDir(), ThisProgram(),
                              [](const std::string& what) { std::cerr << "install: " << what << "\n"; }};
-    ThisMachine() { Menu.SetFileObserver(&Recorder); }
+    ThisMachine() {
+        Menu.SetFileObserver(&Recorder);
+        Recorder.SetUninstallEntryWriter([this](const std::string& group, const std::string& name,
+                                                const std::vector<std::string>& argv) {
+            std::string err;
+            return Menu.AddProgramEntry(group, name, argv, "system-software-install", &err);
+        });
+    }
 };
 
 // False, with the usage on standard error, for a command line we refuse.
@@ -146,6 +154,39 @@ bool ParseOrSay(const std::vector<std::string>& args, InstallOptions* options) {
         return true;
     std::cerr << "install: " << err << "\n" << kInstallHelp;
     return false;
+}
+
+// `install --uninstall PRODUCT` in a window: the backdrop, the question,
+// the removal's progress, the closing box.
+int RunWindowedUninstall(const std::string& name, QtMessageBox& boxes) {
+    const UninstallPlaces places = UninstallPlacesHere();
+    InstalledProduct product;
+    std::string why;
+    if (!FindInstalled(places.RecordsDir, name, &product, &why)) {
+        boxes.Beep(MB_ICONSTOP);
+        boxes.Show(why.empty() ? "No installed product is named " + name + "."
+                               : "The record of " + name + " cannot be read: " + why,
+                   "Uninstall", MB_ICONSTOP);
+        return kUninstallNoRecord;
+    }
+    std::unique_ptr<PosixDosEnvironment> dos = PosixDosEnvironment::ForThisProcess();
+    ScriptContext context;
+    context.Directories = dos.get();
+    QtDialogHost dialogs(InstallDialogs());
+    QtScreen screen;
+    QtMessagePump pump;
+    InstallerServices services{dialogs, boxes, screen, pump, *dos, context};
+    QtFullScreenWindow main;
+    QtMessageQueue queue;
+    UninstallWindow window(services, main, queue, places, product);
+    main.SetEvents(&window);
+    queue.SetHandler(&window);
+    QObject::connect(
+        &main, &QtFullScreenWindow::Closed, QCoreApplication::instance(),
+        [&pump] { pump.PostQuitMessage(0); }, Qt::QueuedConnection);
+    main.Create("Install");
+    QApplication::exec();
+    return window.ExitCode();
 }
 
 }  // namespace
@@ -161,6 +202,15 @@ int main(int argc, char** argv) {
     for (const std::string& a : args)
         noDisplay = noDisplay || a == "--unattended" || a == "--help" || a == "-h" ||
                     a == "--list-installed" || IsUnattendedOption(a);
+    // An uninstall's usage errors are told before a display is needed too.
+    bool uninstall = false;
+    for (const std::string& a : args)
+        uninstall = uninstall || a.rfind("--uninstall", 0) == 0;
+    if (uninstall && !noDisplay) {
+        InstallOptions options;
+        if (!ParseOrSay(args, &options))
+            return kInstallUsage;
+    }
     if (noDisplay) {
         InstallOptions options;
         if (!ParseOrSay(args, &options))
@@ -212,6 +262,9 @@ int main(int argc, char** argv) {
     InstallOptions options;
     if (!ParseOrSay(rest, &options))
         return kInstallUsage;
+
+    if (options.Uninstall)
+        return RunWindowedUninstall(*options.Uninstall, boxes);
 
     ThisMachine machine;
     ScriptContext context;

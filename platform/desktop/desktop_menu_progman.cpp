@@ -300,3 +300,35 @@ bool DesktopMenuProgman::AddItem(const std::vector<std::string>& args, std::stri
     const std::string file = group_ + "_" + FileNamePart(name) + ".desktop";
     return WriteInto(ApplicationsDir(), file, text, err, observer_);
 }
+
+bool DesktopMenuProgman::AddProgramEntry(std::string_view group, std::string_view name,
+                                         const std::vector<std::string>& argv,
+                                         std::string_view icon, std::string* err) {
+    const std::string id = GroupId(group);
+    if (!GroupExists(id)) {
+        return Fail(err, "no group " + std::string(group));
+    }
+    if (argv.empty()) {
+        return Fail(err, "empty command line");
+    }
+    for (const std::string& word : argv) {
+        if (!IsValidUtf8(word)) {
+            return Fail(err, "the command line is not UTF-8 text");
+        }
+    }
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+    text += "Name=" + EscapeDesktopValue(ShowAsText(name)) + "\n";
+    text += "Exec=" + ExecValue(argv) + "\n";
+    text += "Icon=" + EscapeDesktopValue(icon) + "\n";
+    text += "Terminal=false\n";
+    text += "Categories=" + GroupCategory(id) + ";\n";
+    text += "NoDisplay=false\n";
+    const std::string file = id + "_" + FileNamePart(name) + ".desktop";
+    if (!WriteInto(ApplicationsDir(), file, text, err, observer_)) {
+        return false;
+    }
+    if (updateDatabase_) {
+        UpdateDesktopDatabase(ApplicationsDir());
+    }
+    return true;
+}

@@ -39,6 +39,14 @@ class DesktopMenuProgman : public DdeExecuteHandler {
     // default).
     void SetUpdateDatabase(bool on) { updateDatabase_ = on; }
 
+    // Writes the entry `name` into the existing group `group` (found as
+    // CreateGroup finds it), running `argv` as it stands (Linux paths, no
+    // drive mapping), with the icon `icon`; one of the same name is
+    // replaced. False with *err set.
+    bool AddProgramEntry(std::string_view group, std::string_view name,
+                         const std::vector<std::string>& argv, std::string_view icon,
+                         std::string* err);
+
     // Told of every file written from now on; null: nobody.
     void SetFileObserver(MenuFileObserver* observer) { observer_ = observer; }
 

@@ -135,6 +135,11 @@ class UninstallTest : public testing::Test {
         InstallRecorder recorder(dos, Records(), In("disk/install"),
                                  [](const std::string& w) { ADD_FAILURE() << w; });
         menu.SetFileObserver(&recorder);
+        recorder.SetUninstallEntryWriter([&menu](const std::string& group, const std::string& name,
+                                                 const std::vector<std::string>& argv) {
+            std::string why;
+            return menu.AddProgramEntry(group, name, argv, "system-software-install", &why);
+        });
         FakeRunner runner;
         FakeSession session;
         FinishActions finish{runner, session};
@@ -184,8 +189,20 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesEveryTreeAsBefore) {
     ASSERT_EQ(fs::directory_iterator(In("data/applications")) != fs::directory_iterator(), true);
     EXPECT_NE(ReadFileBytes(In("drive_c/WINDOWS/WIN.INI")).find("Editor=C:\\TOOLS\\MULTI\\APP.EXE"),
               std::string::npos);
-    // The installer's copy beside the record.
-    EXPECT_TRUE(fs::exists(Records() + "/" + RecordFolderName("Multi") + "/install"));
+    // The installer's copy beside the record, and an entry in each group
+    // that runs it.
+    const std::string copy = Records() + "/" + RecordFolderName("Multi") + "/install";
+    EXPECT_TRUE(fs::exists(copy));
+    int entries = 0;
+    for (const auto& file : fs::directory_iterator(In("data/applications"))) {
+        const std::string entry = ReadFileBytes(file.path().string());
+        if (entry.find("Name=Uninstall Multi\n") != std::string::npos) {
+            ++entries;
+            EXPECT_NE(entry.find("Exec=" + copy + " --uninstall Multi\n"), std::string::npos)
+                << entry;
+        }
+    }
+    EXPECT_EQ(entries, 2);
 
     const UninstallResult r = Uninstall("Multi");
     EXPECT_EQ(r.Code, kUninstallDone) << Kept(r);
