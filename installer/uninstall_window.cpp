@@ -2,7 +2,6 @@
 
 #include "installer/backdrop.h"
 #include "installer/confirm_cancel.h"
-#include "installer/copy_progress_dialog.h"
 #include "installer/install_dialog.h"
 #include "installer/progress_bar.h"
 #include "platform/text.h"
@@ -14,20 +13,18 @@ namespace {
 constexpr size_t kKeptShown = 8;
 constexpr size_t kPathMax = 79;
 
-// The copy's progress dialog ("WAIT") showing the removal: what is being
-// removed, the bar, and the steps done; there is nothing to cancel.
+// The removal's progress dialog ("UNINST", the copy's without Cancel): what
+// is being removed, the bar, and the steps done.
 class RemovalProgress : public InstallDialog {
   public:
     RemovalProgress(InstallerServices& services, OwnerWindow* owner, std::string product)
-        : InstallDialog(services, owner, CopyProgressDialog::kTemplate, PF_CENTER_ON_OWNER),
+        : InstallDialog(services, owner, "UNINST", PF_CENTER_ON_OWNER),
           product_(std::move(product)) {}
 
     void SetupDialog(DialogControls& dialog) override {
         InstallDialog::SetupDialog(dialog);
-        dialog.SetCaption("Uninstalling " + product_);
         dialog.SetText(101, "Removing");
         dialog.SetText(106, product_);
-        dialog.Show(2, false);
         dialog.ShowWindow(true);
     }
     void Command(DialogControls&, int, int) override {}
