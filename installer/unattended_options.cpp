@@ -43,7 +43,9 @@ const char* const kInstallHelp =
     "unreadable, 2 something kept (listed on standard error and in the log).\n"
     "\n"
     "INSTALL_NO_RESTART=1 in the environment turns logging out and restarting\n"
-    "into a message.\n";
+    "into a message. Every installation is recorded in\n"
+    "$XDG_DATA_HOME/install-records (with a copy of this program) so that it can\n"
+    "be uninstalled; INSTALL_NO_RECORD=1 installs without a record.\n";
 
 namespace {
 

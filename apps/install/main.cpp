@@ -81,6 +81,10 @@ bool IsUnattendedOption(const std::string& arg) {
 // The folder of the installation records under the user's data folder; ""
 // without one (nothing is recorded then).
 std::string RecordsDir() {
+    const char* off = getenv("INSTALL_NO_RECORD");
+    if (off != nullptr && *off != '\0' && std::string(off) != "0") {
+        return std::string();
+    }
     XdgBaseDirs dirs;
     std::string err;
     return XdgBaseDirsFromEnvironment(&dirs, &err)
@@ -98,7 +102,11 @@ std::string ThisProgram() {
 // the user's menu folders.
 UninstallPlaces UninstallPlacesHere() {
     UninstallPlaces places;
-    places.RecordsDir = RecordsDir();
+    XdgBaseDirs home;
+    std::string why;
+    if (XdgBaseDirsFromEnvironment(&home, &why)) {
+        places.RecordsDir = home.DataHome + "/" + std::string(kRecordsFolder);
+    }
     const DriveMap map(DriveMap::DevicesFromEnvironment());
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         // c: is not made for this.

@@ -11,6 +11,8 @@
 
 #include "installer/install_recorder.h"
 #include "installer/unattended_install.h"
+#include "installer/uninstall_window.h"
+#include "platform/headless/window/headless_message_queue.h"
 #include "installer_fixture.h"
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/dos/posix_dos_environment.h"
@@ -330,6 +332,54 @@ TEST_F(UninstallTest, AnUnreadableRecordIsNoProduct) {
     EXPECT_EQ(err, "not an installation record");
     EXPECT_FALSE(FindInstalled(Records(), "none", &p, &err));
     EXPECT_EQ(err, "");
+}
+
+// The windowed uninstall's logic on the headless backend: the question,
+// then the removal and a closing box naming what was kept.
+TEST_F(UninstallTest, TheWindowAsksFirstAndSaysWhatWasKept) {
+    ScriptRoot script = MultiGroup("Multi");
+    ASSERT_EQ(Install(script), kInstallComplete);
+    InstalledProduct product;
+    std::string err;
+    ASSERT_TRUE(FindInstalled(Records(), "Multi", &product, &err));
+    auto run = [&](int answer, HeadlessMessageBox& boxes) {
+        ScriptContext context;
+        MemoryDosEnvironment dos;
+        HeadlessDialogHost dialogs{InstallDialogs()};
+        HeadlessScreen screen;
+        HeadlessMessagePump pump;
+        HeadlessFullScreenWindow main;
+        HeadlessMessageQueue queue;
+        InstallerServices services{dialogs, boxes, screen, pump, dos, context};
+        boxes.QueueResult(answer);
+        UninstallWindow window(services, main, queue, Places(), product);
+        main.SetEvents(&window);
+        main.Create("Install");
+        queue.Drain(window);
+        EXPECT_TRUE(main.IsClosed());
+        return window.ExitCode();
+    };
+
+    HeadlessMessageBox declined;
+    EXPECT_EQ(run(IDNO, declined), kUninstallKept);
+    ASSERT_EQ(declined.Boxes().size(), 1u);
+    EXPECT_EQ(declined.Boxes()[0].Caption, "Multi Setup");
+    EXPECT_EQ(declined.Boxes()[0].Style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_NE(declined.Boxes()[0].Text.find("Remove Multi and everything"), std::string::npos);
+    EXPECT_TRUE(fs::exists(In("drive_c/TOOLS/MULTI/APP.EXE")));
+
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/APP.EXE"), "changed");
+    HeadlessMessageBox accepted;
+    EXPECT_EQ(run(IDYES, accepted), kUninstallKept);
+    ASSERT_EQ(accepted.Boxes().size(), 2u);
+    EXPECT_EQ(accepted.Boxes()[1].Style, MB_ICONEXCLAMATION);
+    EXPECT_NE(accepted.Boxes()[1].Text.find(
+                  "Multi has been removed, but these were kept:\r\rC:\\TOOLS\\MULTI\\APP.EXE: "
+                  "changed since it was installed"),
+              std::string::npos)
+        << accepted.Boxes()[1].Text;
+    EXPECT_FALSE(fs::exists(In("drive_c/TOOLS/MULTI/DOC")));
+    EXPECT_TRUE(ListInstalled(Records()).empty());
 }
 
 }  // namespace
