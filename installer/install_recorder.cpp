@@ -74,7 +74,7 @@ bool InstallRecorder::Ready() {
         // damaged line instead of spoiling the next.
         std::vector<uint8_t> bytes;
         if (ReadWholeFile(path, &bytes, &err) && !bytes.empty() && bytes.back() != '\n') {
-            start = "\n";
+            start.push_back('\n');
         }
     }
     RecordEntry run;
@@ -122,7 +122,11 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
     if (!Ready()) {
         return;
     }
-    const std::vector<std::string> missing = MissingParents(linuxPath);
+    const size_t slash = linuxPath.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string() : linuxPath.substr(0, slash);
+    const std::vector<std::string> missing =
+        parent == knownFolder_ ? std::vector<std::string>() : MissingParents(linuxPath);
+    knownFolder_ = parent;
     for (size_t i = 0; i < missing.size(); ++i) {
         RecordEntry folder;
         folder.Type = RecordEntry::Kind::kFolder;
@@ -159,14 +163,16 @@ void InstallRecorder::Written(const std::string& dos, const std::string& linuxPa
 }
 
 void InstallRecorder::WillWriteFile(std::string_view dosPath) {
-    const std::string linuxPath = dos_.LinuxPath(dosPath);
-    if (!linuxPath.empty()) {
-        WillWrite(std::string(dosPath), linuxPath);
+    lastDos_ = std::string(dosPath);
+    lastLinux_ = dos_.LinuxPath(dosPath);
+    if (!lastLinux_.empty()) {
+        WillWrite(lastDos_, lastLinux_);
     }
 }
 
 void InstallRecorder::FileWritten(std::string_view dosPath) {
-    const std::string linuxPath = dos_.LinuxPath(dosPath);
+    // The file announced last is the one written, as the copy goes.
+    const std::string linuxPath = dosPath == lastDos_ ? lastLinux_ : dos_.LinuxPath(dosPath);
     if (!linuxPath.empty()) {
         Written(std::string(dosPath), linuxPath);
     }

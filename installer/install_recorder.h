@@ -73,4 +73,9 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     // Whether a file was there before, by Linux path, between the writing
     // line and the file line.
     std::unordered_map<std::string, bool> replaces_;
+    // The folder last seen to exist (or announced), so that files copied
+    // into one folder ask about it once; and the last file announced.
+    std::string knownFolder_;
+    std::string lastDos_;
+    std::string lastLinux_;
 };
