@@ -1,8 +1,11 @@
 #include "installer/installed_products.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/confined_tree.h"
 #include "platform/files/path_facts.h"
 #include "platform/text.h"
 
@@ -36,6 +39,32 @@ std::vector<InstalledProduct> ListInstalled(const std::string& recordsDir,
                          return AsciiLower(a.Product) < AsciiLower(b.Product);
                      });
     return found;
+}
+
+void TidyRecords(const std::string& recordsDir) {
+    const ConfinedTree tree(recordsDir);
+    for (const std::string& id : FolderNames(recordsDir)) {
+        const std::string folder = recordsDir + "/" + id;
+        const std::string record = folder + "/" + std::string(kRecordFile);
+        std::string bytes;
+        if (tree.Look(record) == ConfinedTree::Kind::kFile &&
+            (!tree.ReadFile(record, &bytes) || !bytes.empty())) {
+            continue;
+        }
+        std::vector<std::string> names;
+        if (!tree.List(folder, &names)) {
+            continue;
+        }
+        const std::string stem = std::string(kRecordProgram) + ".tmp";
+        for (const std::string& name : names) {
+            if (name == kRecordFile || name == kRecordProgram ||
+                (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0)) {
+                tree.RemoveFile(folder + "/" + name, std::string());
+            }
+        }
+        tree.RemoveEmptyFolder(folder);
+    }
+    ::rmdir(recordsDir.c_str());
 }
 
 bool FindInstalled(const std::string& recordsDir, std::string_view name, InstalledProduct* out,

@@ -26,5 +26,11 @@ std::vector<InstalledProduct> ListInstalled(const std::string& recordsDir,
 bool FindInstalled(const std::string& recordsDir, std::string_view name, InstalledProduct* out,
                    std::string* err);
 
+// Removes what a run killed before its record had a line left under
+// `recordsDir`: a product folder with no record or an empty one (and the
+// copy of the installer in it), and the records folder itself when nothing
+// is left in it.
+void TidyRecords(const std::string& recordsDir);
+
 // Reads the record of `product`. False with *err set.
 bool ReadInstallRecord(const InstalledProduct& product, InstallRecord* record, std::string* err);

@@ -25,6 +25,7 @@ int RunUnattendedUninstall(const InstallOptions& options, const UninstallPlaces&
         }
     }
     const std::string& name = *options.Uninstall;
+    TidyRecords(places.RecordsDir);
     InstalledProduct product;
     std::string why;
     if (!FindInstalled(places.RecordsDir, name, &product, &why)) {

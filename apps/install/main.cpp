@@ -168,6 +168,7 @@ bool ParseOrSay(const std::vector<std::string>& args, InstallOptions* options) {
 // the removal's progress, the closing box.
 int RunWindowedUninstall(const std::string& name, QtMessageBox& boxes) {
     const UninstallPlaces places = UninstallPlacesHere();
+    TidyRecords(places.RecordsDir);
     InstalledProduct product;
     std::string why;
     if (!FindInstalled(places.RecordsDir, name, &product, &why)) {

@@ -231,8 +231,10 @@ for i in $(seq "$kills"); do
   sleep "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  if ls "$XDG_DATA_HOME"/install-records/*/record >/dev/null 2>&1; then
-    run "$disk/install" --uninstall Snipvault --unattended
+  # Killed before the record had a line, there is no product to name (1),
+  # and what the run had begun of its record folder is tidied away.
+  run "$disk/install" --uninstall Snipvault --unattended
+  if ls "$XDG_DATA_HOME"/install-records/*/record >/dev/null 2>&1 || [ "$code" != 1 ]; then
     [ "$code" = 0 ] || fail "run $i (killed after ${delay} us): uninstall exit status $code"
   fi
   same_as "$work/before" "run $i, killed after ${delay} us of about ${span} us"
