@@ -215,11 +215,9 @@ int main(int argc, char** argv) {
     bool uninstall = false;
     for (const std::string& a : args)
         uninstall = uninstall || a.rfind("--uninstall", 0) == 0;
-    if (uninstall && !noDisplay) {
-        InstallOptions options;
-        if (!ParseOrSay(args, &options))
-            return kInstallUsage;
-    }
+    InstallOptions uninstallOptions;
+    if (uninstall && !noDisplay && !ParseOrSay(args, &uninstallOptions))
+        return kInstallUsage;
     if (noDisplay) {
         InstallOptions options;
         if (!ParseOrSay(args, &options))
@@ -259,6 +257,10 @@ int main(int argc, char** argv) {
     QtMessageBox boxes;
     if (!CheckProtectedMode(kWinFlags, boxes))
         return 0;
+    // Not one copy per user: an uninstall that only raised a running
+    // installer would report a success it did not have.
+    if (uninstallOptions.Uninstall)
+        return RunWindowedUninstall(*uninstallOptions.Uninstall, boxes);
 
     // A second copy brings the first to the front and ends.
     QtSingleInstance single(QStringLiteral("install"));
@@ -271,9 +273,6 @@ int main(int argc, char** argv) {
     InstallOptions options;
     if (!ParseOrSay(rest, &options))
         return kInstallUsage;
-
-    if (options.Uninstall)
-        return RunWindowedUninstall(*options.Uninstall, boxes);
 
     ThisMachine machine;
     ScriptContext context;
