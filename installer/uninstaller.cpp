@@ -79,7 +79,8 @@ class Run {
     void RemoveFolder(const RecordEntry& folder);
     void RemoveRecord();
     // Removes what a run killed while replacing `path` whole left beside
-    // it: `path`.tmpXXXXXX (atomic_file.h).
+    // it: NAME.tmpXXXXXX (atomic_file.h) and .NAME.install-XXXXXX (the
+    // copy's temporary, docs/dos-environment.md).
     void RemoveTemporaries(const std::string& path);
     // Appends `entry` to the record of `other`.
     bool AppendTo(const InstalledProduct& other, const RecordEntry& entry) {
@@ -139,12 +140,14 @@ void Run::RemoveTemporaries(const std::string& path) {
         }
         it = listings_.emplace(folder, std::move(names)).first;
     }
-    const std::string stem = path.substr(slash + 1) + ".tmp";
-    for (const std::string& name : it->second) {
-        if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0 &&
-            tree->RemoveFile(folder + "/" + name, std::string()) ==
-                ConfinedTree::Removal::kRemoved) {
-            result_.Done.push_back("removed " + folder + "/" + name);
+    const std::string base = path.substr(slash + 1);
+    for (const std::string& stem : {base + ".tmp", "." + base + ".install-"}) {
+        for (const std::string& name : it->second) {
+            if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0 &&
+                tree->RemoveFile(folder + "/" + name, std::string()) ==
+                    ConfinedTree::Removal::kRemoved) {
+                result_.Done.push_back("removed " + folder + "/" + name);
+            }
         }
     }
 }

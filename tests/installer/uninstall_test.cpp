@@ -279,6 +279,22 @@ TEST_F(UninstallTest, ASharedFileStaysUntilItsLastProductGoes) {
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+// What a run killed while replacing a file leaves beside it goes with the
+// file; a look-alike of another name stays.
+TEST_F(UninstallTest, TemporariesOfAKilledRunGoWithTheirFile) {
+    ScriptRoot script = MultiGroup("Multi");
+    ASSERT_EQ(Install(script), kInstallComplete);
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/.APP.EXE.install-q3ZkW0"), "part of a copy");
+    WriteFileBytes(In("drive_c/WINDOWS/WIN.INI.tmpAb12Cd"), "part of a profile");
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/.MINE.EXE.install-q3ZkW0"), "not ours");
+    const UninstallResult r = Uninstall("Multi");
+    EXPECT_EQ(r.Code, kUninstallKept);
+    EXPECT_EQ(Kept(r), "C:\\TOOLS\\MULTI: not empty\nC:\\TOOLS: not empty\n");
+    EXPECT_FALSE(fs::exists(In("drive_c/TOOLS/MULTI/.APP.EXE.install-q3ZkW0")));
+    EXPECT_FALSE(fs::exists(In("drive_c/WINDOWS/WIN.INI.tmpAb12Cd")));
+    EXPECT_TRUE(fs::exists(In("drive_c/TOOLS/MULTI/.MINE.EXE.install-q3ZkW0")));
+}
+
 // A record written by hand, as a damaged or hostile one would be: nothing
 // outside the trees, nothing through a link and nothing it does not list
 // is touched.
