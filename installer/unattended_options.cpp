@@ -5,6 +5,8 @@
 const char* const kInstallHelp =
     "Usage: install [SCRIPT]\n"
     "       install --unattended [OPTIONS] [SCRIPT]\n"
+    "       install --uninstall PRODUCT [--unattended [--log=FILE]]\n"
+    "       install --list-installed\n"
     "\n"
     "Runs the installation that SCRIPT describes (by default INSTALL.INF beside\n"
     "the program): a read-me, optional groups, the target directory, the menu\n"
