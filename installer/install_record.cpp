@@ -147,8 +147,8 @@ bool ParseLine(std::string_view line, RecordEntry* e) {
     if (kind == "file" && f.size() == 6) {
         e->Type = RecordEntry::Kind::kFile;
         return text(1, &e->Dos) && text(2, &e->Linux) && IsLinuxPath(e->Linux) &&
-               Number(f[3], UINT64_MAX / 2, &e->Size) && IsSha256(f[4]) &&
-               text(4, &e->Sha256) && Flag(f[5], &e->Replaces);
+               Number(f[3], UINT64_MAX / 2, &e->Size) && IsSha256(f[4]) && text(4, &e->Sha256) &&
+               Flag(f[5], &e->Replaces);
     }
     if (kind == "ini" && f.size() == 9) {
         e->Type = RecordEntry::Kind::kIni;

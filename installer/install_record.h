@@ -44,7 +44,11 @@ struct RecordEntry {
     bool NewFile = false;  // the INI file was not there
     // The section was there (kSectionKept), or was added after a blank line
     // the write added too (kSectionAddedWithBlank), or without one.
-    enum SectionChange : uint8_t { kSectionKept = 0, kSectionAddedWithBlank = 1, kSectionAdded = 2 };
+    enum SectionChange : uint8_t {
+        kSectionKept = 0,
+        kSectionAddedWithBlank = 1,
+        kSectionAdded = 2
+    };
     SectionChange NewSection = kSectionKept;
 };
 

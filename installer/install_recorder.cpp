@@ -27,8 +27,7 @@ std::string DosParent(std::string dos, size_t up) {
 }  // namespace
 
 InstallRecorder::InstallRecorder(const DosEnvironment& dos, std::string recordsDir,
-                                 std::string program,
-                                 std::function<void(const std::string&)> warn)
+                                 std::string program, std::function<void(const std::string&)> warn)
     : dos_(dos),
       recordsDir_(std::move(recordsDir)),
       program_(std::move(program)),
@@ -38,7 +37,8 @@ void InstallRecorder::Installing(const ScriptRoot& script) {
     if (!product_.empty()) {
         return;
     }
-    for (const ScriptString* name : {&script.ProductName, &script.MessageCaption, &script.BannerTitle}) {
+    for (const ScriptString* name :
+         {&script.ProductName, &script.MessageCaption, &script.BannerTitle}) {
         if (name->Present() && !name->View().empty()) {
             product_ = name->Str();
             return;
@@ -105,9 +105,10 @@ bool InstallRecorder::Ready() {
 void InstallRecorder::Fail(const std::string& err) {
     if (!failed_) {
         failed_ = true;
-        warn_("the installation record cannot be written, so this installation cannot be "
-              "uninstalled: " +
-              err);
+        warn_(
+            "the installation record cannot be written, so this installation cannot be "
+            "uninstalled: " +
+            err);
     }
 }
 
@@ -123,7 +124,8 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
         return;
     }
     const size_t slash = linuxPath.rfind('/');
-    const std::string parent = slash == std::string::npos ? std::string() : linuxPath.substr(0, slash);
+    const std::string parent =
+        slash == std::string::npos ? std::string() : linuxPath.substr(0, slash);
     const std::vector<std::string> missing =
         parent == knownFolder_ ? std::vector<std::string>() : MissingParents(linuxPath);
     knownFolder_ = parent;

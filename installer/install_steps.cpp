@@ -3,10 +3,10 @@
 #include "installer/copy_engine.h"
 #include "installer/ini_writer.h"
 #include "installer/is_chosen.h"
-#include "script/script_format.h"
 #include "installer/progman_client.h"
 #include "installer/program_groups.h"
 #include "platform/dde/dde_server.h"
+#include "script/script_format.h"
 
 namespace {
 

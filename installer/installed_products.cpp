@@ -80,9 +80,10 @@ bool FindInstalled(const std::string& recordsDir, std::string_view name, Install
         }
     }
     // A folder named so whose record is damaged: say that, not "no such".
-    if (name.find('/') == std::string_view::npos && name != "." && name != ".." &&
-        !name.empty() && PathExists(recordsDir + "/" + std::string(name))) {
-        InstalledProduct p{std::string(name), std::string(name), recordsDir + "/" + std::string(name)};
+    if (name.find('/') == std::string_view::npos && name != "." && name != ".." && !name.empty() &&
+        PathExists(recordsDir + "/" + std::string(name))) {
+        InstalledProduct p{std::string(name), std::string(name),
+                           recordsDir + "/" + std::string(name)};
         InstallRecord record;
         if (!ReadInstallRecord(p, &record, err)) {
             return false;

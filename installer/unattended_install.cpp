@@ -47,8 +47,8 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     HeadlessMessagePump pump;
     HeadlessMessageQueue queue;
     HeadlessFullScreenWindow main;
-    InstallerServices services{dialogs, boxes, screen, pump, parts.Dos, context, log.get(),
-                               parts.Observer};
+    InstallerServices services{dialogs,   boxes,   screen,    pump,
+                               parts.Dos, context, log.get(), parts.Observer};
 
     UnattendedUser user(options);
     dialogs.SetFallbackAnswer([&user](HeadlessDialog& d) { user.Answer(d); });

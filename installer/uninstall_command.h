@@ -5,8 +5,8 @@
 
 #include <iosfwd>
 
-#include "installer/uninstaller.h"
 #include "installer/unattended_options.h"
+#include "installer/uninstaller.h"
 
 // Lists the recorded products, one name a line, on `out`; records that
 // cannot be read are named on `err`. Always 0.

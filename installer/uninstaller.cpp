@@ -257,7 +257,8 @@ void Run::RemoveFolder(const RecordEntry& folder) {
     // goes with it once nothing else is left there.
     std::vector<std::string> names;
     if (tree->List(folder.Linux, &names) && names.size() == 1 && names[0] == kDesktopCache &&
-        folder.Linux.size() > 13 && folder.Linux.substr(folder.Linux.size() - 13) == "/applications") {
+        folder.Linux.size() > 13 &&
+        folder.Linux.substr(folder.Linux.size() - 13) == "/applications") {
         tree->RemoveFile(folder.Linux + "/" + kDesktopCache, std::string());
     }
     switch (tree->RemoveEmptyFolder(folder.Linux)) {
@@ -368,9 +369,10 @@ UninstallResult Run::Go() {
         }
     }
     // Deepest first, so a folder is emptied before the one that holds it.
-    std::stable_sort(folders.begin(), folders.end(), [](const RecordEntry* a, const RecordEntry* b) {
-        return Depth(a->Linux) > Depth(b->Linux);
-    });
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const RecordEntry* a, const RecordEntry* b) {
+                         return Depth(a->Linux) > Depth(b->Linux);
+                     });
     steps_ = written.size() + inis.size() + folders.size() + 1;
 
     for (const Written& w : written) {

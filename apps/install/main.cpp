@@ -3,8 +3,8 @@
 // copy per user.
 #include <limits.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,10 +19,10 @@
 #include "installer/install_window.h"
 #include "installer/script_path.h"
 #include "installer/startup.h"
-#include "installer/uninstall_command.h"
-#include "installer/uninstall_window.h"
 #include "installer/unattended_install.h"
 #include "installer/unattended_options.h"
+#include "installer/uninstall_command.h"
+#include "installer/uninstall_window.h"
 #include "platform/desktop/desktop_database.h"
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/desktop/posix_program_runner.h"
@@ -143,8 +143,9 @@ struct ThisMachine {
     QtSessionControl Session;
     FinishActions Finish{Programs, Session, TellInsteadOfRestart()};
     DesktopMenuProgman Menu = MenuOn(*Dos);
-    InstallRecorder Recorder{*Dos, RecordsDir(), ThisProgram(),
-                             [](const std::string& what) { std::cerr << "install: " << what << "\n"; }};
+    InstallRecorder Recorder{*Dos, RecordsDir(), ThisProgram(), [](const std::string& what) {
+                                 std::cerr << "install: " << what << "\n";
+                             }};
     ThisMachine() {
         Menu.SetFileObserver(&Recorder);
         Recorder.SetUninstallEntryWriter([this](const std::string& group, const std::string& name,
@@ -235,7 +236,8 @@ int main(int argc, char** argv) {
         ThisMachine machine;
         UnattendedParts parts{*machine.Dos, machine.Finish, &machine.Menu, std::cerr,
                               &machine.Recorder};
-        const int code = RunUnattendedInstall(options, parts, ScriptPath(*machine.Dos, options.Script));
+        const int code =
+            RunUnattendedInstall(options, parts, ScriptPath(*machine.Dos, options.Script));
         machine.Recorder.Sync();
         return code;
     }
@@ -280,8 +282,8 @@ int main(int argc, char** argv) {
     QtDialogHost dialogs(InstallDialogs());
     QtScreen screen;
     QtMessagePump pump;
-    InstallerServices services{dialogs,       boxes,   screen, pump, *machine.Dos,
-                               context,       nullptr, &machine.Recorder};
+    InstallerServices services{dialogs,      boxes,   screen,  pump,
+                               *machine.Dos, context, nullptr, &machine.Recorder};
 
     QtFullScreenWindow main;
     QtMessageQueue queue;

@@ -85,8 +85,7 @@ bool ConfinedTree::Holds(std::string_view path) const {
     }
     const std::vector<std::string> parts = Components(path.substr(root_.size() + 1));
     for (const std::string& part : parts) {
-        if (part.empty() || part == "." || part == ".." ||
-            part.find('\0') != std::string::npos) {
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos) {
             return false;
         }
     }
@@ -206,7 +205,8 @@ bool ConfinedTree::List(std::string_view path, std::vector<std::string>* names) 
     if (dir.get() < 0) {
         return false;
     }
-    const int fd = ::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }

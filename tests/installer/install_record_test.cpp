@@ -36,8 +36,8 @@ TEST(InstallRecordTest, EveryEntryReadsBackAsWritten) {
     left.Type = RecordEntry::Kind::kLeft;
     left.Dos = "C:\\SHARED\\A.DLL";
     left.Linux = "/d/c:/SHARED/A.DLL";
-    const std::vector<RecordEntry> entries = {run,        folder,      writing, file,
-                                              Ini("old"), Ini(""),     Ini(std::nullopt), left};
+    const std::vector<RecordEntry> entries = {run,        folder,  writing,           file,
+                                              Ini("old"), Ini(""), Ini(std::nullopt), left};
     std::string bytes = RecordStart("My\tProduct");
     for (const RecordEntry& e : entries) {
         bytes += FormatRecordLine(e);
@@ -68,18 +68,20 @@ TEST(InstallRecordTest, DamagedAndCutLinesArePassedOver) {
     const std::string good = "folder\tC:\\A\t/d/c:/A\n";
     const std::string sha(64, 'b');
     const char* damaged[] = {
-        "folder\tC:\\A\n",                                   // a field short
-        "folder\tC:\\A\trelative/A\n",                       // not an absolute path
-        "folder\tC:\\A\t/d/c:/A\textra\n",                   // a field too many
-        "writing\tC:\\A\t/d/c:/A\t2\n",                      // not a flag
-        "file\tC:\\A\t/d/c:/A\t-1\t" "bbbb\t0\n",           // size and digest
-        "file\tC:\\A\t/d/c:/A\t01\t" "",                     // leading zero, cut
-        "ini\tW\t/w\tS\t\t-\tv\t0\t0\n",                     // no key
-        "ini\tW\t/w\tS\tK\tx\tv\t0\t0\n",                    // before neither - nor =
-        "ini\tW\t/w\tS\tK\t-\tv\t0\t3\n",                    // no such section change
-        "folder\tC:\\%4\t/d\n",                              // an escape cut short
-        "folder\tC:\\%zz\t/d\n",                             // no hex digits
-        "folder\tC:\\\x01\t/d\n",                            // a bare control byte
+        "folder\tC:\\A\n",                  // a field short
+        "folder\tC:\\A\trelative/A\n",      // not an absolute path
+        "folder\tC:\\A\t/d/c:/A\textra\n",  // a field too many
+        "writing\tC:\\A\t/d/c:/A\t2\n",     // not a flag
+        "file\tC:\\A\t/d/c:/A\t-1\t"
+        "bbbb\t0\n",  // size and digest
+        "file\tC:\\A\t/d/c:/A\t01\t"
+        "",                                // leading zero, cut
+        "ini\tW\t/w\tS\t\t-\tv\t0\t0\n",   // no key
+        "ini\tW\t/w\tS\tK\tx\tv\t0\t0\n",  // before neither - nor =
+        "ini\tW\t/w\tS\tK\t-\tv\t0\t3\n",  // no such section change
+        "folder\tC:\\%4\t/d\n",            // an escape cut short
+        "folder\tC:\\%zz\t/d\n",           // no hex digits
+        "folder\tC:\\\x01\t/d\n",          // a bare control byte
         "unknown\n",
     };
     for (const char* line : damaged) {
@@ -103,8 +105,9 @@ TEST(InstallRecordTest, DamagedAndCutLinesArePassedOver) {
 
 TEST(InstallRecordTest, ARecordWithoutHeaderOrProductIsRefused) {
     for (const std::string& bytes :
-         {std::string(), std::string("install-record 2\nproduct\tP\n"), std::string("install-record 1"),
-          std::string("install-record 1\n"), std::string("install-record 1\nproduct\t\n"),
+         {std::string(), std::string("install-record 2\nproduct\tP\n"),
+          std::string("install-record 1"), std::string("install-record 1\n"),
+          std::string("install-record 1\nproduct\t\n"),
           std::string("install-record 1\nfolder\tC:\\A\t/d/c:/A\n")}) {
         InstallRecord r;
         std::string err;

@@ -12,10 +12,10 @@
 #include "installer/install_recorder.h"
 #include "installer/unattended_install.h"
 #include "installer/uninstall_window.h"
-#include "platform/headless/window/headless_message_queue.h"
 #include "installer_fixture.h"
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/dos/posix_dos_environment.h"
+#include "platform/headless/window/headless_message_queue.h"
 #include "platform/sha256.h"
 #include "platform/text.h"
 #include "script/script_io.h"
@@ -237,8 +237,9 @@ TEST_F(UninstallTest, WhatTheUserChangedIsKeptAndNamed) {
     EXPECT_FALSE(fs::exists(In("drive_c/TOOLS/MULTI/APP.EXE")));
     EXPECT_FALSE(fs::exists(In("drive_c/TOOLS/MULTI/DOC/MORE")));
     // The other entries got their values back; the changed one stays.
-    EXPECT_EQ(ReadFileBytes(In("drive_c/WINDOWS/WIN.INI")),
-              "[windows]\r\nload=\r\nrun=C:\\MINE.EXE\r\n\r\n[Tools]\r\nEditor=C:\\EDIT\\EDIT.EXE\r\n");
+    EXPECT_EQ(
+        ReadFileBytes(In("drive_c/WINDOWS/WIN.INI")),
+        "[windows]\r\nload=\r\nrun=C:\\MINE.EXE\r\n\r\n[Tools]\r\nEditor=C:\\EDIT\\EDIT.EXE\r\n");
     // The record is gone: the product is no longer installed.
     EXPECT_TRUE(ListInstalled(Records()).empty());
     EXPECT_EQ(Uninstall("Multi").Code, kUninstallNoRecord);

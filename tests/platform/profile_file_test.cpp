@@ -263,11 +263,11 @@ TEST(ProfileFileTest, RemoveUndoesAnAddedEntry) {
         const char* section;
         const char* key;
     } cases[] = {
-        {"", "New", "Key"},                                  // the file was empty
-        {"[A]\r\nx=1\r\n", "New", "Key"},                    // a new section at the end
-        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "Key"},    // a key in a section
-        {"[A]\r\nx=1", "A", "Key"},                          // no line end at the end
-        {"[A]\nx=1\n\n", "New", "Key"},                      // LF lines, blank at the end
+        {"", "New", "Key"},                                // the file was empty
+        {"[A]\r\nx=1\r\n", "New", "Key"},                  // a new section at the end
+        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "Key"},  // a key in a section
+        {"[A]\r\nx=1", "A", "Key"},                        // no line end at the end
+        {"[A]\nx=1\n\n", "New", "Key"},                    // LF lines, blank at the end
     };
     for (const Case& c : cases) {
         ProfileText p = ProfileText::Parse(c.before);
@@ -277,9 +277,9 @@ TEST(ProfileFileTest, RemoveUndoesAnAddedEntry) {
         ASSERT_TRUE(p.Remove(c.section, c.key,
                              newSection ? ProfileText::EmptySection::kDropWithBlankBefore
                                         : ProfileText::EmptySection::kKeep));
-        ASSERT_TRUE(other.Remove(c.section, c.key,
-                                 newSection ? ProfileText::EmptySection::kDrop
-                                            : ProfileText::EmptySection::kKeep));
+        ASSERT_TRUE(other.Remove(
+            c.section, c.key,
+            newSection ? ProfileText::EmptySection::kDrop : ProfileText::EmptySection::kKeep));
         // One of the two is the file as it was: Set's blank line or not.
         EXPECT_TRUE(p.Serialize() == c.before || other.Serialize() == c.before) << c.before;
     }

@@ -19,9 +19,15 @@ TEST(Sha256Test, KnownDigests) {
         {std::string(1000000, 'a'),
          "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Sha256Hex(c.input), c.want) << c.input.size() << " bytes";
+    // The portable rounds, and the processor's where it has them.
+    for (bool accelerated : {false, true}) {
+        for (const Case& c : cases) {
+            Sha256 h(accelerated);
+            h.Update(c.input.data(), c.input.size());
+            EXPECT_EQ(h.FinalHex(), c.want) << c.input.size() << " bytes, " << accelerated;
+        }
     }
+    EXPECT_EQ(Sha256Hex("abc"), cases[1].want);
 }
 
 TEST(Sha256Test, PiecesOfAnySizeGiveTheSameDigest) {
@@ -30,8 +36,8 @@ TEST(Sha256Test, PiecesOfAnySizeGiveTheSameDigest) {
         text += static_cast<char>(i * 7);
     }
     const std::string whole = Sha256Hex(text);
-    for (size_t piece : {1u, 3u, 63u, 64u, 65u, 200u}) {
-        Sha256 h;
+    for (size_t piece : {1u, 3u, 63u, 64u, 65u, 200u, 300u}) {
+        Sha256 h(piece % 2 == 0);
         for (size_t at = 0; at < text.size(); at += piece) {
             h.Update(text.data() + at, std::min(piece, text.size() - at));
         }
