@@ -22,7 +22,23 @@ bool IsDrive(std::string_view text) {
            text[2] == '\\';
 }
 
+// A name IsDosName accepts is one component that no cut changes.
+void CheckName(std::string_view text) {
+    if (!IsDosName(text)) {
+        return;
+    }
+    Check(text.size() <= 12 && text.find_first_of("\\/: ") == std::string_view::npos);
+    const std::string path = "C:\\" + std::string(text);
+    const std::string canonical = CanonicalDosPath(path);
+    Check(canonical.size() == path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        Check(canonical[i] == ((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c));
+    }
+}
+
 void CheckPath(MemoryDosEnvironment& env, std::string_view text) {
+    CheckName(text);
     std::string canonical = CanonicalDosPath(text);
     Check(canonical.empty() || IsDrive(canonical));
     Check(CanonicalDosPath(canonical) == canonical);

@@ -76,7 +76,7 @@ std::unique_ptr<SzddReader> CopyProgressDialog::OpenSource(DialogControls& dialo
             return std::make_unique<SzddReader>(
                 std::make_unique<BufferedSource>(std::move(source), readBlock_), &expandBuffers_);
         }
-        DiskPromptDialog prompt(services_, &dialog, disk);
+        DiskPromptDialog prompt(services_, &dialog, disk, file);
         const int result = prompt.Execute();
         copyState_ = static_cast<int16_t>(result == 1 ? 0 : result);
     }

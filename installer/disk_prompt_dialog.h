@@ -7,6 +7,7 @@
 
 #include "installer/install_dialog.h"
 #include "script/script_disk.h"
+#include "script/script_file.h"
 
 class DiskPromptDialog : public InstallDialog {
   public:
@@ -14,8 +15,14 @@ class DiskPromptDialog : public InstallDialog {
     // Results besides 1 (OK: open the source again).
     static constexpr int kGivenUp = 3;
 
-    DiskPromptDialog(InstallerServices& services, OwnerWindow* progress, const ScriptDisk& disk)
-        : InstallDialog(services, progress, kTemplate, PF_BOTH), disk_(disk) {}
+    // `file`, of `disk`, is the file whose source could not be opened.
+    DiskPromptDialog(InstallerServices& services, OwnerWindow* progress, const ScriptDisk& disk,
+                     const ScriptFile& file)
+        : InstallDialog(services, progress, kTemplate, PF_BOTH), disk_(disk), file_(file) {}
+
+    // What is asked for (read by an unattended user).
+    const ScriptDisk& Disk() const { return disk_; }
+    const ScriptFile& File() const { return file_; }
 
     // Box 101 shows the drive of the source directory (its first three
     // bytes, such as A:\), control 102 the disk's prompt; then the default
@@ -31,5 +38,6 @@ class DiskPromptDialog : public InstallDialog {
     void Accept(DialogControls& dialog);
 
     const ScriptDisk& disk_;
+    const ScriptFile& file_;
     std::string shownPath_;
 };

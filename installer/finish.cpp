@@ -35,26 +35,34 @@ void RunFinish(InstallerServices& services, FinishActions& actions, OwnerWindow*
     }
     const std::string_view caption = services.Context.Script->MessageCaption.View();
     // Ending the session or restarting, or only telling the user to.
-    auto restart = [&](bool (SessionControl::*act)(), const char* notice) {
+    // An action that cannot act says so (a box in the window, a line on
+    // standard error unattended); the installation stays complete.
+    auto restart = [&](bool (SessionControl::*act)(), const char* notice, const char* failed) {
         if (actions.TellInsteadOfRestart) {
             services.Boxes.Show(main, notice, caption, MB_ICONASTERISK);
-        } else {
-            (actions.Session.*act)();
+        } else if (!(actions.Session.*act)()) {
+            services.Boxes.Show(main, std::string(failed) + "\r\r" + notice, caption,
+                                MB_ICONEXCLAMATION);
         }
     };
     switch (mode) {
         case 111:
-            restart(&SessionControl::EndSession, kEndSessionNotice);
+            restart(&SessionControl::EndSession, kEndSessionNotice, kEndSessionFailed);
             break;
         case 112:
-            restart(&SessionControl::RebootSystem, kRebootNotice);
+            restart(&SessionControl::RebootSystem, kRebootNotice, kRebootFailed);
             break;
-        case 113:
-            // As the design has it, a program that cannot start is not
-            // reported; the installation is complete either way.
-            actions.Programs.Start(CommandWords(services.Dos, FinishCommandLine(services.Context)),
-                                   nullptr);
+        case 113: {
+            const std::string command = FinishCommandLine(services.Context);
+            std::string why;
+            if (!actions.Programs.Start(CommandWords(services.Dos, command), &why)) {
+                services.Boxes.Show(main,
+                                    std::string(kProgramFailed) + "\r" + command +
+                                        (why.empty() ? "" : "\r\r" + why),
+                                    caption, MB_ICONEXCLAMATION);
+            }
             break;
+        }
         default:
             break;
     }

@@ -21,6 +21,15 @@ struct FinishActions {
 constexpr const char* kEndSessionNotice =
     "Please log out and log in again to finish the installation.";
 constexpr const char* kRebootNotice = "Please restart the computer to finish the installation.";
+// What the user reads when the action asked for cannot be done (the
+// installation itself is complete).
+constexpr const char* kEndSessionFailed =
+    "The installation is complete, but the session could not be ended (no session manager "
+    "answered).";
+constexpr const char* kRebootFailed =
+    "The installation is complete, but the computer could not be restarted.";
+constexpr const char* kProgramFailed =
+    "The installation is complete, but the program could not be started:";
 
 // Runs the finish dialog of the script's FinishMode (a mode outside 110 to
 // 113 is 110) over `main`; on anything but "No" does what the mode asks.

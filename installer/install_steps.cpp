@@ -29,6 +29,7 @@ class StepState : public InstallStepState {
     std::unique_ptr<DdeServer> server;
     std::unique_ptr<ProgmanClient> client;
     CopyProgress progress;
+    bool MenuCommandRejected() const override { return client->Rejections() > 0; }
 };
 
 // Tells the observer whose installation the next changes belong to.

@@ -14,6 +14,9 @@
 class InstallStepState {
   public:
     virtual ~InstallStepState() = default;
+    // Whether the menu server refused a command sent to it: a group or
+    // entry is missing, so the installation is not complete.
+    virtual bool MenuCommandRejected() const { return false; }
 };
 
 struct InstallStepParts {

@@ -6,8 +6,15 @@
 #include "installer/format_text.h"
 #include "platform/text.h"
 
+namespace {
+
+constexpr int kSizeDigits = 11;  // "-2147483648"
+
+}  // namespace
+
+// The whole number: cutting it to its first digits would show a wrong size.
 std::string SizeText(int32_t size) {
-    return std::to_string(size).substr(0, 8);
+    return std::to_string(size);
 }
 
 void OptionsDialog::SetupDialog(DialogControls& dialog) {
@@ -18,9 +25,9 @@ void OptionsDialog::SetupDialog(DialogControls& dialog) {
     for (int k = 1; k <= 3; ++k) {
         dialog.SetCheck(k * 100 + 21, true);
     }
-    FormatItemText(dialog, 50, 8, {std::string_view(SizeText(script.RequiredSize))});
+    FormatItemText(dialog, 50, kSizeDigits, {std::string_view(SizeText(script.RequiredSize))});
     for (int k = 0; k < 3; ++k) {
-        FormatItemText(dialog, (k + 1) * 100 + 1, 8,
+        FormatItemText(dialog, (k + 1) * 100 + 1, kSizeDigits,
                        {std::string_view(SizeText(script.OptionalSize[k]))});
     }
     RecomputeTotal(dialog);
@@ -49,8 +56,8 @@ void OptionsDialog::RecomputeTotal(DialogControls& dialog) {
         script.OptionalChosen[k - 1] = yes ? 1 : 0;
     }
     script.TotalSize = static_cast<int32_t>(total);
-    const std::string digits = Bounded(std::to_string(script.TotalSize), 14);
-    dialog.SetText(60, Bounded(digits + " bytes", 14));
+    // Whole, as the sizes above: a cut figure would be a wrong one.
+    dialog.SetText(60, std::to_string(script.TotalSize) + " bytes");
 }
 
 void OptionsDialog::Command(DialogControls& dialog, int id, int code) {

@@ -92,6 +92,7 @@ void ProgmanClient::ExecuteAnswered(int32_t statusAndBlock) {
         return;
     }
     ackState_ = 2;
+    ++rejections_;
     const std::string text =
         std::string(kRejected) + Bounded(lastCommand_.View(), kShownCommandMax);
     services_.Boxes.Beep(MB_ICONEXCLAMATION);

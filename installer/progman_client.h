@@ -63,6 +63,8 @@ class ProgmanClient : public MessageHandler {
     // command was refused.
     int16_t AckState() const { return ackState_; }
     bool Connected() const { return connected_; }
+    // How many commands the server answered with a rejection.
+    int Rejections() const { return rejections_; }
     WindowHandle ServerWindow() const { return serverWindow_; }
     // 0 until SetupWindow.
     WindowHandle Window() const { return window_; }
@@ -83,6 +85,7 @@ class ProgmanClient : public MessageHandler {
     MessagePoster& queue_;
     WindowHandle window_ = 0;
     int16_t ackState_ = 0;
+    int rejections_ = 0;
     bool connected_ = false;
     bool initiating_ = false;
     WindowHandle serverWindow_ = 0;

@@ -31,5 +31,7 @@ void InstallProgramItem(InstallerServices& services, ProgmanClient& client,
 // AddItem's arguments: command line, title (or else the name), icon file,
 // icon index, x, y, working directory and hot key, each separated by a
 // comma, numbers only when nonzero; then ",1" when the item starts
-// minimised; every trailing comma removed. At most `max` bytes.
+// minimised; every trailing comma removed. At most `max` bytes. A text
+// that a comma, parenthesis or bracket would split goes in double quotes
+// (group names and group files too), unless it holds a double quote.
 std::string ComposeAddItemArgs(const ProgramItem& item, size_t max);

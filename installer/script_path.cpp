@@ -34,10 +34,12 @@ std::string ScriptPathFromCommandLine(std::string_view moduleFileName, std::stri
 std::string ScriptPathForArgument(const DosEnvironment& dos, std::string_view argument) {
     if (argument.find('/') != std::string_view::npos) {
         std::string dosPath = dos.DosPathOf(argument);
-        if (dosPath.empty()) {
-            return std::string(argument);  // on no drive: loaded as it stands
+        // On no drive, or too long for a DOS path: loaded as it stands. The
+        // DOS form is one word already, blanks and all: it is not split.
+        if (dosPath.empty() || dosPath.size() > kPathMax) {
+            return std::string(argument);
         }
-        return ScriptPathFromCommandLine(dos.ModuleFileName(), dosPath);
+        return dosPath;
     }
     return ScriptPathFromCommandLine(dos.ModuleFileName(), argument);
 }

@@ -17,9 +17,10 @@ std::string ScriptPathFromCommandLine(std::string_view moduleFileName, std::stri
 
 // The script path of the installer's argument on this machine: an argument
 // holding "/" is a Linux path (absolute: the caller makes a relative one
-// absolute first) and becomes the DOS path of the drive that holds it, or
-// stays as it is when none does; then ScriptPathFromCommandLine with the
-// program's own DOS path.
+// absolute first) and becomes the DOS path of the drive that holds it,
+// blanks included, or stays as it is when none does or that DOS path would
+// pass 79 bytes; any other argument goes through ScriptPathFromCommandLine
+// with the program's own DOS path.
 std::string ScriptPathForArgument(const DosEnvironment& dos, std::string_view argument);
 
 // The directory part of a DOS path with its trailing backslash ("A:\SETUP\"

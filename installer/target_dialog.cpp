@@ -2,15 +2,54 @@
 
 #include "installer/confirm_cancel.h"
 #include "installer/format_text.h"
+#include "installer/is_chosen.h"
 #include "installer/options_dialog.h"
 #include "platform/dos/dos_path.h"
 #include "platform/text.h"
 #include "script/compare_no_case.h"
 #include "script/path_resolver.h"
+#include "script/script_format.h"
 
 namespace {
 
 constexpr size_t kTargetMax = 79;
+// Destination paths of the copy, as they are resolved.
+constexpr uint16_t kDestPathMax = 79;
+constexpr uint16_t kUnbounded = 4096;
+constexpr int16_t kDestBase = 310;
+constexpr int16_t kFileBase = 210;
+
+// True when every character after "X:" may stand in a DOS name or is a
+// separator: a blank, comma or wildcard would reach the menu's commands.
+bool HasOnlyNameCharacters(std::string_view text) {
+    for (char c : text.substr(2)) {
+        if (c != '\\' && c != '.' && !IsDosNameChar(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a chosen file whose place depends on the target would get a
+// destination longer than the copy's 79 bytes under `target`: such a path
+// would be cut, and files cut to one name overwrite each other.
+bool DestinationTooLong(ScriptContext& context, const std::string& target) {
+    ScriptRoot& script = *context.Script;
+    ScriptString typed(target);
+    std::swap(script.TargetDir, typed);
+    bool tooLong = false;
+    script.Files.ForEach([&](const ScriptFile& file) {
+        const int16_t kind = static_cast<int16_t>(file.DestKind - kDestBase);
+        if (tooLong || (kind != kLocationTarget && kind != kLocationTargetRoot) ||
+            !IsChosen(script, file.Group, kFileBase)) {
+            return;
+        }
+        tooLong = ResolvePath(context, kUnbounded, kind, file.DestSubdir, file.SourceName).size() >
+                  kDestPathMax;
+    });
+    std::swap(script.TargetDir, typed);
+    return tooLong;
+}
 
 }  // namespace
 
@@ -32,13 +71,16 @@ const char* CheckTarget(const InstallerServices& services, std::string_view type
     if (text.size() < 3 || text[1] != ':') {
         return kInvalidTarget;
     }
-    if (CompareNoCase(CanonicalDosPath(text), text) != 0) {
+    if (CompareNoCase(CanonicalDosPath(text), text) != 0 || !HasOnlyNameCharacters(text)) {
         return kInvalidTarget;
     }
     StripTrailing(text, '\\');
     text = Bounded(text + "\\", kTargetMax);
     if (CompareNoCase(text, services.Context.SourceDir.View()) == 0) {
         return kTargetIsSource;
+    }
+    if (DestinationTooLong(services.Context, text)) {
+        return kTargetTooLong;
     }
     // 64 bits: a free space above 2 GiB must not wrap and refuse the target.
     const int64_t free = services.Dos.FreeSpace(text[0]);

@@ -6,10 +6,12 @@
 
 #include "installer/install_dialog.h"
 
-// The three refusals of a target, as the user reads them.
+// The refusals of a target, as the user reads them.
 constexpr const char* kInvalidTarget = "Specified directory is invalid.";
 constexpr const char* kTargetIsSource = "Cannot install in source location.";
 constexpr const char* kNoRoomAtTarget = "Not enough space at that location.";
+// Some chosen file's path under the target would pass the 79 bytes.
+constexpr const char* kTargetTooLong = "Specified directory is too long.";
 
 class TargetDialog : public InstallDialog {
   public:
@@ -29,7 +31,10 @@ class TargetDialog : public InstallDialog {
 };
 
 // Why `text` cannot be a target, or nullptr when it can; `*target` then
-// holds it with exactly one trailing backslash. The source directory is
-// the installer's own; free space is compared in 64 bits.
+// holds it with exactly one trailing backslash. Refused: a path that is not
+// canonical 8.3 or holds a character no DOS name may hold; the source
+// directory (the installer's own); a target under which a chosen file's
+// destination path would pass 79 bytes; too little free space (compared in
+// 64 bits).
 const char* CheckTarget(const InstallerServices& services, std::string_view text,
                         std::string* target);

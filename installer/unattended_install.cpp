@@ -50,7 +50,9 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     InstallerServices services{dialogs,   boxes,   screen,    pump,
                                parts.Dos, context, log.get(), parts.Observer};
 
-    UnattendedUser user(options);
+    DiskSearch disks(parts.Dos, parts.Dos.LinuxPath(parts.Dos.ModuleDirectory()), options.Disks,
+                     parts.Err);
+    UnattendedUser user(options, &disks);
     dialogs.SetFallbackAnswer([&user](HeadlessDialog& d) { user.Answer(d); });
     // The copy's bar, in whole percents, as it is drawn.
     dialogs.SetPaintObserver([&parts](const HeadlessDialog&, int, const PaintRecorder& picture) {
@@ -72,6 +74,13 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     main.SetEvents(&window);
     pump.AddQueue(queue, window);
     main.Create("Install");
+    if (window.ScriptLoaded()) {
+        if (std::string why = CheckOptionalGroups(options, context.Script->OptionalGroupCount);
+            !why.empty()) {
+            parts.Err << "install: " << why << "\n";
+            return kInstallUsage;
+        }
+    }
     // Until every window's queue is empty: after the main window has gone,
     // the menu server still carries out the last command sent to it.
     while (pump.PumpMessages()) {
@@ -90,5 +99,6 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
         parts.Err << "install: the script asks no group name: --group and --no-group have no "
                      "effect\n";
     }
-    return window.Completed() ? kInstallComplete : kInstallNotComplete;
+    return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
+                                                               : kInstallNotComplete;
 }

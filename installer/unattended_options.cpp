@@ -16,8 +16,15 @@ const char* const kInstallHelp =
     "\n"
     "With --unattended no window is shown: the same steps and checks run with\n"
     "the answers below. Every message goes to standard error as \"CAPTION: text\"\n"
-    "and takes its default button; a request for another disk gives up; the\n"
-    "copy's progress goes to standard error in whole percents.\n"
+    "and takes its default button; the copy's progress goes to standard error in\n"
+    "whole percents. When the copy asks for another disk, the disk's folder is\n"
+    "looked for beside the first disk's folder (the installer's own), named as\n"
+    "the disk's id without regard to case (DISK2/, disk2/), then in each folder\n"
+    "given with --disk; the first that holds the file asked for is used. When\n"
+    "none does, standard error names the disk, the file and the folders tried,\n"
+    "and the installation is not completed. One installation runs at a time:\n"
+    "while another is running, the run says so once on standard error and\n"
+    "waits for it to end.\n"
     "  --target=DIR         install into DIR (a DOS path such as C:\\APP\\);\n"
     "                       default: the script's own target\n"
     "  --optional=LIST      the optional groups to install, such as 1,3, or\n"
@@ -30,6 +37,8 @@ const char* const kInstallHelp =
     "                       log out, restart); default: no\n"
     "  --log=FILE           list every file copied, INI entry written and menu\n"
     "                       entry made in FILE\n"
+    "  --disk=DIR           look for a disk asked for in DIR (may be given more\n"
+    "                       than once)\n"
     "  --help               show this text\n"
     "\n"
     "  --uninstall PRODUCT  take back the installation of PRODUCT (its name, as\n"
@@ -40,7 +49,8 @@ const char* const kInstallHelp =
     "  --list-installed     list the products that can be uninstalled\n"
     "\n"
     "Exit status: 0 installation complete, 1 script not loaded, 2 installation\n"
-    "not completed (a step cancelled or refused, a disk error), 64 usage error.\n"
+    "not completed (a step cancelled or refused, a disk error), 64 usage error;\n"
+    "a run in a window ends with the same statuses.\n"
     "Uninstalling: 0 everything removed, 1 no such product or its record\n"
     "unreadable, 2 something kept (listed on standard error and in the log).\n"
     "\n"
@@ -124,8 +134,13 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
                 *err = "--optional takes a list of 1, 2 and 3 such as 1,3, or none";
                 return false;
             }
+            o.OptionalGiven = true;
             unattendedOnly = true;
         } else if (Value(arg, "--group=", &value)) {
+            if (value.find_first_not_of(" \t") == std::string::npos) {
+                *err = "--group needs a name";
+                return false;
+            }
             o.Group = value;
             unattendedOnly = true;
             installOnly = true;
@@ -139,6 +154,14 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
                 return false;
             }
             o.Finish = value == "yes";
+            unattendedOnly = true;
+            installOnly = true;
+        } else if (Value(arg, "--disk=", &value)) {
+            if (value.empty()) {
+                *err = "--disk needs a folder";
+                return false;
+            }
+            o.Disks.push_back(value);
             unattendedOnly = true;
             installOnly = true;
         } else if (Value(arg, "--log=", &value)) {
@@ -178,4 +201,19 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
     }
     *out = std::move(o);
     return true;
+}
+
+std::string CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount) {
+    if (!options.OptionalGiven) {
+        return std::string();
+    }
+    const int count = optionalGroupCount < 0 ? 0 : optionalGroupCount;
+    for (int k = 1; k <= 3; ++k) {
+        if (options.Optional[static_cast<size_t>(k - 1)] && k > count) {
+            return "--optional names group " + std::to_string(k) + ", but the script has " +
+                   std::to_string(count > 3 ? 3 : count) + " optional group" +
+                   (count == 1 ? "" : "s");
+        }
+    }
+    return std::string();
 }

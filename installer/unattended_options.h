@@ -2,7 +2,8 @@
 //
 //   install [SCRIPT]
 //   install --unattended [--target=DIR] [--optional=LIST|none]
-//           [--group=NAME|--no-group] [--finish=yes|no] [--log=FILE] [SCRIPT]
+//           [--group=NAME|--no-group] [--finish=yes|no] [--log=FILE]
+//           [--disk=DIR]... [SCRIPT]
 //   install --uninstall PRODUCT [--unattended [--log=FILE]]
 //   install --list-installed
 //   install --help
@@ -26,11 +27,14 @@ struct InstallOptions {
     std::optional<std::string> Target;
     // Optional groups 1 to 3 answered "Yes"; all of them unless given.
     std::array<bool, 3> Optional{true, true, true};
+    bool OptionalGiven = false;  // --optional was on the command line
     // A new name for the first group; none: the script's own.
     std::optional<std::string> Group;
     bool NoGroup = false;  // decline the groups
     bool Finish = false;   // answer the finish dialog "Yes"
     std::string Log;       // a file listing what was made; "" none
+    // Folders to look in for a disk the copy asks for (--disk, in order).
+    std::vector<std::string> Disks;
     // The script argument as given (a DOS or a Linux path), "" for none.
     std::string Script;
     // The product to uninstall instead of installing; none: install.
@@ -43,6 +47,10 @@ struct InstallOptions {
 // --unattended, a malformed value, a second script.
 bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* out,
                          std::string* err);
+
+// Why --optional cannot be answered by a script with `optionalGroupCount`
+// optional groups (it names a group the script does not have), or "".
+std::string CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount);
 
 // The text of --help.
 extern const char* const kInstallHelp;

@@ -1,5 +1,7 @@
 #include "installer/unattended_user.h"
 
+#include "installer/disk_prompt_dialog.h"
+
 void UnattendedUser::Answer(HeadlessDialog& d) {
     const std::string& name = d.TemplateName();
     if (name == "README" || name == "QUIT") {
@@ -33,6 +35,17 @@ void UnattendedUser::Answer(HeadlessDialog& d) {
     } else if (name == "CANCEL") {
         d.Click(1);
     } else if (name == "NEWDSK") {
+        const auto* prompt = dynamic_cast<const DiskPromptDialog*>(&d.Logic());
+        if (disks_ != nullptr && prompt != nullptr) {
+            if (std::optional<std::string> source =
+                    disks_->SourceFor(prompt->Disk(), prompt->File())) {
+                d.Type(101, *source);
+                d.Click(1);
+                if (d.Ended()) {
+                    return;
+                }
+            }
+        }
         d.Click(2);
     } else if (name == "QUITR" || name == "QUITB" || name == "QUITE") {
         d.Click(options_.Finish ? 1 : 2);

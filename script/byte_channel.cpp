@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 long MemorySource::Read(void* dest, size_t n, int* err) {
     (void)err;
@@ -28,39 +26,37 @@ FileSource::~FileSource() {
 
 bool FileSource::Open(const std::string& path, int* err) {
     Close();
-    // fopen accepts a directory and only its reads fail; a directory is no
-    // file that can be opened for reading.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        *err = EISDIR;
-        return false;
-    }
+    // Only a regular file is a script: the open never waits on a FIFO or a
+    // device, and anything else is refused.
     errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-        *err = errno != 0 ? errno : ENOENT;
+    RawIo::OpenResult opened = io_->OpenForReading(path);
+    if (opened.Status != RawIo::OpenStatus::kOpened) {
+        *err = opened.Error != 0 ? opened.Error : ENOENT;
         return false;
     }
+    file_ = opened.Handle;
+    offset_ = 0;
     return true;
 }
 
 long FileSource::Read(void* dest, size_t n, int* err) {
-    if (file_ == nullptr) {
+    if (file_ == RawIo::kNoHandle) {
         *err = EBADF;
         return -1;
     }
     errno = 0;
-    size_t got = std::fread(dest, 1, n, file_);
-    if (got == 0 && std::ferror(file_)) {
+    const int64_t got = io_->ReadAt(file_, offset_, dest, static_cast<int64_t>(n));
+    if (got < 0) {
         *err = errno != 0 ? errno : EIO;
         return -1;
     }
+    offset_ += got;
     return static_cast<long>(got);
 }
 
 void FileSource::Close() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (file_ != RawIo::kNoHandle) {
+        io_->Close(file_);
+        file_ = RawIo::kNoHandle;
     }
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "platform/files/raw_io.h"
 
 // A source of bytes read from start to end.
 class ByteSource {
@@ -54,12 +57,15 @@ class FileSource : public ByteSource {
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    // Opens `path` (a path of this machine). False with `*err` set to the
-    // system's error code when it cannot be opened; a directory gives EISDIR.
+    // Opens the regular file `path` (a path of this machine) without
+    // waiting. False with `*err` set to the system's error code when it
+    // cannot be opened; a directory gives EISDIR, a FIFO or device EINVAL.
     bool Open(const std::string& path, int* err);
     long Read(void* dest, size_t n, int* err) override;
     void Close();
 
   private:
-    std::FILE* file_ = nullptr;
+    RawIo* io_ = RawIo::Default();
+    RawIo::FileHandle file_ = RawIo::kNoHandle;
+    int64_t offset_ = 0;
 };

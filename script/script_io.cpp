@@ -14,6 +14,21 @@ namespace {
 // The longest script path the installer opens.
 constexpr size_t kScriptPathMax = 79;
 
+// Whether a file is listed for a group (required or optional) whose stored
+// size is negative: a total past 2 GiB that wrapped, which would skip the
+// copy and still report success.
+bool ListsFilesOfNegativeSize(const ScriptRoot& root) {
+    bool negative = false;
+    root.Files.ForEach([&](const ScriptFile& file) {
+        if (file.Group == 210) {
+            negative = negative || root.RequiredSize < 0;
+        } else if (file.Group >= 211 && file.Group <= 213) {
+            negative = negative || root.OptionalSize[static_cast<size_t>(file.Group - 211)] < 0;
+        }
+    });
+    return negative;
+}
+
 }  // namespace
 
 ScriptReadResult ReadScript(ByteSource& source, const TypeRegistry& registry) {
@@ -85,6 +100,10 @@ bool LoadScript(std::string_view path, std::string_view message, ScriptContext& 
     std::string cut = Bounded(path, kScriptPathMax);
     std::string local = map ? map(cut) : cut;
     ScriptReadResult result = ReadScriptFile(local, registry);
+    if (result.Ok() && ListsFilesOfNegativeSize(*result.Script)) {
+        result.Status = kStreamUnknownType;  // damaged: a size out of range
+        result.Info = 0;
+    }
     if (!result.Ok()) {
         char caption[64];
         std::snprintf(caption, sizeof caption, "INSTALL I-O FAILURE (Code = %i)",

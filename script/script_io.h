@@ -47,6 +47,8 @@ using ScriptPathMapper = std::function<std::string(std::string_view)>;
 // true is answered. On failure `context.Script` is none, `box` beeps with
 // MB_ICONHAND and shows `message` with the stop sign and OK under the
 // caption "INSTALL I-O FAILURE (Code = <status>)", and false is answered.
+// A script that lists files for a group whose stored size is negative (a
+// total that wrapped past 2 GiB) is refused as damaged, status -5.
 bool LoadScript(std::string_view path, std::string_view message, ScriptContext& context,
                 MessageBoxService& box, const ScriptPathMapper& map = {},
                 const TypeRegistry& registry = Registry());

@@ -51,11 +51,12 @@ ToolbarWindow::ToolbarWindow(const ToolbarServices& s, const std::string& settin
         ReadSetting("LastFile", "LastFile", "", Commands.DataPath, sizeof Commands.DataPath);
         path = Commands.DataPath;
     }
-    if (s.MapDosPath && path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/') &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-        if (std::string mapped = s.MapDosPath(path); !mapped.empty()) {
-            path = mapped;
-        }
+    // A DOS path is the drive map's file and a relative one is made
+    // absolute, so LastFile names the same file wherever Snipvault starts;
+    // one on an unmapped drive is refused and remembered as it was given.
+    Commands.SetDosPathMapper(s.MapDosPath);
+    if (std::string resolved; Commands.ResolveDataPath(path, &resolved)) {
+        path = resolved;
     }
     CopyBounded(Commands.DataPath, sizeof Commands.DataPath,
                 path.size() < sizeof Commands.DataPath ? path : std::string());

@@ -35,9 +35,9 @@ struct ToolbarServices {
     Clipboard& Board;
     FileOpenDialog& FileOpen;
     Clock& Today;
-    // The Linux path of an absolute DOS path ("C:\SNIPVAUL\SAMPLE.CDF", as
-    // an installer writes LastFile), "" when it maps nothing; empty: none.
-    std::function<std::string(std::string_view)> MapDosPath = {};
+    // The drive map for DOS paths (as an installer writes LastFile); empty:
+    // every DOS path is refused.
+    DosPathMapper MapDosPath = {};
 };
 
 class ToolbarWindow : public WindowEvents, public MessageHandler {

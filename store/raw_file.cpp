@@ -1,6 +1,7 @@
 #include "store/raw_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,33 @@ namespace {
 
 // Writes are gathered and reads are served in chunks of this size.
 constexpr size_t kChunk = 64 * 1024;
+
+// The temporary that replaces `target`: beside it, named after it and
+// ".new", so a stale one is known again. A name too long for that keeps a
+// prefix and a hash of the whole name instead: the temporary fits whenever
+// the target does.
+std::string TemporaryNameFor(const std::string& target) {
+    constexpr size_t kNameLimit = kNameMax - 1;
+    constexpr std::string_view kSuffix = ".new";
+    const size_t slash = target.rfind('/');
+    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t name_size = target.size() - name_start;
+    if (name_size + kSuffix.size() <= kNameLimit) {
+        return target + std::string(kSuffix);
+    }
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (size_t i = name_start; i < target.size(); ++i) {
+        hash = (hash ^ static_cast<unsigned char>(target[i])) * 16777619u;
+    }
+    char tag[10];
+    snprintf(tag, sizeof tag, "~%08x", static_cast<unsigned>(hash));
+    size_t keep = kNameLimit - kSuffix.size() - (sizeof tag - 1);
+    // Never half a UTF-8 character.
+    while (keep > 0 && (static_cast<unsigned char>(target[name_start + keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return target.substr(0, name_start + keep) + tag + std::string(kSuffix);
+}
 
 }  // namespace
 
@@ -222,38 +250,35 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
     if (!CanRead() || bytes.empty()) {
         return -1;
     }
-    const int64_t saved = Position_;
-    const int64_t length = Length();
-    std::string window;
-    int64_t start = std::max<int64_t>(from, 0);  // file offset of window[0]
-    int64_t found = -1;
-    while (start + static_cast<int64_t>(bytes.size()) <= length) {
-        // Keep the last bytes.size() - 1 bytes of the previous chunk, so a
-        // match that straddles two chunks is seen.
-        const int64_t next = start + static_cast<int64_t>(window.size());
-        const int64_t want = std::min<int64_t>(static_cast<int64_t>(kChunk), length - next);
-        if (want <= 0) {
-            break;
+    FlushWrites();
+    const auto n = static_cast<int64_t>(bytes.size());
+    int64_t start = std::max<int64_t>(from, 0);
+    // Searched in the read cache itself, which a walk's next record read
+    // then finds filled: a walk that steps from damage to damage reads each
+    // byte of the file about once, however close together the steps are.
+    // The end of the file is where a read comes back short.
+    for (;;) {
+        int64_t cached_end = read_start_ + static_cast<int64_t>(read_buffer_.size());
+        if (start < read_start_ || start + n > cached_end) {
+            read_buffer_.resize(kChunk);
+            const int64_t got = io_->ReadAt(Handle_, start, read_buffer_.data(), kChunk);
+            read_start_ = start;
+            read_buffer_.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+            if (got < n) {
+                read_failed_ = read_failed_ || got < 0;
+                return -1;
+            }
+            cached_end = start + got;
         }
-        const size_t kept = window.size();
-        window.resize(kept + static_cast<size_t>(want));
-        Position_ = next;
-        const int64_t got = Read(window.data() + kept, want);
-        window.resize(kept + static_cast<size_t>(std::max<int64_t>(got, 0)));
-        const size_t at = window.find(bytes);
-        if (at != std::string::npos) {
-            found = start + static_cast<int64_t>(at);
-            break;
+        const std::string_view view(read_buffer_.data() + (start - read_start_),
+                                    static_cast<size_t>(cached_end - start));
+        const size_t at = view.find(bytes);
+        if (at != std::string_view::npos) {
+            return start + static_cast<int64_t>(at);
         }
-        if (got <= 0) {
-            break;
-        }
-        const size_t keep = std::min(window.size(), bytes.size() - 1);
-        start += static_cast<int64_t>(window.size() - keep);
-        window.erase(0, window.size() - keep);
+        // Keep the last n - 1 bytes, so a match that straddles two chunks is seen.
+        start = cached_end - (n - 1);
     }
-    Position_ = saved;
-    return found;
 }
 
 bool RawFile::CopyAttributesFrom(const RawFile& other) {
@@ -372,7 +397,7 @@ bool RawFile::BeginReplacement(RawFile* replacement) {
     replacement->Close();
     // A link stays a link: the new content goes beside, and over, the file
     // that the name leads to.
-    std::string temp = io_->ResolveLinks(FileName_) + ".new";
+    std::string temp = TemporaryNameFor(io_->ResolveLinks(FileName_));
     if (temp.size() >= sizeof(replacement->FileName_)) {
         return false;
     }
@@ -402,7 +427,12 @@ bool RawFile::CommitReplacement(RawFile* replacement) {
         return false;
     }
     std::string temp(replacement->FileName_);
-    const std::string target = temp.substr(0, temp.size() - std::strlen(".new"));
+    const std::string target = io_->ResolveLinks(FileName_);
+    if (TemporaryNameFor(target) != temp) {
+        replacement->Close();
+        io_->Remove(temp);
+        return false;  // not the temporary that BeginReplacement made for this file
+    }
     bool ok = HoldsLock() && replacement->Flush() && io_->Rename(temp, target);
     if (!ok) {
         replacement->Close();

@@ -56,6 +56,12 @@ class RawFile {
     int OpenError() const { return open_error_; }
     // True once a read failed for another reason than the end of the file.
     bool ReadFailed() const { return read_failed_; }
+    // The file is open here and FileName still names it: false once the
+    // name was removed or given to another file (a rename over it).
+    bool StillNamed() const { return CanRead() && io_->NamesFile(Handle_, FileName_); }
+    // Deletes the file by its name; only while HoldsLock() (what an open
+    // that made a file it cannot use takes back).
+    bool RemoveNamed() { return HoldsLock() && io_->Remove(FileName_); }
 
     // If open: position 0. Otherwise opens FileName for reading and writing,
     // creating it empty when missing, and takes the lock (see above); the
@@ -127,7 +133,8 @@ class RawFile {
     // old content or the new, never a mixture. Only while HoldsLock().
     // BeginReplacement opens `replacement` on a new, empty, locked temporary
     // file beside the file that FileName leads to (symbolic links followed)
-    // under its name + ".new" (a stale one is removed first), with this
+    // under its name + ".new" (a name too long for that: a prefix of it, a
+    // hash of it and ".new"; a stale one is removed first), with this
     // file's permissions and, where we may, its owner.
     bool BeginReplacement(RawFile* replacement);
     // Puts `replacement` on disk and renames it over the file FileName

@@ -1,5 +1,6 @@
 #include "store/store_cli.h"
 
+#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/dialogs/no_dialog_host.h"
 #include "platform/text.h"
+#include "store/dos_path_mapper.h"
 #include "store/path_parts.h"
 #include "store/store_commands.h"
 #include "store/store_messages.h"
@@ -28,14 +30,16 @@ constexpr const char* kUsage =
     "  --list FILE      print the subjects of FILE's items, one a line, in index order\n"
     "  --read FILE S    print the text of the item with subject S\n"
     "  --store FILE     store standard input as a new item of FILE; Subject (not\n"
-    "                   empty), Source and Author take at most 24 bytes, Date is\n"
-    "                   MM/DD/YY (default: today), the text at most 2047 bytes with\n"
-    "                   CR LF line ends\n"
+    "                   empty), Source and Author are one line of at most 24 bytes\n"
+    "                   (24 ASCII letters, 12 accented, 8 CJK characters, 6 emoji),\n"
+    "                   Date is MM/DD/YY (default: today), the text at most 2047\n"
+    "                   bytes with CR LF line ends\n"
     "  -h, --help       show this help\n"
     "  --version        show the version\n"
     "\n"
     "FILE gets the extension CDF, its index the extension NDX; --store creates both\n"
     "when missing. --list and --read only read, also while the window has FILE open.\n"
+    "A DOS path (C:\\VAULTS\\NOTES) names the file of the drive map, as in the window.\n"
     "Exit status: 0 done, 1 refused (no such subject, subject already used, file in\n"
     "use or unusable, output not written), 2 usage error or a field or text too long.\n";
 
@@ -75,13 +79,15 @@ struct Services {
 class Cli {
   public:
     Cli(std::istream& in, std::ostream& out, std::ostream& err, Clock& clock, RawIo* io,
-        bool outIsTerminal)
+        bool outIsTerminal, DosPathMapper mapDosPath)
         : in_(in),
           out_(out),
           err_(err),
           outIsTerminal_(outIsTerminal),
           store_(services_.clipboard, services_.dialogs, services_.fileOpen, services_.help,
-                 services_.poster, clock, io) {}
+                 services_.poster, clock, io) {
+        store_.SetDosPathMapper(mapDosPath ? std::move(mapDosPath) : EnvironmentDosPathMapper());
+    }
 
     int Run(const std::vector<std::string_view>& args);
 
@@ -113,13 +119,22 @@ int Cli::Usage(std::string_view problem) {
 
 bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
     const std::string name(file);
-    PathParts parts(name.c_str());
+    std::string resolved;
+    PathParts parts(store_.ResolveDataPath(name, &resolved) ? resolved.c_str() : name.c_str());
     parts.SetExtension("CDF");
     dataPath_ = parts.FullPath;
+    parts.SetExtension("NDX");
+    const std::string indexPath = parts.FullPath;
     const StoreCommands::AttachResult result =
         store_.AttachDataFile(name.c_str(), StoreCommands::Caption::kCallerSets, mode);
     const int error = store_.LastOpenError();
-    const std::string reason = error != 0 ? std::string(": ") + std::strerror(error) : "";
+    // The file at fault: the data file or its index.
+    const std::string failed = store_.FailedPath().empty() ? dataPath_ : store_.FailedPath();
+    // The one way an open finds a name taken that is no file: a link to nothing.
+    const std::string reason =
+        error == EEXIST ? std::string(": it is a symbolic link to a file that does not exist")
+        : error != 0    ? std::string(": ") + std::strerror(error)
+                        : "";
     switch (result) {
         case StoreCommands::AttachResult::kAttached:
             TellDamage();
@@ -129,11 +144,20 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
                  << " is in use by another Snipvault; nothing was written\n";
             return false;
         case StoreCommands::AttachResult::kNoFolder:
-            err_ << "snipvault: cannot make " << dataPath_ << ": its folder does not exist\n";
+            err_ << "snipvault: cannot make " << failed << ": its folder does not exist\n";
             return false;
         case StoreCommands::AttachResult::kIsDirectory:
-            err_ << "snipvault: " << (error != 0 ? dataPath_ : name)
-                 << " is a directory; name a data file\n";
+            if (failed == indexPath) {
+                err_ << "snipvault: " << failed << " is a directory, not the index of " << dataPath_
+                     << "; nothing was made\n";
+            } else {
+                err_ << "snipvault: " << (error != 0 ? failed : name)
+                     << " is a directory; name a data file\n";
+            }
+            return false;
+        case StoreCommands::AttachResult::kNoDrive:
+            err_ << "snipvault: the drive of " << name
+                 << " is not mapped to a folder (see DOSDEVICES); nothing was made\n";
             return false;
         case StoreCommands::AttachResult::kPathTooLong:
             err_ << "snipvault: the path is too long (" << name.size() << " bytes; at most "
@@ -146,7 +170,7 @@ bool Cli::Attach(std::string_view file, StoreCommands::AttachMode mode) {
         case StoreCommands::AttachResult::kCannotOpen:
             break;
     }
-    err_ << "snipvault: cannot open " << dataPath_ << reason << "\n";
+    err_ << "snipvault: cannot open " << failed << reason << "\n";
     return false;
 }
 
@@ -227,7 +251,14 @@ bool IsDate(std::string_view date) {
         return false;
     }
     const int month = digits(0), day = digits(3), year = digits(6);
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0;
+    if (month < 1 || month > 12 || year < 0) {
+        return false;
+    }
+    // Two-digit years: every fourth one is a leap year (1900 is out of
+    // reach of today's dates, 2000 was one).
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int last = month == 2 && year % 4 != 0 ? 28 : kDays[month - 1];
+    return day >= 1 && day <= last;
 }
 
 // A field given on the command line: at most `maxBytes` bytes, one line.
@@ -237,9 +268,13 @@ bool CheckField(std::ostream& err, const char* name, std::string_view value, siz
             << maxBytes << ")\n";
         return false;
     }
-    if (value.find_first_of("\r\n") != std::string_view::npos) {
-        err << "snipvault: the " << name << " must be a single line\n";
-        return false;
+    for (const char c : value) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            err << "snipvault: the " << name
+                << " must be a single line without control characters\n";
+            return false;
+        }
     }
     return true;
 }
@@ -328,6 +363,14 @@ int Cli::Store(const std::vector<std::string_view>& args) {
         case StoreCommands::StoreResult::kWriteFailed:
             err_ << "snipvault: the item could not be written to " << dataPath_ << "\n";
             break;
+        case StoreCommands::StoreResult::kNotOneLine:
+            err_ << "snipvault: " << StringTableText(IDS_NOTONELINE) << "\n";
+            break;
+        case StoreCommands::StoreResult::kReplaced:
+            err_ << "snipvault: " << dataPath_
+                 << " was replaced or removed while it was open; nothing was stored, store "
+                    "again\n";
+            break;
     }
     return Finish(kCliRefused);
 }
@@ -372,12 +415,13 @@ bool IsStoreCommandLine(int argc, const char* const* argv) {
 }
 
 int RunStoreCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                        std::ostream& err, Clock& clock, RawIo* io, bool outIsTerminal) {
+                        std::ostream& err, Clock& clock, RawIo* io, bool outIsTerminal,
+                        DosPathMapper mapDosPath) {
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
-    Cli cli(in, out, err, clock, io, outIsTerminal);
+    Cli cli(in, out, err, clock, io, outIsTerminal, std::move(mapDosPath));
     return cli.Run(args);
 }
 

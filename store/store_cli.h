@@ -20,6 +20,7 @@
 
 #include "platform/clock.h"
 #include "platform/files/raw_io.h"
+#include "store/store_commands.h"
 
 // Exit codes.
 constexpr int kCliOk = 0;
@@ -36,10 +37,11 @@ bool IsStoreCommandLine(int argc, const char* const* argv);
 // text from `in` for --store and writing results to `out` and problems to
 // `err`; answers the exit code. `io` defaults to RawIo::Default(). When
 // `outIsTerminal`, control characters in listed subjects are shown escaped
-// (\xHH) so that a subject cannot drive the terminal.
+// (\xHH) so that a subject cannot drive the terminal. DOS paths are mapped
+// by `mapDosPath`, by default over the environment's drive map.
 int RunStoreCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                         std::ostream& err, Clock& clock, RawIo* io = nullptr,
-                        bool outIsTerminal = false);
+                        bool outIsTerminal = false, DosPathMapper mapDosPath = {});
 
 // `text` with every byte that is a control character (C0, DEL, C1 as UTF-8)
 // or not part of valid UTF-8 written as \xHH, and a backslash as \\.

@@ -21,7 +21,7 @@ bool IsBlank(char c) {
 
 // The Subject suggested for a clipboard text: its first non-blank line,
 // without the line end, cut to width - 2 bytes (23 of a 25-byte Subject) on
-// a character boundary.
+// a character boundary, its control characters made blanks.
 void SuggestSubject(char* subject, size_t width, std::string_view text) {
     size_t start = 0;
     while (start < text.size() && IsBlank(text[start])) {
@@ -36,6 +36,12 @@ void SuggestSubject(char* subject, size_t width, std::string_view text) {
         }
     }
     CopyBounded(subject, width - 1, line);
+    // One line of text: a tab or a stray CR inside it becomes a blank.
+    for (char* c = subject; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == '\x7f') {
+            *c = ' ';
+        }
+    }
 }
 
 // The end of the whole, sound "CF_TEXT" record at `offset` of `file`, read
@@ -110,6 +116,24 @@ DataWalk WalkDataFile(RawFile& file) {
     return walk;
 }
 
+// True when a single-line field holds a byte that is no part of one line
+// of text: a C0 control character (line breaks among them) or DEL.
+bool HasControl(const char* field) {
+    for (const char* c = field; *c != '\0'; ++c) {
+        const auto b = static_cast<unsigned char>(*c);
+        if (b < 0x20 || b == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "X:" first: a path of the drive map, not a Linux one.
+bool IsDosPath(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
 // A path the store can make a data file of: the name with the extension
 // CDF, the index's with NDX and its temporary's with ".new" must all fit
 // the system's limits, uncut.
@@ -159,11 +183,33 @@ void StoreCommands::Report(uint16_t id) {
     poster_.Post(UM_SHOWMESSAGE, id, 0);
 }
 
+bool StoreCommands::ResolveDataPath(std::string_view given, std::string* out) const {
+    out->clear();
+    if (given.empty()) {
+        return true;
+    }
+    if (IsDosPath(given)) {
+        // Never the literal name in the current folder: that is another file.
+        if (mapDosPath_) {
+            *out = mapDosPath_(given);
+        }
+        return !out->empty();
+    }
+    *out = io_->AbsolutePath(std::string(given));
+    return true;
+}
+
 StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Caption caption,
                                                           AttachMode mode) {
     openError_ = 0;
     report_ = AttachReport();
-    const std::string_view given(path != nullptr ? path : "");
+    failedPath_ = path != nullptr ? path : "";
+    std::string resolved;
+    if (!ResolveDataPath(failedPath_, &resolved)) {
+        return RefuseAttach(AttachResult::kNoDrive);
+    }
+    const std::string_view given(resolved);
+    path = resolved.c_str();
     // Refused before anything is touched: a cut path could name another
     // file, and a folder's name would make a stray file beside it.
     if (!given.empty() && !PathFits(given)) {
@@ -191,6 +237,7 @@ StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Capt
             const AttachResult why =
                 DataFile.OpenError() == ENOENT ? AttachResult::kNoSuchFile : OpenFailure(DataFile);
             openError_ = DataFile.OpenError();
+            failedPath_ = DataPathParts.FullPath;
             DataFile.Close();
             return RefuseAttach(why);
         }
@@ -202,6 +249,7 @@ StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Capt
         if (!DataFile.HoldsLock()) {
             const AttachResult why = OpenFailure(DataFile);
             openError_ = DataFile.OpenError();
+            failedPath_ = DataPathParts.FullPath;
             DataFile.Close();
             return RefuseAttach(why);
         }
@@ -210,9 +258,14 @@ StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Capt
         if (!IndexFile.HoldsLock()) {
             const AttachResult why = OpenFailure(IndexFile);
             openError_ = IndexFile.OpenError();
+            failedPath_ = IndexPathParts.FullPath;
             IndexFile.Close();
+            // A pair that cannot be opened leaves nothing made behind.
+            if (DataFile.Created() && DataFile.Length() == 0) {
+                DataFile.RemoveNamed();
+            }
             DataFile.Close();
-            return RefuseAttach(why);
+            return RefuseAttach(why, true);
         }
         if (IndexFile.Created()) {
             // Whoever may read the items, and only they, may read the subjects.
@@ -227,6 +280,7 @@ StoreCommands::AttachResult StoreCommands::AttachDataFile(const char* path, Capt
         return RefuseAttach(AttachResult::kCannotOpen);
     }
     CopyBounded(DataPath, sizeof DataPath, DataPathParts.FullPath);
+    failedPath_.clear();
     ReportDamage();
     return AttachResult::kAttached;
 }
@@ -248,9 +302,16 @@ StoreCommands::AttachResult StoreCommands::OpenFailure(const RawFile& file) {
     }
 }
 
-StoreCommands::AttachResult StoreCommands::RefuseAttach(AttachResult why) {
+StoreCommands::AttachResult StoreCommands::RefuseAttach(AttachResult why, bool index) {
     Detach();
+    if (index && why != AttachResult::kInUse) {
+        Report(IDS_INDEXUNUSABLE);
+        return why;
+    }
     switch (why) {
+        case AttachResult::kNoDrive:
+            Report(IDS_NODRIVE);
+            break;
         case AttachResult::kInUse:
             Report(IDS_FILEINUSE);
             break;
@@ -359,7 +420,9 @@ void StoreCommands::OpenDataFile() {
     const std::string previous(DataPath);
     const AttachMode previousMode = mode_;
     if (IndexFile.IsOpen()) {
-        Index.Save(IndexFile);
+        if (StillAtTheirPaths()) {  // else the index of the file now there would be overwritten
+            Index.Save(IndexFile);
+        }
         IndexFile.Close();
         Index.Clear();
     }
@@ -469,6 +532,11 @@ void StoreCommands::ReportStore(StoreResult result) {
         case StoreResult::kWriteFailed:
             Report(IDS_NOTSTORED);
             break;
+        case StoreResult::kNotOneLine:
+            Report(IDS_NOTONELINE);
+            break;
+        case StoreResult::kReplaced:
+            break;  // told with the attach's own messages
     }
 }
 
@@ -492,7 +560,30 @@ StoreCommands::ReadResult StoreCommands::ReadIndexed(std::string_view subject) {
     return known ? ReadResult::kNoSuchSubject : ReadResult::kUnreadable;
 }
 
+bool StoreCommands::StillAtTheirPaths() {
+    return DataFile.StillNamed() && IndexFile.StillNamed();
+}
+
 StoreCommands::StoreResult StoreCommands::WriteCurrentItem() {
+    for (const char* field :
+         {CurrentItem.Subject, CurrentItem.Source, CurrentItem.Author, CurrentItem.Date}) {
+        if (HasControl(field)) {
+            return StoreResult::kNotOneLine;
+        }
+    }
+    if (!StillAtTheirPaths()) {
+        // What went into the old file would be lost with it: store nothing,
+        // and attach what the path names now, which the user stores into.
+        const std::string path(DataPath);
+        DataFile.Close();
+        IndexFile.Close();
+        Index.Clear();
+        Detach();
+        const bool attached =
+            AttachDataFile(path.c_str(), Caption::kPostRefresh) == AttachResult::kAttached;
+        Report(attached ? IDS_FILEREPLACED : IDS_REPLACEDUNUSABLE);
+        return StoreResult::kReplaced;
+    }
     if (Index.Find(CurrentItem.Subject) != -1) {
         return StoreResult::kSubjectUsed;
     }
@@ -517,10 +608,16 @@ bool StoreCommands::CloseFiles() {
     if (DataPathParts.IsEmpty()) {
         return true;
     }
+    const bool moved = mode_ == AttachMode::kReadWrite && DataFile.HoldsLock() &&
+                       IndexFile.HoldsLock() && !StillAtTheirPaths();
     DataFile.Close();
     bool saved = true;
     if (mode_ == AttachMode::kReadOnly) {
         Index.Clear();  // what a walk found stays in memory: nothing is written
+    } else if (moved) {
+        // The paths name other files now: saving would put this index over
+        // theirs.
+        Index.Clear();
     } else {
         saved = Index.Save(IndexFile);
     }

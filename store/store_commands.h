@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,10 @@
 #include "store/read_clip_dialog.h"
 #include "store/subject_index.h"
 
+// The Linux path of an absolute DOS path ("C:\\VAULTS\\NOTES.CDF", as an
+// installer writes LastFile) on the drive map; "" when its drive maps nothing.
+using DosPathMapper = std::function<std::string(std::string_view)>;
+
 class StoreCommands {
   public:
     enum class AttachResult {
@@ -36,6 +42,7 @@ class StoreCommands {
         kIsDirectory,  // the path names a directory, not a data file
         kPathTooLong,  // the path, or its last part, is longer than the system allows
         kNoSuchFile,   // reading only: there is no such data file
+        kNoDrive,      // a DOS path whose drive the drive map does not map
     };
     // Whether the attached files are written (the window, storing) or only
     // read (listing and reading from the command line).
@@ -68,6 +75,11 @@ class StoreCommands {
         kSubjectUsed,  // the Subject is in Index already; nothing written
         kIndexFull,    // Index holds the most entries it can; nothing written
         kWriteFailed,  // the record could not be written and put on disk
+        kNotOneLine,   // Subject, Source, Author or Date holds a line break or
+                       // another control character; nothing written
+        kReplaced,     // the path no longer names the attached file (it was
+                       // replaced, removed or made a directory); nothing was
+                       // written to the old file, and the path was attached anew
     };
     // Whether AttachDataFile posts UM_REFRESHCAPTION (the open-data-file
     // command) or leaves the caption to its caller, which sets it from
@@ -96,11 +108,14 @@ class StoreCommands {
     // indexed one whose Subjects are new are added. Index is then modified
     // and saved as usual (never for reading only). What could not be used is
     // in LastReport(), and the window is told once (messages 8 and 9).
-    // A path that is too long or names a directory is refused before
-    // anything is touched. When a file is in use elsewhere or cannot be
-    // opened, nothing is written, both are closed, nothing is attached
-    // (DataPathParts and FileTitle empty), and a message is posted: 6 in
-    // use, 12 no such folder, 13 a directory, 14 too long, else 7.
+    // The path is first made a Linux path (ResolveDataPath). A path that is
+    // too long, names a directory or lies on an unmapped drive is refused
+    // before anything is touched. When a file is in use elsewhere or cannot
+    // be opened, nothing is written or left made, both are closed, nothing
+    // is attached (DataPathParts and FileTitle empty), and a message is
+    // posted: 6 in use, 12 no such folder, 13 a directory, 14 too long,
+    // 15 no such drive, 17 the index cannot be opened, else 7.
+    // FailedPath() names the file at fault.
     AttachResult AttachDataFile(const char* path, Caption caption = Caption::kCallerSets,
                                 AttachMode mode = AttachMode::kReadWrite);
     // Asks for a file with the file-open dialog and attaches it, after
@@ -125,12 +140,28 @@ class StoreCommands {
     const AttachReport& LastReport() const { return report_; }
     // After a refused attach: the system's error number, 0 when none.
     int LastOpenError() const { return openError_; }
+    // After a refused attach: the path of the file at fault (the data file
+    // or its index).
+    const std::string& FailedPath() const { return failedPath_; }
+
+    // DOS paths given to AttachDataFile are mapped by `mapper`; without one
+    // every DOS path is refused.
+    void SetDosPathMapper(DosPathMapper mapper) { mapDosPath_ = std::move(mapper); }
+    // The Linux path that `given` names: an absolute DOS path (a drive
+    // letter and colon first) through the drive map, a relative path made
+    // absolute against the current folder. False, with `*out` empty, when
+    // it is a DOS path whose drive maps nothing.
+    bool ResolveDataPath(std::string_view given, std::string* out) const;
 
     // Steps shared by both store commands: CurrentItem := fields; unless its
-    // Subject is already indexed, appends its record to DataFile, puts it on
-    // disk, and adds its entry to Index. A record that cannot be written
-    // whole and put on disk is cut off again, so the data file is as it
-    // was. Posts nothing.
+    // Subject is already indexed or a field is not one line, appends its
+    // record to DataFile, puts it on disk, and adds its entry to Index. A
+    // record that cannot be written whole and put on disk is cut off again,
+    // so the data file is as it was. When the data file's path (or its
+    // index's) no longer names the open file, nothing is written: the old
+    // pair is closed without saving the index and the path attached anew
+    // (the attach posts its own messages, then 16, or 19 when refused), and
+    // kReplaced is answered.
     template <size_t TextSize>
     StoreResult StoreItem(const BasicItemFields<TextSize>& fields) {
         CurrentItem.SetFields(fields);
@@ -139,6 +170,8 @@ class StoreCommands {
     // For the window's close: if a data file is attached, closes it, saves
     // Index into IndexFile (not when attached for reading) and closes
     // IndexFile; then nothing is attached (DataPath and FileTitle are kept).
+    // An index whose data file (or itself) is no longer at its path is not
+    // saved: it would overwrite the index of the file that is there now.
     // False when a modified index could not be written.
     bool CloseFiles();
     // True while a data file is attached.
@@ -168,7 +201,10 @@ class StoreCommands {
     StoreResult WriteCurrentItem();
     void Detach();
     // Detach, post the message for the refusal, and answer it.
-    AttachResult RefuseAttach(AttachResult why);
+    // `index`: the index file is at fault, not the data file.
+    AttachResult RefuseAttach(AttachResult why, bool index = false);
+    // Both files are still the ones their paths name.
+    bool StillAtTheirPaths();
     // The refusal for a RawFile whose open failed.
     static AttachResult OpenFailure(const RawFile& file);
     // Walks the data file and reconciles Index with it (see AttachDataFile);
@@ -178,6 +214,8 @@ class StoreCommands {
     AttachMode mode_ = AttachMode::kReadWrite;
     AttachReport report_;
     int openError_ = 0;
+    std::string failedPath_;
+    DosPathMapper mapDosPath_;
 
     Clipboard& clipboard_;
     DialogHost& dialogs_;

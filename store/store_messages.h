@@ -21,15 +21,20 @@ constexpr uint16_t IDS_NOCLIPTEXT = 2;
 constexpr uint16_t IDS_NOSUBJECTS = 3;
 constexpr uint16_t IDS_SUBJECTUSED = 4;
 constexpr uint16_t IDS_ALREADYSTARTED = 5;
-constexpr uint16_t IDS_FILEINUSE = 6;   // a data or index file is locked elsewhere
-constexpr uint16_t IDS_CANNOTOPEN = 7;  // a data or index file can be neither opened nor created
-constexpr uint16_t IDS_INDEXREBUILT = 8;  // the index was damaged and was rebuilt
-constexpr uint16_t IDS_DAMAGEDFILE = 9;   // part of the data file could not be read
-constexpr uint16_t IDS_NOTSTORED = 10;    // the item could not be written (disk full, say)
-constexpr uint16_t IDS_INDEXFULL = 11;    // the index holds the most entries it can
-constexpr uint16_t IDS_NOFOLDER = 12;     // the data file's folder does not exist
-constexpr uint16_t IDS_ISFOLDER = 13;     // the path names a folder
-constexpr uint16_t IDS_PATHTOOLONG = 14;  // the path is longer than the system allows
+constexpr uint16_t IDS_FILEINUSE = 6;      // a data or index file is locked elsewhere
+constexpr uint16_t IDS_CANNOTOPEN = 7;     // a data or index file can be neither opened nor created
+constexpr uint16_t IDS_INDEXREBUILT = 8;   // the index was damaged and was rebuilt
+constexpr uint16_t IDS_DAMAGEDFILE = 9;    // part of the data file could not be read
+constexpr uint16_t IDS_NOTSTORED = 10;     // the item could not be written (disk full, say)
+constexpr uint16_t IDS_INDEXFULL = 11;     // the index holds the most entries it can
+constexpr uint16_t IDS_NOFOLDER = 12;      // the data file's folder does not exist
+constexpr uint16_t IDS_ISFOLDER = 13;      // the path names a folder
+constexpr uint16_t IDS_PATHTOOLONG = 14;   // the path is longer than the system allows
+constexpr uint16_t IDS_NODRIVE = 15;       // a DOS path on a drive the drive map does not map
+constexpr uint16_t IDS_FILEREPLACED = 16;  // the data file was replaced while attached
+constexpr uint16_t IDS_INDEXUNUSABLE = 17;     // the index file can be neither opened nor made
+constexpr uint16_t IDS_NOTONELINE = 18;        // a single-line field holds a line break
+constexpr uint16_t IDS_REPLACEDUNUSABLE = 19;  // replaced by something that cannot be attached
 
 // The string table's text for `id`, or nullptr when it has none.
 constexpr const char* StringTableText(unsigned id) {
@@ -66,6 +71,21 @@ constexpr const char* StringTableText(unsigned id) {
             return "Sorry, that is a folder, not a data file.";
         case IDS_PATHTOOLONG:
             return "Sorry, that path is too long.";
+        case IDS_NODRIVE:
+            return "Sorry, the drive of that path is not mapped to a folder. Nothing was "
+                   "opened or made.";
+        case IDS_FILEREPLACED:
+            return "The data file was replaced or removed by another program. Nothing was "
+                   "stored; the file now at its path is attached. Please store the item "
+                   "again.";
+        case IDS_INDEXUNUSABLE:
+            return "Sorry, the index file (NDX) of that data file cannot be opened or made.";
+        case IDS_REPLACEDUNUSABLE:
+            return "The data file was replaced or removed by another program, and what is at "
+                   "its path now cannot be attached. Nothing was stored.";
+        case IDS_NOTONELINE:
+            return "Sorry, Subject, Source, Author and Date must each be one line, without "
+                   "control characters. Nothing was stored.";
         default:
             return nullptr;
     }

@@ -27,6 +27,7 @@
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/desktop/posix_program_runner.h"
 #include "platform/dos/posix_dos_environment.h"
+#include "platform/files/run_lock.h"
 #include "platform/qt/desktop/qt_session_control.h"
 #include "platform/qt/dialogs/qt_dialog_fonts.h"
 #include "platform/qt/dialogs/qt_dialog_host.h"
@@ -44,6 +45,10 @@ namespace {
 
 // What a second copy sends the first: come to the front.
 constexpr unsigned kRaiseMessage = WM_USER + 110;
+
+// The lock every run holds while it installs, so installations of one user
+// never run into each other (one writes what the other reads).
+constexpr const char* kRunLockName = "install.lock";
 
 // The script argument: a relative Linux path is made absolute here, the
 // rest is ScriptPathForArgument's.
@@ -63,15 +68,18 @@ std::string ScriptPath(const DosEnvironment& dos, const std::string& argument) {
 DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
     XdgBaseDirs dirs;
     std::string err;
-    if (!XdgBaseDirsFromEnvironment(&dirs, &err))
-        std::cerr << "install: " << err << "\n";
+    if (!XdgBaseDirsFromEnvironment(&dirs, &err)) {
+        std::cerr << "install: " << err << ": no menu group or entry can be made\n";
+        dirs = XdgBaseDirs();
+    }
     return DesktopMenuProgman(dirs, [&dos](std::string_view path) { return dos.LinuxPath(path); });
 }
 
 // An option of the unattended run: without --unattended it is a usage
 // error, which is told before a display is needed.
 bool IsUnattendedOption(const std::string& arg) {
-    for (const char* prefix : {"--target=", "--optional=", "--group=", "--finish=", "--log="}) {
+    for (const char* prefix :
+         {"--target=", "--optional=", "--group=", "--finish=", "--log=", "--disk="}) {
         if (arg.rfind(prefix, 0) == 0)
             return true;
     }
@@ -137,8 +145,16 @@ bool TellInsteadOfRestart() {
 
 // What both runs install with: this machine's drive map, its desktop menu,
 // and the finish step's programs and session.
+// Says once when there is no drive map to install into.
+std::unique_ptr<PosixDosEnvironment> DrivesOfThisProcess() {
+    if (DriveMap::DevicesFromEnvironment().empty())
+        std::cerr << "install: there is no drive map ($DOSDEVICES, $XDG_DATA_HOME and $HOME are "
+                     "not set): only the installer's own folder is a drive\n";
+    return PosixDosEnvironment::ForThisProcess();
+}
+
 struct ThisMachine {
-    std::unique_ptr<PosixDosEnvironment> Dos = PosixDosEnvironment::ForThisProcess();
+    std::unique_ptr<PosixDosEnvironment> Dos = DrivesOfThisProcess();
     PosixProgramRunner Programs;
     QtSessionControl Session;
     FinishActions Finish{Programs, Session, TellInsteadOfRestart()};
@@ -168,6 +184,14 @@ bool ParseOrSay(const std::vector<std::string>& args, InstallOptions* options) {
 // `install --uninstall PRODUCT` in a window: the backdrop, the question,
 // the removal's progress, the closing box.
 int RunWindowedUninstall(const std::string& name, QtMessageBox& boxes) {
+    RunLock running(kRunLockName);
+    if (running.TryAcquire() == RunLock::Status::kBusy) {
+        std::cerr << "install: another installation is running\n";
+        boxes.Show(nullptr,
+                   "Another installation is running.\r\rUninstall when it has ended.",
+                   "Uninstall", MB_ICONEXCLAMATION);
+        return kUninstallKept;
+    }
     const UninstallPlaces places = UninstallPlacesHere();
     TidyRecords(places.RecordsDir);
     InstalledProduct product;
@@ -230,6 +254,12 @@ int main(int argc, char** argv) {
         if (options.ListInstalled) {
             return RunListInstalled(UninstallPlacesHere(), std::cout, std::cerr);
         }
+        // Another run installs: wait for it, then go on (an uninstall too).
+        RunLock running(kRunLockName);
+        if (running.TryAcquire() == RunLock::Status::kBusy) {
+            std::cerr << "install: another installation is running; waiting for it to end\n";
+            running.Acquire();
+        }
         if (options.Uninstall) {
             return RunUnattendedUninstall(options, UninstallPlacesHere(), std::cerr);
         }
@@ -276,6 +306,17 @@ int main(int argc, char** argv) {
     if (!ParseOrSay(rest, &options))
         return kInstallUsage;
 
+    // An unattended run installs now: no window of it to raise; say so.
+    RunLock running(kRunLockName);
+    if (running.TryAcquire() == RunLock::Status::kBusy) {
+        std::cerr << "install: another installation is running\n";
+        boxes.Show(nullptr,
+                   "Another installation is running.\r\rStart this one again when it has "
+                   "ended.",
+                   "Install", MB_ICONEXCLAMATION);
+        return kInstallNotComplete;
+    }
+
     ThisMachine machine;
     ScriptContext context;
     context.Directories = machine.Dos.get();
@@ -311,9 +352,11 @@ int main(int argc, char** argv) {
     main.Create("Install");
     if (!window.ScriptLoaded())
         return kInstallNoScript;
-    if (main.IsClosed())
-        return 0;
-    QApplication::exec();
+    // The same statuses as unattended: complete, or not (cancelled, refused,
+    // failed, or closed before the sequence ran).
+    if (!main.IsClosed())
+        QApplication::exec();
     machine.Recorder.Sync();
-    return 0;
+    return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
+                                                               : kInstallNotComplete;
 }

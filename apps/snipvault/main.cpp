@@ -1,5 +1,6 @@
 // Snipvault: the store's command line when argv asks for it, else the
 // toolbar window on Qt, one instance per user.
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,12 +27,11 @@
 #include "platform/qt/window/qt_start.h"
 #include "platform/qt/window/qt_stop_signals.h"
 #include "platform/qt/window/qt_window_host.h"
-#include "platform/dos/drive_map.h"
-#include "platform/dos/dos_path.h"
 #include "platform/dos/windows_directory.h"
 #include "resources/utility_dialogs.h"
 #include "shell/custom_control_library.h"
 #include "shell/utility_app.h"
+#include "store/dos_path_mapper.h"
 #include "store/store_cli.h"
 #include "store/store_messages.h"
 
@@ -77,6 +77,9 @@ constexpr const char* kNoDisplay =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write short, as a full disk does, instead of
+    // killing us in the middle of a record: the store refuses and cuts back.
+    signal(SIGXFSZ, SIG_IGN);
     if (IsStoreCommandLine(argc, argv)) {
         SystemClock clock;
         return RunStoreCommandLine(argc, argv, std::cin, std::cout, std::cerr, clock, nullptr,
@@ -116,11 +119,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     // A data file named by a DOS path (an installer's LastFile) is the
     // Linux file of the drive map.
-    DriveMap drives(DriveMap::DevicesFromEnvironment());
-    auto mapDosPath = [&drives](std::string_view dosPath) {
-        DosPath parsed;
-        return ParseDosPath(dosPath, &parsed) ? drives.LinuxPath(parsed) : std::string();
-    };
+    DosPathMapper mapDosPath = EnvironmentDosPathMapper();
     ToolbarServices services{host, queue, boxes, help, dialogs, board, fileOpen, clock, mapDosPath};
 
     CustomControlLibrary library;

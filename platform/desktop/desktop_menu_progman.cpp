@@ -134,6 +134,13 @@ std::string DesktopMenuProgman::MergedMenusDir() const {
 
 bool DesktopMenuProgman::Execute(std::string_view text) {
     lastError_.clear();
+    // No user folders (no home): there is nowhere to write a menu, and
+    // nothing is written anywhere else.
+    if (dirs_.DataHome.empty() || dirs_.DataHome[0] != '/' || dirs_.ConfigHome.empty() ||
+        dirs_.ConfigHome[0] != '/') {
+        lastError_ = "there are no XDG data and config folders to put menus in";
+        return false;
+    }
     std::vector<DdeCommand> commands;
     std::string err;
     if (!ParseDdeExecute(text, &commands, &err)) {

@@ -28,6 +28,8 @@ class DesktopMenuProgman : public DdeExecuteHandler {
     //   AddItem(command[,name[,icon[,index[,x[,y[,dir[,hotkey[,min]]]]]]]])
     //                             writes an entry into the current group,
     //                             replacing one of the same name
+    // With a folder of `dirs` empty or relative, every command is refused
+    // and nothing is written.
     DesktopMenuProgman(XdgBaseDirs dirs, DosPathMapper mapDosPath);
 
     bool Execute(std::string_view text) override;

@@ -112,10 +112,10 @@ public:
     virtual ~DialogHost() = default;
     // Builds the template named `templateName` and runs it modally with
     // `logic`, owned by `owner` (null: none; a backend may still place it
-    // over a window of its own, unchanged); answers the result given to EndDialog, or -1 when the dialog
-    // could not be created (no such template). While it runs, an enabled
-    // owner is disabled; it is enabled again when the dialog ends. A dialog
-    // ended during SetupDialog is never shown.
+    // over a window of its own, unchanged); answers the result given to EndDialog, or -1 when the
+    // dialog could not be created (no such template). A dialog whose run ends without EndDialog (a
+    // quit request ended the loop) answers IDCANCEL. While it runs, an enabled owner is disabled;
+    // it is enabled again when the dialog ends. A dialog ended during SetupDialog is never shown.
     virtual int RunModal(std::string_view templateName, DialogLogic& logic,
                          OwnerWindow* owner) = 0;
     int RunModal(std::string_view templateName, DialogLogic& logic) {

@@ -65,7 +65,46 @@ std::string EightDotThree(std::string_view part) {
     return out;
 }
 
+bool IsDevice(std::string_view base) {
+    static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+    for (std::string_view d : kDevices) {
+        if (EqualNoCase(base, d)) {
+            return true;
+        }
+    }
+    return base.size() == 4 &&
+           (EqualNoCase(base.substr(0, 3), "COM") || EqualNoCase(base.substr(0, 3), "LPT")) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 }  // namespace
+
+bool IsDosNameChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+        return false;
+    }
+    return std::string_view(" \"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+}
+
+bool IsDosName(std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view ext =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > kNameMax || ext.size() > kExtensionMax ||
+        (dot != std::string_view::npos && ext.empty())) {
+        return false;
+    }
+    for (std::string_view part : {base, ext}) {
+        for (char c : part) {
+            if (!IsDosNameChar(c)) {
+                return false;
+            }
+        }
+    }
+    return !IsDevice(base);
+}
 
 bool ParseDosPath(std::string_view text, DosPath* out) {
     if (!HasDrive(text) || text.find('\0') != std::string_view::npos) {

@@ -32,3 +32,15 @@ std::string FormatDosPath(const DosPath& path);
 // split a UTF-8 character. "" when `text` does not begin with a letter and a
 // colon. A text is canonical when it equals its expansion.
 std::string CanonicalDosPath(std::string_view text);
+
+// Whether `c` may stand in a DOS file name: not a control character, blank,
+// DEL or one of " * + , / : ; < = > ? [ \ ] |; the dot only as the one
+// between name and extension. Bytes of 0x80 and above may.
+bool IsDosNameChar(char c);
+
+// Whether `name` is one DOS 8.3 name as written: 1 to 8 name characters,
+// then optionally a dot and 1 to 3 extension characters, every one of them
+// IsDosNameChar, and not a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1
+// to LPT9, CLOCK$, with any extension, in any case). A cut never has to
+// happen to it, so two such names that differ stay different files.
+bool IsDosName(std::string_view name);

@@ -146,8 +146,12 @@ std::string DriveMap::DevicesFromEnvironment() {
     if (data != nullptr && *data == '/') {
         return std::string(data) + "/dosdevices";
     }
+    // Without a home there is no drive map: nothing is made under "/".
     const char* home = getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/share/dosdevices";
+    if (home == nullptr || *home != '/') {
+        return std::string();
+    }
+    return std::string(home) + "/.local/share/dosdevices";
 }
 
 void DriveMap::Lend(char letter, std::string dir) {
@@ -165,6 +169,9 @@ std::string DriveMap::Probe(char letter) const {
     if (!lent_[static_cast<size_t>(i)].empty()) {
         return lent_[static_cast<size_t>(i)];
     }
+    if (devices_.empty()) {
+        return "";
+    }
     std::string entry = devices_ + "/" + static_cast<char>('a' + i) + ":";
     return IsDirectory(entry) ? entry : "";
 }
@@ -173,6 +180,12 @@ std::string DriveMap::Root(char letter, std::string* err) const {
     std::string root = Probe(letter);
     if (!root.empty() || Index(letter) != 'c' - 'a') {
         return root;
+    }
+    if (devices_.empty()) {
+        if (err != nullptr) {
+            *err = "there is no drive map: $DOSDEVICES, $XDG_DATA_HOME and $HOME are not set";
+        }
+        return "";
     }
     std::string drive = devices_ + "/c:";
     struct stat st {};
@@ -211,6 +224,9 @@ std::string DriveMap::WrittenPath(const DosPath& path) const {
     }
     std::string linux_path = lent_[static_cast<size_t>(i)];
     if (linux_path.empty()) {
+        if (devices_.empty()) {
+            return "";
+        }
         linux_path = devices_ + "/" + static_cast<char>('a' + i) + ":";
     }
     for (const std::string& part : path.Components) {

@@ -18,7 +18,8 @@ class DriveMap {
     explicit DriveMap(std::string devices) : devices_(std::move(devices)) {}
 
     // $DOSDEVICES when set, else $XDG_DATA_HOME/dosdevices when that is an
-    // absolute path, else $HOME/.local/share/dosdevices.
+    // absolute path, else $HOME/.local/share/dosdevices when $HOME is one;
+    // "" when there is none of them: a map over "" has only lent drives.
     static std::string DevicesFromEnvironment();
 
     const std::string& Devices() const { return devices_; }

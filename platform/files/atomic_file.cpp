@@ -104,7 +104,8 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, 
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting on a FIFO or a device: only a regular file is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         *err = SysError("cannot open", path);
         return false;
@@ -116,6 +117,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::str
         *err = path + ": not a regular file";
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     data->resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
     for (;;) {

@@ -158,6 +158,17 @@ bool MemoryRawIo::IsDirectory(const std::string& path) {
     return directories_.count(Follow(path)) != 0;
 }
 
+bool MemoryRawIo::NamesFile(FileHandle file, const std::string& path) {
+    auto handle = handles_.find(file);
+    auto name = names_.find(Follow(path));
+    return handle != handles_.end() && name != names_.end() &&
+           name->second == handle->second.Target && directories_.count(Follow(path)) == 0;
+}
+
+std::string MemoryRawIo::AbsolutePath(const std::string& path) {
+    return path;  // names here have no folder to be relative to
+}
+
 int MemoryRawIo::Mode(const std::string& path) const {
     auto it = names_.find(path);
     return it == names_.end() ? -1 : it->second->Mode;

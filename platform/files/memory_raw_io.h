@@ -28,6 +28,8 @@ class MemoryRawIo : public RawIo {
     bool Rename(const std::string& from, const std::string& to) override;
     std::string ResolveLinks(const std::string& path) override;
     bool IsDirectory(const std::string& path) override;
+    bool NamesFile(FileHandle file, const std::string& path) override;
+    std::string AbsolutePath(const std::string& path) override;
 
     // Test access to named files.
     bool Exists(const std::string& path) const;

@@ -208,6 +208,29 @@ bool PosixRawIo::IsDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PosixRawIo::NamesFile(FileHandle file, const std::string& path) {
+    struct stat open_file {};
+    struct stat named {};
+    return fstat(file, &open_file) == 0 && stat(path.c_str(), &named) == 0 &&
+           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+std::string PosixRawIo::AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') {
+        return path;
+    }
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr) {
+        return path;
+    }
+    std::string out(cwd);
+    free(cwd);
+    if (out.empty() || out.back() != '/') {
+        out += '/';
+    }
+    return out + path;
+}
+
 bool PosixRawIo::Remove(const std::string& path) {
     return unlink(path.c_str()) == 0;
 }

@@ -22,4 +22,6 @@ class PosixRawIo : public RawIo {
     bool Rename(const std::string& from, const std::string& to) override;
     std::string ResolveLinks(const std::string& path) override;
     bool IsDirectory(const std::string& path) override;
+    bool NamesFile(FileHandle file, const std::string& path) override;
+    std::string AbsolutePath(const std::string& path) override;
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/profile_lock.h"
 #include "platform/text.h"
 
 namespace {
@@ -75,22 +76,21 @@ bool HasLineBreak(std::string_view s) {
 ProfileText ProfileText::Parse(std::string_view bytes) {
     ProfileText p;
     size_t start = 0;
+    // A line ends with CR LF, LF or a lone CR, as files from any system do.
     while (start < bytes.size()) {
-        const size_t nl = bytes.find('\n', start);
+        const size_t end = bytes.find_first_of("\r\n", start);
         Line line;
-        if (nl == std::string_view::npos) {
+        if (end == std::string_view::npos) {
             line.Text = std::string(bytes.substr(start));
             start = bytes.size();
         } else {
-            size_t end = nl;
-            if (end > start && bytes[end - 1] == '\r') {
-                --end;
+            line.Text = std::string(bytes.substr(start, end - start));
+            if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
                 line.End = "\r\n";
             } else {
-                line.End = "\n";
+                line.End = bytes[end] == '\r' ? "\r" : "\n";
             }
-            line.Text = std::string(bytes.substr(start, end - start));
-            start = nl + 1;
+            start = end + line.End.size();
         }
         p.lines_.push_back(std::move(line));
     }
@@ -299,12 +299,24 @@ bool SetError(std::string* err, const std::string& what) {
 }
 
 // Reads the whole file; false when it does not exist or cannot be read.
+// Only a regular file is read: the open does not wait on a FIFO or a
+// device, and anything else is refused (EINVAL, EISDIR).
 bool ReadWhole(const std::string& path, std::string* out, int* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         *error = errno;
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     out->clear();
     char buf[8192];
     for (;;) {
@@ -339,6 +351,10 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     if (ReadWhole(path, &bytes, &error)) {
         value = ProfileText::Parse(bytes).Get(section, key);
     }
+    // A default comes back without its trailing blanks, as a stored value.
+    while (!def.empty() && (def.back() == ' ' || def.back() == '\t')) {
+        def.remove_suffix(1);
+    }
     return Bounded(value ? std::string_view(*value) : def, size - 1);
 }
 
@@ -368,6 +384,13 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         target = resolved.string();
     }
 
+    // Read, change and write under the folder's lock: a writer between our
+    // read and our rename would otherwise lose its entry.
+    ProfileLock lock;
+    std::string why;
+    if (!lock.Acquire(target, &why)) {
+        return SetError(err, why);
+    }
     std::string bytes;
     int error = 0;
     bool exists = ReadWhole(target, &bytes, &error);
@@ -380,7 +403,6 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     }
     const std::string out = text.Serialize();
 
-    std::string why;
     if (!WriteFileAtomic(target, out, &why)) {
         return SetError(err, why);
     }

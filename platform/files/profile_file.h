@@ -53,7 +53,7 @@ class ProfileText {
   private:
     struct Line {
         std::string Text;  // without its line end
-        std::string End;   // "\r\n", "\n" or "" (the last line)
+        std::string End;   // "\r\n", "\n", a lone "\r" or "" (the last line)
     };
 
     std::string NewLineEnd() const;
@@ -62,8 +62,8 @@ class ProfileText {
 };
 
 // The value of `key` in `section` of the profile file at `path`, or `def`
-// when the file, section or key is missing; at most size - 1 bytes, cut on a
-// character boundary ("" for size 0).
+// without its trailing blanks when the file, section or key is missing; at
+// most size - 1 bytes, cut on a character boundary ("" for size 0).
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, size_t size, const std::string& path);
 
@@ -76,7 +76,9 @@ size_t GetPrivateProfileString(std::string_view section, std::string_view key, s
 // ProfileText::Set), creating the file or section when missing. The file is
 // replaced whole or not at all: a temporary beside it is written, flushed to
 // disk and renamed over it; its permissions are kept, and a symbolic link is
-// written through to its target. Returns false (with `err` set when given)
+// written through to its target. The read, change and write run under the
+// folder's ProfileLock, so concurrent writers (any process) keep each
+// other's entries. Returns false (with `err` set when given)
 // when the entry cannot be stored or the file cannot be written; the
 // directory must exist.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,

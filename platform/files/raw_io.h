@@ -71,6 +71,13 @@ class RawIo {
     virtual std::string ResolveLinks(const std::string& path) = 0;
     // True when `path` names a directory (through links).
     virtual bool IsDirectory(const std::string& path) = 0;
+    // True when `path` (links followed) still names the file open as
+    // `file`: false once that name was removed, or given to another file or
+    // a directory (a sync tool's or a restore's rename over it).
+    virtual bool NamesFile(FileHandle file, const std::string& path) = 0;
+    // `path` made absolute against the current folder (not resolved
+    // further); `path` itself when it is absolute or that folder is unknown.
+    virtual std::string AbsolutePath(const std::string& path) = 0;
 
     // The process-wide POSIX implementation.
     static RawIo* Default();

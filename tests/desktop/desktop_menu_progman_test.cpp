@@ -280,6 +280,19 @@ TEST_F(DesktopMenuProgmanTest, MalformedAndUnknownCommandsAreAnsweredNegativelyA
     EXPECT_TRUE(Run("[ShowGroup(a)]"));
 }
 
+TEST_F(DesktopMenuProgmanTest, WithoutUserFoldersEveryCommandIsRefusedAndNothingWritten) {
+    // As XdgBaseDirsFromEnvironment leaves them without a home: empty, or
+    // one of the two only.
+    for (const XdgBaseDirs& dirs :
+         {XdgBaseDirs{}, XdgBaseDirs{data_, ""}, XdgBaseDirs{"", config_}}) {
+        DesktopMenuProgman server(dirs, [](std::string_view) { return std::string(); });
+        EXPECT_FALSE(server.Execute("[CreateGroup(A)]"));
+        EXPECT_NE(server.LastError().find("no XDG"), std::string::npos) << server.LastError();
+        EXPECT_FALSE(server.Execute("[ShowGroup(A)][AddItem(C:\\APP\\APP.EXE)]"));
+    }
+    EXPECT_TRUE(Written().empty());
+}
+
 TEST_F(DesktopMenuProgmanTest, DirectoriesThatCannotBeWrittenAreAnsweredNegatively) {
     // A file where a directory must be: not writable, even for root.
     fs::create_directories(config_);

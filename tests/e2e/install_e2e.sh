@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer end to end, as a person would use it, on its own Xvfb
 # display, from the distribution folder over a drive map of its own.
-# Run 1: read-me (Cancel asked and answered No, then "Install System"), the
+# Run 1: read-me (Cancel asked and answered No, then Alt+I for "Install
+# System" with the keyboard back on the read-me), the
 # optional group declined, a refused target then a good one, a new group
 # name, the copy, "No" at the finish. Run 2: every default, Escape at the
 # group dialog, "Yes - execute": Snipvault starts on the sample.
@@ -129,7 +130,15 @@ question=$(new_window "$caption" "$readme")
 shot 02-cancel-question
 keys "$question" alt+n
 gone "$caption" "$question"
-keys "$readme" Return
+# Without a window manager too, the read-me gets the keyboard back: its
+# Alt mnemonic works with no click and no focus given by us.
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$readme" ] && break
+  sleep 0.1
+done
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$readme" ] ||
+  fail "after the question the focus is on $(xdotool getwindowfocus 2>/dev/null), not the read-me"
+xdotool key --delay 30 alt+i
 gone "$caption" "$readme"
 
 # Options: "No" for the one group. Its radio button is reached only by the
@@ -153,6 +162,8 @@ error=$(new_window "$setup_box" "")
 shot 06-target-invalid
 keys "$error" Return
 gone "$setup_box" "$error"
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$target" ] ||
+  fail "after the message box the focus is on $(xdotool getwindowfocus 2>/dev/null), not the target"
 # The refused text is selected: typing replaces it.
 type_into "$target" 'C:\SNIPVAUL\'
 shot 07-target-good
@@ -173,15 +184,16 @@ keys "$finish" alt+n
 ends_with 0
 
 # What run 1 left: the files (byte for byte; no sample, its group was
-# declined), the INI entry, the menu entry in the renamed group.
+# declined), no INI entry, the menu entry in the renamed group.
 cmp "$snipvault" "$c/SNIPVAUL/SNIPVAUL.EXE" || fail "SNIPVAUL.EXE differs from the build's"
 [ -x "$c/SNIPVAUL/SNIPVAUL.EXE" ] || fail "SNIPVAUL.EXE is not executable"
 cmp "$dist_files/SNIPVAUL.HTM" "$c/SNIPVAUL/SNIPVAUL.HTM" || fail "SNIPVAUL.HTM differs"
 cmp "$icon" "$c/SNIPVAUL/SNIPVAUL.XPM" || fail "SNIPVAUL.XPM differs"
 [ ! -e "$c/SNIPVAUL/SAMPLE.CDF" ] && [ ! -e "$c/SNIPVAUL/SAMPLE.NDX" ] ||
   fail "the declined group's sample was installed"
-grep -q '^\[LastFile\]'$'\r''$' "$ini" || fail "no [LastFile] in $(cat -v "$ini")"
-grep -q '^LastFile=C:\\SNIPVAUL\\SAMPLE.CDF'$'\r''$' "$ini" || fail "LastFile in $(cat -v "$ini")"
+# Nothing points at the sample that was not installed.
+[ ! -e "$ini" ] || ! grep -q 'SAMPLE' "$ini" || fail "SNIPVAUL.INI names the sample: $(cat -v "$ini")"
+ls "$apps" | grep -q 'sample' && fail "a menu entry for the sample that was not installed"
 entries=("$apps"/progman-clip-tools-*_snipvault.desktop)
 [ ${#entries[@]} = 1 ] && [ -f "${entries[0]}" ] || fail "no entry in the group 'Clip Tools': $(ls "$apps")"
 entry=${entries[0]}
@@ -230,9 +242,19 @@ done
 [ "$(awk '{print $3}' /proc/"$app"/stat 2>/dev/null || echo Z)" = Z ] || fail "Snipvault did not end"
 gone '^SAMPLE$' "$app_window"
 
+# --- Run 3: cancelled at the read-me, the window's run is not complete -----
+start_install
+readme=$(new_window "$caption" "")
+keys "$readme" alt+c
+question=$(new_window "$caption" "$readme")
+keys "$question" alt+y
+not_completed=$(new_window "$setup_box" "")
+keys "$not_completed" Return
+ends_with 2
+
 for name in 01-readme 02-cancel-question 03-options 04-options-no 05-target 06-target-invalid \
             07-target-good 08-group 10-finish 11-finish-run2 12-snipvault-started; do
   [ -s "$artifacts/$name.png" ] || fail "no picture $name"
 done
 [ -s "$artifacts/09-progress.png" ] || echo "note: the copy ended before its dialog was pictured"
-echo "PASS: two runs of the installer; pictures in $artifacts"
+echo "PASS: three runs of the installer; pictures in $artifacts"

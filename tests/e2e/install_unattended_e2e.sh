@@ -159,8 +159,8 @@ run "$disk/install" --unattended --optional=none --no-group --target='C:\OTHER'
 expect 0 "--optional=none --no-group"
 cmp "$snipvault" "$c/OTHER/SNIPVAUL.EXE" || fail "C:\\OTHER\\SNIPVAUL.EXE differs"
 [ ! -e "$c/OTHER/SAMPLE.CDF" ] || fail "a declined group was installed"
-grep -q '^LastFile=C:\\OTHER\\SAMPLE.CDF'$'\r''$' "$c/WINDOWS/SNIPVAUL.INI" ||
-  fail "LastFile in $(cat -v "$c/WINDOWS/SNIPVAUL.INI")"
+[ ! -e "$c/WINDOWS/SNIPVAUL.INI" ] || ! grep -q SAMPLE "$c/WINDOWS/SNIPVAUL.INI" ||
+  fail "SNIPVAUL.INI names the sample that was not installed"
 [ ! -e "$apps" ] || [ -z "$(ls "$apps" | grep '^progman-' || true)" ] || fail "--no-group made menu entries"
 
 # The defaults: every file, expanded byte for byte, the INI entry, the menu
@@ -177,9 +177,11 @@ done
 [ "$(ls "$c/SNIPVAUL" | tr '\n' ' ')" = "SAMPLE.CDF SAMPLE.NDX SNIPVAUL.EXE SNIPVAUL.HTM SNIPVAUL.XPM " ] ||
   fail "installed: $(ls "$c/SNIPVAUL")"
 [ -x "$c/SNIPVAUL/SNIPVAUL.EXE" ] || fail "SNIPVAUL.EXE is not executable"
-[ "$(cat "$c/WINDOWS/SNIPVAUL.INI")" = $'[LastFile]\r\nLastFile=C:\\SNIPVAUL\\SAMPLE.CDF\r' ] ||
-  fail "SNIPVAUL.INI is $(cat -v "$c/WINDOWS/SNIPVAUL.INI")"
+[ ! -e "$c/WINDOWS/SNIPVAUL.INI" ] || fail "SNIPVAUL.INI was written: $(cat -v "$c/WINDOWS/SNIPVAUL.INI")"
 entry=$apps/progman-snipvault_snipvault.desktop
+sample_entry=$(ls "$apps"/progman-snipvault_snipvault-sample*.desktop 2>/dev/null || true)
+[ -f "$sample_entry" ] || fail "no entry for the sample: $(ls "$apps")"
+desktop-file-validate "$sample_entry" || fail "the sample's entry is not valid"
 directory=$XDG_DATA_HOME/desktop-directories/progman-snipvault.directory
 menu=$XDG_CONFIG_HOME/menus/applications-merged/progman-snipvault.menu
 [ -f "$entry" ] && [ -f "$directory" ] && [ -f "$menu" ] || fail "menu files: $(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -type f)"
@@ -194,8 +196,11 @@ read -r -a command <<<"$exec_line"
 listed=$(cd "$(sed -n 's/^Path=//p' "$entry")" && timeout 30 "${command[@]}" --list SAMPLE.CDF) ||
   fail "--list on the installed sample: $?"
 [ "$(sort <<<"$listed")" = $'Find big files\nLetter closing\nWelcome' ] || fail "--list gave '$listed'"
-# ... and opens its window on the file the installer named in SNIPVAUL.INI;
-# closed by SIGTERM, it saves its place there.
+# ... and, from the sample's entry, opens its window on the sample; closed
+# by SIGTERM, it saves its place and that file in SNIPVAUL.INI.
+sample_exec=$(sed -n 's/^Exec=//p' "$sample_entry")
+[ "$sample_exec" = "$c/SNIPVAUL/SNIPVAUL.EXE $c/SNIPVAUL/SAMPLE.CDF" ] || fail "sample Exec=$sample_exec"
+read -r -a command <<<"$sample_exec"
 QT_QPA_PLATFORM=offscreen "${command[@]}" >"$work/snipvault.log" 2>&1 &
 app=$!
 pids+=($app)

@@ -74,10 +74,35 @@ TEST_F(FinishTest, ARestartCanBeToldInsteadOfDone) {
     EXPECT_EQ(boxes.Boxes()[1].Text, kRebootNotice);
 }
 
+// Actions that cannot act say so, each in one box naming what failed.
+TEST_F(FinishTest, AnActionThatCannotActSaysSo) {
+    runner.Fails = true;
+    session.Fails = true;
+    Finish(111, 1);
+    Finish(112, 1);
+    Finish(113, 1);
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[0].Text, std::string(kEndSessionFailed) + "\r\r" + kEndSessionNotice);
+    EXPECT_EQ(boxes.Boxes()[1].Text, std::string(kRebootFailed) + "\r\r" + kRebootNotice);
+    EXPECT_EQ(boxes.Boxes()[2].Text, std::string(kProgramFailed) +
+                                         "\rC:\\SNIPVAUL\\SNIPVAUL.EXE C:\\SNIPVAUL\\\r\rNo such "
+                                         "file or directory");
+    // Started fine: no box.
+    runner.Fails = session.Fails = false;
+    Finish(113, 1);
+    Finish(111, 1);
+    EXPECT_EQ(boxes.Boxes().size(), 3u);
+}
+
 TEST(ScriptPathTest, ALinuxPathIsTheDosPathOfItsDrive) {
     MemoryDosEnvironment dos;  // A: is /dos/a, the program A:\INSTALL.EXE
     EXPECT_EQ(ScriptPathForArgument(dos, "/dos/a/SETUP/OTHER.INF"), "A:\\SETUP\\OTHER.INF");
     EXPECT_EQ(ScriptPathForArgument(dos, "/elsewhere/X.INF"), "/elsewhere/X.INF");
+    // A blank in the Linux path is part of its one DOS path, not a cut.
+    EXPECT_EQ(ScriptPathForArgument(dos, "/dos/a/My Disk/INSTALL.INF"), "A:\\My Disk\\INSTALL.INF");
+    // A DOS form past 79 bytes would be cut: the Linux path is loaded.
+    const std::string deep = "/dos/a/" + std::string(70, 'D') + "/INSTALL.INF";
+    EXPECT_EQ(ScriptPathForArgument(dos, deep), deep);
     EXPECT_EQ(ScriptPathForArgument(dos, "OTHER.INF"), "A:\\OTHER.INF");
     EXPECT_EQ(ScriptPathForArgument(dos, ""), "A:\\INSTALL.INF");
 }

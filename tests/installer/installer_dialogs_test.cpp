@@ -117,6 +117,13 @@ TEST_F(InstallerDialogsTest, TargetChecksTable) {
         {"A:\\", kTargetIsSource, nullptr},     // where the installer runs from
         {"a:\\", kTargetIsSource, nullptr},
         {"D:\\APP", nullptr, "D:\\APP\\"},  // more than 4 GiB free
+        // Characters no DOS name may hold (they would reach the menu).
+        {"C:\\MY APP", kInvalidTarget, nullptr},
+        {"C:\\A,B", kInvalidTarget, nullptr},
+        {"C:\\A=B", kInvalidTarget, nullptr},
+        {"C:\\A;B\\", kInvalidTarget, nullptr},
+        {"C:\\A*", kInvalidTarget, nullptr},
+        {"C:\\A(1)", nullptr, "C:\\A(1)\\"},  // DOS names may hold parentheses
     };
     Script().TotalSize = 1000;
     context.SourceDir = ScriptString(dos.ModuleDirectory());
@@ -131,6 +138,34 @@ TEST_F(InstallerDialogsTest, TargetChecksTable) {
     Script().TotalSize = 5001;
     std::string stored;
     EXPECT_STREQ(CheckTarget(services, "C:\\APP", &stored), kNoRoomAtTarget);
+}
+
+TEST_F(InstallerDialogsTest, ATargetIsRefusedWhenAChosenFilesPathWouldPass79Bytes) {
+    auto add = [this](const char* name, int16_t group, int16_t destKind, const char* subdir) {
+        auto file = std::make_unique<ScriptFile>();
+        file->SourceName = name;
+        file->Group = group;
+        file->DestKind = destKind;
+        file->DestSubdir = subdir;
+        Script().Files.Insert(std::move(file));
+    };
+    add("SNIPVAUL.EX_", 210, 310, nullptr);  // target\SNIPVAUL.EX_: 12 bytes after it
+    add("LONGNAME.TX_", 211, 310, "DOCS");   // optional: target\DOCS\LONGNAME.TX_
+    add("WINFILE.DL_", 210, 311, "A\\B\\C\\D\\E\\F\\G\\H\\I");  // the Windows directory's
+    context.SourceDir = ScriptString(dos.ModuleDirectory());
+    Script().TotalSize = 0;
+    const std::string base = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFF\\";  // 53
+    std::string stored;
+    // 62 + 17 = 79 with the optional file: accepted; one byte more is not.
+    EXPECT_EQ(CheckTarget(services, base + "GGGGGGGG\\", &stored), nullptr);
+    const std::string longer = base + "GGGGGGGG\\H\\";  // 64: 81 with the optional file
+    EXPECT_STREQ(CheckTarget(services, longer, &stored), kTargetTooLong);
+    // Without the optional group its file does not count: 64 + 12 fits.
+    Script().OptionalChosen[0] = 0;
+    EXPECT_EQ(CheckTarget(services, longer, &stored), nullptr);
+    EXPECT_EQ(stored, longer);
+    // The target in the script is left as it was by every check.
+    EXPECT_EQ(Script().TargetDir.View(), "C:\\SNIPVAUL\\");
 }
 
 TEST_F(InstallerDialogsTest, TargetDialogStoresTheUpperCasedTargetAndResetsTheSource) {
@@ -240,13 +275,14 @@ TEST_F(InstallerDialogsTest, OptionsTotalFollowsEveryClick) {
     ExpectNoFailures();
 }
 
-TEST_F(InstallerDialogsTest, OptionsNumbersKeepTheirFirstEightDigitsAndTheTotalFourteenCharacters) {
+TEST_F(InstallerDialogsTest, OptionsNumbersShowAllTheirDigits) {
     SetOptionalGroups(3);
-    Script().RequiredSize = 123456789;
-    Script().OptionalSize = {1, 0, 0};
+    Script().RequiredSize = 2147483000;
+    Script().OptionalSize = {647, 0, 0};
     Answer("OPTS", [](HeadlessDialog& d) {
-        EXPECT_EQ(d.Control(50)->Text, "12345678 bytes");
-        EXPECT_EQ(d.Control(60)->Text, "123456790 byte");
+        EXPECT_EQ(d.Control(50)->Text, "2147483000 bytes");
+        EXPECT_EQ(d.Control(101)->Text, "647 bytes");
+        EXPECT_EQ(d.Control(60)->Text, "2147483647 bytes");
         d.Click(1);
     });
     OptionsDialog options(services, &main);

@@ -30,16 +30,20 @@ inline void RegisterTypesOnce() {
 // The finish step's services, recording what they were asked to do.
 struct FakeRunner : ProgramRunner {
     std::vector<std::vector<std::string>> Started;
-    bool Start(const std::vector<std::string>& argv, std::string*) override {
+    bool Fails = false;  // every start fails
+    bool Start(const std::vector<std::string>& argv, std::string* err) override {
         Started.push_back(argv);
-        return true;
+        if (Fails && err != nullptr)
+            *err = "No such file or directory";
+        return !Fails;
     }
 };
 
 struct FakeSession : SessionControl {
     int Ends = 0, Reboots = 0;
-    bool EndSession() override { return ++Ends, true; }
-    bool RebootSystem() override { return ++Reboots, true; }
+    bool Fails = false;  // no session manager answers
+    bool EndSession() override { return ++Ends, !Fails; }
+    bool RebootSystem() override { return ++Reboots, !Fails; }
 };
 
 class InstallerFixture {

@@ -194,6 +194,35 @@ TEST_F(ProgmanClientTest, AddItemArgumentsKeepTheirPlacesAndLoseTrailingCommas) 
     EXPECT_EQ(ComposeAddItemArgs(item, 20), "C:\\APP\\APP.EXE,name");
 }
 
+TEST_F(ProgmanClientTest, TextsThatWouldSplitACommandGoInQuotes) {
+    struct Case {
+        const char* title;
+        const char* command;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"Notes, Letters (old)", "C:\\APP\\APP.EXE",
+         "[AddItem(C:\\APP\\APP.EXE,\"Notes, Letters (old)\")]"},
+        {"Tool [beta]", "C:\\A,B\\APP.EXE", "[AddItem(\"C:\\A,B\\APP.EXE\",\"Tool [beta]\")]"},
+        {" Padded ", "C:\\APP\\APP.EXE", "[AddItem(C:\\APP\\APP.EXE,\" Padded \")]"},
+        // Already quoted, or holding a quote: sent as it is.
+        {"\"Quoted, already\"", "C:\\APP\\APP.EXE",
+         "[AddItem(C:\\APP\\APP.EXE,\"Quoted, already\")]"},
+        {"Say \"hi\", (x)", "C:\\APP\\APP.EXE", "[AddItem(C:\\APP\\APP.EXE,Say \"hi\", (x))]"},
+    };
+    for (const Case& c : cases) {
+        ScriptProgramItem item;
+        item.Title = c.title;
+        item.CommandLine = c.command;
+        EXPECT_EQ("[AddItem(" + ComposeAddItemArgs(item, 512) + ")]", c.sent) << c.title;
+    }
+    // A group name from the script that holds a comma, too.
+    Start();
+    AddGroup("Tools, Old", 201);
+    EXPECT_EQ(Run(), (Texts{"[CreateGroup(\"Tools, Old\")]", "[ShowGroup(\"Tools, Old\",1)]"}));
+    EXPECT_EQ(client.Rejections(), 0);
+}
+
 TEST_F(ProgmanClientTest, ItemPathsAreResolvedBeforeTheyAreSent) {
     Start();
     ScriptGroup& tools = AddGroup("Tools", 202);
@@ -221,6 +250,7 @@ TEST_F(ProgmanClientTest, EachRefusedCommandHasItsBoxAndTheNextIsStillSent) {
     ExpectRejected(0, "[ShowGroup(Tools,1)]");
     ExpectRejected(1, "[AddItem(C:\\APP\\APP.EXE,My App)]");
     EXPECT_EQ(boxes.Beeps(), (std::vector<unsigned>{0x30, 0x30}));
+    EXPECT_EQ(client.Rejections(), 2);  // the installation is then not complete
     EXPECT_EQ(client.AckState(), 0);
     EXPECT_EQ(dde.Memory().BlocksAlive(), 0);
     EXPECT_TRUE(mainQueue.Empty());  // the installation goes on

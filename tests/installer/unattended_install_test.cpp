@@ -128,4 +128,42 @@ TEST_F(UnattendedInstallTest, ExitCodesOfWhatDidNotComplete) {
     EXPECT_EQ(RunUnattendedInstall(options, parts, path_), kInstallNoScript);
 }
 
+// A second disk: found in a --disk folder that holds the file, told on
+// standard error; without one the run ends naming the disk, its file and
+// the folders tried.
+TEST_F(UnattendedInstallTest, FindsTheSecondDiskInAGivenFolderOrSaysWhatIsMissing) {
+    auto disk2 = std::make_unique<ScriptDisk>();
+    disk2->DiskId = "DISK2";
+    disk2->DiskPrompt = "Snipvault Disk 2";
+    script_.Disks.Insert(std::move(disk2));
+    auto f = std::make_unique<ScriptFile>();
+    f->SourceName = "PART2.DAT";
+    f->DiskId = "disk2";
+    f->Size = 700;
+    script_.Files.Insert(std::move(f));
+    dos_.MapDrive('D', "/media/disk2");
+    dos_.MapDrive('E', "/media/empty");
+    dos_.AddFile("D:\\PART2.DAT", std::string(700, '2'));
+
+    EXPECT_EQ(Run({}), kInstallNotComplete);
+    EXPECT_NE(err_.str().find("the disk \"Snipvault Disk 2\" (DISK2) is needed for PART2.DAT"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("--disk=DIR"), std::string::npos) << err_.str();
+    EXPECT_FALSE(dos_.Exists("C:\\SNIPVAUL\\PART2.DAT"));
+
+    err_.str("");
+    EXPECT_EQ(Run({"--disk=/media/empty"}), kInstallNotComplete);
+    EXPECT_NE(err_.str().find(" /media/empty; give the disk's folder with --disk=DIR\n"),
+              std::string::npos)
+        << err_.str();
+
+    err_.str("");
+    EXPECT_EQ(Run({"--disk=/media/empty", "--disk=/media/disk2"}), kInstallComplete) << err_.str();
+    EXPECT_EQ(dos_.Contents("C:\\SNIPVAUL\\PART2.DAT"), std::string(700, '2'));
+    EXPECT_EQ(dos_.Contents("C:\\SNIPVAUL\\PROGRAM.EXE"), std::string(3000, 'p'));
+    EXPECT_NE(err_.str().find("install: disk DISK2 from /media/disk2\n"), std::string::npos)
+        << err_.str();
+}
+
 }  // namespace

@@ -32,6 +32,9 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
     EXPECT_TRUE(o.NoGroup);
     EXPECT_FALSE(o.Finish);
 
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--disk=/m/b", "--disk=c"}, &o, &err));
+    EXPECT_EQ(o.Disks, (std::vector<std::string>{"/m/b", "c"}));
+
     ASSERT_TRUE(ParseInstallOptions({}, &o, &err));
     EXPECT_FALSE(o.Unattended);
     EXPECT_EQ(o.Optional, (std::array<bool, 3>{true, true, true}));
@@ -44,6 +47,10 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
         {"--unattended", "--finish=maybe"},
         {"--unattended", "--group=A", "--no-group"},
         {"--unattended", "--bogus"},
+        {"--unattended", "--disk="},
+        {"--disk=/m/b"},  // needs --unattended
+        {"--unattended", "--group="},
+        {"--unattended", "--group=  "},
         {"A.INF", "B.INF"},
         {"-x"},
     };
@@ -51,6 +58,16 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
         EXPECT_FALSE(ParseInstallOptions(args, &o, &err)) << args.back();
         EXPECT_FALSE(err.empty());
     }
+
+    // --optional may name only the groups the script has.
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=2"}, &o, &err));
+    EXPECT_EQ(CheckOptionalGroups(o, 1),
+              "--optional names group 2, but the script has 1 optional group");
+    EXPECT_EQ(CheckOptionalGroups(o, 2), "");
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=none"}, &o, &err));
+    EXPECT_EQ(CheckOptionalGroups(o, 0), "");
+    ASSERT_TRUE(ParseInstallOptions({"--unattended"}, &o, &err));
+    EXPECT_EQ(CheckOptionalGroups(o, 0), "");  // the default names none
 }
 
 TEST(StreamMessageBoxTest, CaptionTextAndTheDefaultButton) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "shell_command.h"
@@ -209,25 +210,123 @@ TEST_F(MkinstallTest, BuildPutsTheInstallerAndTheScriptOnTheFirstDisk) {
     EXPECT_EQ(Mkinstall("build app.mf -o dist --installer missing").code, 1);
 }
 
-TEST_F(MkinstallTest, BuildRefusesNamesThatLeaveTheOutputFolder) {
+// Every path under `dir` with its bytes, for comparing a folder before and
+// after.
+std::map<std::string, std::string> Tree(const std::string& dir) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        tree[fs::relative(e.path(), dir).string()] =
+            e.is_regular_file() ? ReadFileBytes(e.path().string()) : "<dir>";
+    }
+    return tree;
+}
+
+TEST_F(MkinstallTest, AFailedBuildLeavesTheOutputFolderAsItWas) {
+    Write("src/SNIPVAUL.EXE", Program());
+    Write("src/README.TXT", "read me\r\n");
+    Write("app.mf", kManifest);
+    Write("tools/setup", "#!/bin/sh\n");
+    ASSERT_EQ(Mkinstall("build app.mf -o dist --installer tools/setup").code, 0);
+    const auto before = Tree(File("dist"));
+
+    // Changed files, then a fault after every disk file was made: the
+    // installer program is missing.
+    Write("src/SNIPVAUL.EXE", "another program");
+    Write("src/README.TXT", "another text");
+    Outcome run = Mkinstall("build app.mf -o dist --installer tools/none");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(Tree(File("dist")), before);  // no temporary either
+
+    // A folder where the script belongs: refused before any rename.
+    fs::create_directories(File("dirout/INSTALL.INF"));
+    run = Mkinstall("build app.mf -o dirout");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(Tree(File("dirout")), (std::map<std::string, std::string>{{"INSTALL.INF", "<dir>"}}));
+
+    // A new output folder is not left behind at all.
+    EXPECT_EQ(Mkinstall("build app.mf -o new/inner --installer tools/none").code, 1);
+    EXPECT_FALSE(fs::exists(File("new")));
+}
+
+TEST_F(MkinstallTest, BuildRefusesGroupSizesPastTheScriptsField) {
+    struct Case {
+        const char* sizes;  // two [file] sizes of one group
+        const char* condition;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"1100000000 1100000000", "required", "the required files add up to 2200000000 bytes"},
+        {"2147483647 1", "optional 2", "the files of optional group 2 add up to 2147483648"},
+        {"5 -6", "required", "the required files add up to -1 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::string a = c.sizes;
+        std::string b = a.substr(a.find(' ') + 1);
+        a = a.substr(0, a.find(' '));
+        Write("big.mf", std::string("[file]\nname = A.DAT\nsize = ") + a +
+                            "\ncondition = " + c.condition + "\n[file]\nname = B.DAT\nsize = " + b +
+                            "\ncondition = " + c.condition + "\n");
+        Outcome run = Mkinstall("build big.mf -o big");
+        EXPECT_EQ(run.code, 1) << c.sizes << run.out;
+        EXPECT_NE(run.out.find(std::string("big.mf: ") + c.says), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(File("big")));
+    }
+    // Right at the limit it builds.
+    Write("big.mf", "[file]\nname = A.DAT\nsize = 2147483000\n[file]\nname = B.DAT\nsize = 647\n");
+    EXPECT_EQ(Mkinstall("build big.mf -o big").code, 0);
+}
+
+TEST_F(MkinstallTest, HelpPrintsTheUsageAndDumpTellsTheStampAsADate) {
+    for (const char* help : {"--help", "-h"}) {
+        Outcome run = Mkinstall(help);
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_EQ(run.out.rfind("usage: mkinstall build MANIFEST", 0), 0u) << run.out;
+    }
+    Write("app.mf", "[setup]\nproduct name = X\n");
+    ASSERT_EQ(Mkinstall("build app.mf -o out").code, 0);
+    // Stamp 0x1CCF73C0: 1994-06-15 14:30:00.
+    std::string script = ReadFileBytes(File("out/INSTALL.INF"));
+    const unsigned char stamp[] = {0xC0, 0x73, 0xCF, 0x1C};
+    script.replace(4, 4, reinterpret_cast<const char*>(stamp), 4);
+    WriteFileBytes(File("out/INSTALL.INF"), script);
+    Outcome dump = Mkinstall("dump out/INSTALL.INF");
+    EXPECT_NE(dump.out.find("stamp 483357632 (1994-06-15 14:30:00)"), std::string::npos)
+        << dump.out;
+}
+
+TEST_F(MkinstallTest, BuildRefusesNamesThatLeaveTheOutputFolderOrAreNot83) {
     Write("src/F.TXT", "x");
     struct Case {
         const char* disk;
         const char* name;
         const char* subdir;
         const char* says;
+        const char* more = "";  // further keys of the [file]
     };
     const Case cases[] = {
         {"..", "F.TX_", "", "disk id '..' cannot be a folder name"},
         {"A/B", "F.TX_", "", "disk id 'A/B' cannot be a folder name"},
-        {"DISK1", "../F.TX_", "", "file name '../F.TX_' must be a plain name"},
-        {"DISK1", "F.TX_", "..\\..", "subdir '..\\..' must be relative names"},
-        {"DISK1", "F.TX_", "/etc", "subdir '/etc' must be relative names"},
+        {"DISK1", "../F.TX_", "", "file name '../F.TX_' is not a DOS 8.3 name"},
+        {"DISK1", "F.TX_", "..\\..", "subdir '..\\..': '..' is not a DOS 8.3 name"},
+        {"DISK1", "F.TX_", "/etc", "subdir '/etc': an empty part"},
+        // Names the installer would cut or could not create.
+        {"DISK1", "README-FIRST.TXT", "", "file name 'README-FIRST.TXT' is not a DOS 8.3 name"},
+        {"DISK1", "LONGNAMEFILE.EXTENSION", "", "file name 'LONGNAMEFILE.EXTENSION' is not"},
+        {"DISK1", "CON", "", "file name 'CON' is not a DOS 8.3 name"},
+        {"DISK1", "LPT1.TX_", "", "file name 'LPT1.TX_' is not"},
+        {"DISK1", "MY FILE.TX_", "", "file name 'MY FILE.TX_' is not"},
+        {"DISK1", "F?.TX_", "", "file name 'F?.TX_' is not"},
+        {"DISK1", "C:F.TX_", "", "file name 'C:F.TX_' is not"},
+        {"DISK1", "F.TX_", "LONGFOLDER", "subdir 'LONGFOLDER': 'LONGFOLDER' is not"},
+        {"DISK1", "F.TX_", "", "dest dir 'BIN\\NUL': 'NUL' is not", "dest dir = BIN\\NUL\n"},
+        {"DISK1", "F.TX_", "", "dest dir 'A B': 'A B' is not", "dest dir = A B\n"},
+        // The name it expands to holds a wildcard.
+        {"DISK1", "F.TX_", "", "installed name 'F.TX*' is not", "last char = *\n"},
     };
     for (const Case& c : cases) {
         std::string mf = std::string("[disk]\nid = ") + c.disk + "\n[file]\nname = " + c.name +
                          "\ndisk = " + c.disk + "\nfrom = src/F.TXT\n" +
-                         (*c.subdir ? std::string("subdir = ") + c.subdir + "\n" : "");
+                         (*c.subdir ? std::string("subdir = ") + c.subdir + "\n" : "") + c.more;
         Write("bad.mf", mf);
         Outcome run = Mkinstall("build bad.mf -o out/inner");
         EXPECT_EQ(run.code, 1) << mf;

@@ -248,7 +248,7 @@ TEST(DialogTemplateTest, InstallerControlsSpotChecks) {
         {"README", 101, ControlKind::Edit, ES_MULTILINE | ES_READONLY, 6, 5, 239, 107, ""},
         {"README", 2, ControlKind::PushButton, WS_TABSTOP, 161, 117, 85, 14,
          "&Cancel (Do not install)"},
-        {"OPTS", 50, ControlKind::Static, SS_RIGHT, 179, 12, 47, 8, "%s bytes"},
+        {"OPTS", 50, ControlKind::Static, SS_RIGHT, 166, 12, 60, 8, "%s bytes"},
         {"OPTS", 121, ControlKind::RadioButton, BS_AUTORADIOBUTTON | WS_GROUP, 13, 73, 27, 8,
          "Yes"},
         {"OPTS", 322, ControlKind::RadioButton, BS_AUTORADIOBUTTON, 13, 194, 23, 8, "No"},
@@ -267,7 +267,7 @@ TEST(DialogTemplateTest, InstallerControlsSpotChecks) {
         {"QUITE", 2, ControlKind::DefPushButton, 0, 31, 68, 80, 14, "&No - do NOT execute."},
         {"WAIT", 105, ControlKind::BlackFrame, SS_BLACKFRAME, 18, 61, 131, 11, ""},
         {"WAIT", 104, ControlKind::GroupBox, 0, 18, 32, 131, 24, ""},
-        {"WAIT", 103, ControlKind::Static, SS_RIGHT, 47, 81, 27, 9, ""},
+        {"WAIT", 103, ControlKind::Static, SS_RIGHT, 20, 81, 54, 9, ""},
         {"NEWDSK", 102, ControlKind::Static, SS_CENTER | WS_BORDER, 9, 17, 141, 19, ""},
     };
     for (const auto& r : rows) {

@@ -9,6 +9,58 @@
 
 namespace {
 
+TEST(DosPathTest, DosNamesTable) {
+    struct Case {
+        const char* name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"SNIPVAUL.EXE", true},
+        {"A", true},
+        {"README", true},
+        {"readme.txt", true},
+        {"A.B", true},
+        {"$X~1.#_!", true},
+        {"\xC3\xA9T\xC3\xA9.TXT", true},
+        // Cut by the installer: two such names could become one file.
+        {"README-FIRST.TXT", false},
+        {"LONGNAMEFILE.EXTENSION", false},
+        {"A.TEXT", false},
+        {"A.B.C", false},
+        {"", false},
+        {".EXE", false},
+        {"A.", false},
+        // Devices, with or without an extension, in any case.
+        {"CON", false},
+        {"nul.txt", false},
+        {"Com1", false},
+        {"LPT9.X", false},
+        {"CLOCK$", false},
+        {"COM0", true},
+        {"COM10", true},
+        {"CONS", true},
+        // Characters no DOS name may hold.
+        {"MY APP", false},
+        {"A,B", false},
+        {"A*", false},
+        {"A?.TXT", false},
+        {"C:A", false},
+        {"A\\B", false},
+        {"A/B", false},
+        {"A=B", false},
+        {"A\tB", false},
+        {"A[1]", false},
+        {"A|B", false},
+        {"A\"B", false},
+        {"A;B", false},
+        {"A+B", false},
+        {"A<B", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsDosName(c.name), c.valid) << c.name;
+    }
+}
+
 TEST(DosPathTest, CanonicalExpansionTable) {
     struct Case {
         const char* text;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/windows_directory.h"
@@ -270,6 +271,37 @@ TEST_F(PosixDosEnvironmentTest, FifosAreRefusedWithoutWaiting) {
     err = 0;
     EXPECT_EQ(env.Create("D:\\PIPE", &err), nullptr);
     EXPECT_EQ(err, kDosAccessDenied);
+}
+
+TEST_F(PosixDosEnvironmentTest, WithoutAHomeThereIsNoDriveMapAndNothingIsMade) {
+    const char* names[] = {"DOSDEVICES", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* v = getenv(name);
+        saved.push_back(v != nullptr ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(name);
+    }
+    setenv("HOME", "relative/home", 1);  // not a home either
+    EXPECT_EQ(DriveMap::DevicesFromEnvironment(), "");
+    DriveMap map("");
+    std::string err;
+    EXPECT_EQ(map.Root('C', &err), "");
+    EXPECT_NE(err.find("no drive map"), std::string::npos) << err;
+    DosPath path;
+    ASSERT_TRUE(ParseDosPath("C:\\WINDOWS", &path));
+    EXPECT_EQ(map.MakeDirectories(path, &err), "");
+    EXPECT_EQ(map.WrittenPath(path), "");
+    // The installer's own folder is still lent a letter.
+    PosixDosEnvironment env("", Program("program/install"));
+    EXPECT_EQ(env.ModuleFileName(), "A:\\install");
+    EXPECT_EQ(env.FreeSpace('C'), -1);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i]) {
+            setenv(names[i], saved[i]->c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
 }
 
 // The utility's Windows directory and the installer's are one.

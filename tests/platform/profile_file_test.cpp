@@ -67,6 +67,11 @@ TEST(ProfileFileTest, ReadCases) {
     // the section name.
     const ProfileText q = ProfileText::Parse("\xEF\xBB\xBF[ A ]\nk='v'\n");
     EXPECT_EQ(q.Get("a", "K"), "v");
+
+    // Lines that end in a lone CR are lines too.
+    const ProfileText r = ProfileText::Parse("[A]\rx=1\r[B]\rx=2\r");
+    EXPECT_EQ(r.Get("A", "x"), "1");
+    EXPECT_EQ(r.Get("B", "x"), "2");
 }
 
 TEST(ProfileFileTest, ReadFromFileWithDefaultsAndBounds) {
@@ -88,6 +93,8 @@ TEST(ProfileFileTest, ReadFromFileWithDefaultsAndBounds) {
     EXPECT_STREQ(buf, "ab\xC3\xA9");
     EXPECT_EQ(GetPrivateProfileString("s", "x", "dflt-long", buf, sizeof buf, path), 4u);
     EXPECT_STREQ(buf, "dflt");
+    // A default loses its trailing blanks, and keeps its leading ones.
+    EXPECT_EQ(GetPrivateProfileString("s", "x", " 10 \t ", 20, path), " 10");
 }
 
 TEST(ProfileFileTest, WriteCases) {
@@ -117,6 +124,11 @@ TEST(ProfileFileTest, WriteCases) {
         {"after a blank last line", "[A]\r\nx=1\r\n\r\n", "B", "k", "v",
          "[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n"},
         {"comment-only file", "; only\r\n", "S", "k", "v", "; only\r\n\r\n[S]\r\nk=v\r\n"},
+        {"CR file: new key in its section", "[A]\rx=1\r[B]\ry=2\r", "A", "z", "3",
+         "[A]\rx=1\rz=3\r[B]\ry=2\r"},
+        {"CR file: replace in place", "[A]\rx=1\r[B]\ry=2\r", "B", "y", "5",
+         "[A]\rx=1\r[B]\ry=5\r"},
+        {"CR file: new section", "[A]\rx=1\r", "B", "k", "v", "[A]\rx=1\r\r[B]\rk=v\r"},
     };
     for (const auto& c : cases) {
         ProfileText p = ProfileText::Parse(c.before);
@@ -250,6 +262,15 @@ TEST(ProfileFileTest, WriteFailuresChangeNothing) {
     EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", "", &err));
     // A directory in the file's place cannot be read as a profile.
     EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", dir.path().string(), &err));
+
+    // A FIFO is neither waited on nor replaced; reading it gives the default.
+    const std::string fifo = dir.File("PIPE.INI");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", fifo, &err));
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "none", 80, fifo), "none");
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,6 +126,37 @@ TEST(QtDialogTest, StoreAndEnterDialogsLimitEachFieldInBytes) {
         QTest::keyClick(text, Qt::Key_Return);
         EXPECT_EQ(dialog.GetText(105).size(), static_cast<size_t>(c.textLimit) - 1);
     }
+}
+
+TEST(QtDialogTest, SingleLineFieldsTakeLineBreaksAndControlsAsBlanks) {
+    HeadlessHelpEngine help;
+    StoreItemFields store = {};
+    StoreClipDialog logic(store, help);
+    QtDialog dialog(*UtilityDialogs().Find("STORECLIP_DLG"), logic, nullptr);
+    logic.SetupDialog(dialog);
+    auto* subject = qobject_cast<QLineEdit*>(dialog.Control(101));
+    ASSERT_NE(subject, nullptr);
+    struct Case {
+        QString Pasted;
+        std::string Field;
+    };
+    const Case cases[] = {
+        {QStringLiteral("pa\r\nste1"), "pa ste1"},
+        {QStringLiteral("a\nb\tc"), "a b c"},
+        {QStringLiteral("esc\x1b[1m\x7f"), "esc [1m "},
+    };
+    for (const Case& c : cases) {
+        subject->clear();
+        QApplication::clipboard()->setText(c.Pasted);
+        subject->paste();
+        EXPECT_EQ(dialog.GetText(101), c.Field);
+    }
+    // And what the buffer holds is shown on one line too.
+    dialog.SetText(102, "two\r\nlines");
+    EXPECT_EQ(dialog.GetText(102), "two lines");
+    // The text keeps its lines.
+    dialog.SetText(105, "two\r\nlines");
+    EXPECT_EQ(dialog.GetText(105), "two\r\nlines");
 }
 
 // Runs `name` through a QtDialogHost; `act` plays the user once it shows.

@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <map>
 #include <vector>
 
 #include "platform/qt/dialogs/qt_dialog.h"
 #include "platform/qt/dialogs/qt_dialog_host.h"
+#include "platform/qt/dialogs/qt_message_box.h"
 #include "resources/install_dialogs.h"
 
 namespace {
@@ -227,6 +229,24 @@ TEST(QtInstallDialogTest, ADialogEndedInItsSetUpReturnsAtOnceUnshown) {
         EndsAtOnce logic(result);
         EXPECT_EQ(host.RunModal("NEWDSK", logic), result);
         EXPECT_FALSE(shown);
+    }
+}
+
+TEST(QtInstallDialogTest, ADialogOrBoxEndedByAQuitRequestCountsAsCancelOrNo) {
+    // The finish questions (Yes would log out, restart or start the
+    // program) and the target (OK would take the target unchecked).
+    for (const char* name : {"QUIT", "QUITR", "QUITB", "QUITE", "TARGET"}) {
+        QtDialogHost host(InstallDialogs());
+        host.SetShownHook([](QtDialog&) { QCoreApplication::exit(0); });
+        Recorder logic;
+        EXPECT_EQ(host.RunModal(name, logic), IDCANCEL) << name;
+        EXPECT_TRUE(logic.commands.empty()) << name;
+    }
+    for (const auto& [style, answer] : std::vector<std::pair<unsigned, int>>{
+             {MB_YESNO, IDNO}, {MB_OKCANCEL, IDCANCEL}, {MB_OK, IDOK}}) {
+        QtMessageBox boxes;
+        QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
+        EXPECT_EQ(boxes.Show(nullptr, "Go on?", "Setup", style | MB_ICONQUESTION), answer) << style;
     }
 }
 

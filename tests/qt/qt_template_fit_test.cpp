@@ -129,9 +129,9 @@ TEST(QtTemplateFitTest, EveryStaticAndButtonTextFitsItsRectangle) {
     }
 }
 
-// Texts the installer puts into its statics, as long as the templates were
-// laid out for: sizes of seven digits (six for a file's bytes copied), a DOS
-// source name and path, a description and a disk label.
+// Texts the installer puts into its statics at their longest: every number
+// with the ten digits a 32-bit size or byte count can have, a DOS source
+// name and path, a description and a disk label.
 TEST(QtTemplateFitTest, TheInstallersLongestFilledTextsFit) {
     struct Fill {
         int id;
@@ -139,17 +139,17 @@ TEST(QtTemplateFitTest, TheInstallersLongestFilledTextsFit) {
     };
     const std::map<std::string, std::vector<Fill>> fills = {
         {"OPTS",
-         {{50, "1234567 bytes"},
-          {101, "1234567 bytes"},
-          {201, "1234567 bytes"},
-          {301, "1234567 bytes"},
-          {60, "12345678 bytes"}}},
-        {"TARGET", {{103, "(Minimum disk space required is 12345678 bytes)"}}},
+         {{50, "2147483647 bytes"},
+          {101, "2147483647 bytes"},
+          {201, "2147483647 bytes"},
+          {301, "2147483647 bytes"},
+          {60, "4294967295 bytes"}}},
+        {"TARGET", {{103, "(Minimum disk space required is 4294967295 bytes)"}}},
         {"WAIT",
          {{101, "Installing SNIPVAUL.EX_ to"},
           {102, "C:\\SNIPVAUL\\SNIPVAUL.EXE"},
           {106, "Snipvault, the clipboard filing utility"},
-          {103, "123456"}}},
+          {103, "4294967295"}}},
         {"NEWDSK", {{102, "Snipvault Disk 1 of 2"}}},
     };
     for (const auto& [name, texts] : fills) {

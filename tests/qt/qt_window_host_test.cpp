@@ -122,6 +122,12 @@ TEST(QtWindowHostTest, APlaceOffEveryScreenComesBackToThePrimaryScreen) {
         {{-100, 10}, {-100, 10}},  // 19 pixels still on the screen
         {{screen.right() - 30, screen.bottom() - 30}, {screen.right() - 30, screen.bottom() - 30}},
         {{screen.right() - 5, 10}, home},  // too little of it to take hold of
+        // The caption above the screen: only the button strip would show.
+        {{10, -25}, home},
+        {{10, -29}, home},
+        {{10, -1}, home},
+        {{10, screen.top()}, {10, screen.top()}},
+        {{10, screen.bottom() - 30}, {10, screen.bottom() - 30}},  // its caption still shows
     };
     for (const Case& c : cases) {
         QtWindowHost host;

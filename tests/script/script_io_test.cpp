@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -309,6 +311,15 @@ TEST_F(LoadScriptTest, FailureBeepsAndShowsTheStatusInTheCaption) {
     std::string bad = MinimalScriptBytes();
     bad.replace(9, 2, Bytes().W(107).str());
     WriteFileBytes(dir.File("BAD.INF"), bad);
+    // Required files past 2 GiB: the stored size wraps below zero.
+    auto big = std::make_unique<ScriptFile>();
+    big->SourceName = "BIG.DAT";
+    big->Size = INT32_MAX;
+    big->Group = 210;
+    root->Files.Insert(std::move(big));
+    WriteFileBytes(dir.File("WRAPPED.INF"), Write(*root));
+    ASSERT_LT(root->RequiredSize, 0);
+    ASSERT_EQ(mkfifo(dir.File("PIPE.INF").c_str(), 0600), 0);
     struct Case {
         std::string path;
         const char* caption;
@@ -319,6 +330,9 @@ TEST_F(LoadScriptTest, FailureBeepsAndShowsTheStatusInTheCaption) {
         {dir.path().string(), "INSTALL I-O FAILURE (Code = -2)"},
         {dir.File("CUT.INF"), "INSTALL I-O FAILURE (Code = -3)"},
         {dir.File("BAD.INF"), "INSTALL I-O FAILURE (Code = -5)"},
+        {dir.File("WRAPPED.INF"), "INSTALL I-O FAILURE (Code = -5)"},
+        // A FIFO is never waited on.
+        {dir.File("PIPE.INF"), "INSTALL I-O FAILURE (Code = -2)"},
     };
     for (const Case& c : cases) {
         box.Clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -195,6 +196,43 @@ TEST_F(ToolbarWindowTest, ALastFileGivenAsADosPathIsTheFileOfTheDriveMap) {
     EXPECT_TRUE(W().Commands.IsAttached());
     EXPECT_TRUE(std::filesystem::exists(linux));
     EXPECT_EQ(std::string(W().Commands.DataPath), linux);
+}
+
+TEST_F(ToolbarWindowTest, LastFileNamesTheSameFileWhereverSnipvaultStarts) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.File("work"));
+    const fs::path before = fs::current_path();
+    // A relative path given at start is saved absolute.
+    fs::current_path(dir.File("work"));
+    Start("myvault");
+    fs::current_path(before);
+    EXPECT_TRUE(W().Commands.IsAttached());
+    app->CanClose();
+    EXPECT_NE(ReadFileBytes(ini).find("LastFile=" + dir.File("work/myvault.CDF") + "\r\n"),
+              std::string::npos)
+        << ReadFileBytes(ini);
+
+    // A DOS path on a drive that maps nothing is refused, makes nothing, and
+    // is remembered as it was.
+    WriteIni("[LastFile]\r\nLastFile=Q:\\NONE.CDF\r\n");
+    fs::current_path(dir.File("work"));
+    Start();
+    fs::current_path(before);
+    EXPECT_FALSE(W().Commands.IsAttached());
+    std::vector<int> shown;
+    while (auto m = queue.Take())
+        if (m->Message == UM_SHOWMESSAGE)
+            shown.push_back(m->WordParam);
+    EXPECT_EQ(shown, std::vector<int>{IDS_NODRIVE});
+    EXPECT_EQ(std::vector<std::string>({"myvault.CDF", "myvault.NDX"}), [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.File("work")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }());
+    app->CanClose();
+    EXPECT_NE(ReadFileBytes(ini).find("LastFile=Q:\\NONE.CDF\r\n"), std::string::npos);
 }
 
 TEST_F(ToolbarWindowTest, SettingsAreReadAsStoredAndOnlyTRUEIsTrue) {

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/files/memory_raw_io.h"
 #include "temp_dir.h"
@@ -322,6 +326,108 @@ TEST(RawFileFaults, FlushReportsAFailedWrite) {
     EXPECT_FALSE(file.Flush());
     io.WriteBudget = -1;
     EXPECT_TRUE(file.Flush());
+}
+
+}  // namespace
+
+namespace {
+
+// Where the search finds its bytes, across the read chunks (64 KiB) and at
+// the very end of the file, whatever was read or searched before.
+TEST(RawFileSearch, FindBytesSeesEveryMatchAndOnlyThose) {
+    constexpr int64_t kChunk = 64 * 1024;
+    std::string bytes(3 * kChunk, '.');
+    const int64_t at[] = {0, 100, kChunk - 4, 2 * kChunk - 1, 3 * kChunk - 9};
+    const std::string_view needle(
+        "\x08"
+        "CF_TEXT\0",
+        9);
+    for (int64_t a : at) {
+        bytes.replace(static_cast<size_t>(a), needle.size(), needle);
+    }
+    MemoryRawIo io;
+    io.SetContents("f", bytes);
+    RawFile file("f", &io);
+    std::vector<int64_t> found;
+    for (int64_t from = 0;;) {
+        const int64_t next = file.FindBytes(needle, from);
+        if (next < 0)
+            break;
+        found.push_back(next);
+        // A read in between moves the cache, as the walk's record reads do.
+        char sink[16];
+        file.Seek(next);
+        file.ReadBlock(sink, 0);
+        from = next + 1;
+    }
+    EXPECT_EQ(found, std::vector<int64_t>(std::begin(at), std::end(at)));
+    EXPECT_EQ(file.FindBytes(needle, 3 * kChunk - 8), -1);  // a match cut by the end
+    EXPECT_EQ(file.FindBytes("xyz", 0), -1);
+    // The bytes just written count too.
+    file.Seek(file.Length());
+    file.WriteBlock("xyz", 3);
+    EXPECT_EQ(file.FindBytes("xyz", 0), 3 * kChunk + 4);
+}
+
+TEST(RawFileNames, ATemporaryNameFitsWheneverTheFilesNameDoes) {
+    TempDir dir;
+    for (size_t length : {10u, 251u, 252u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        const std::string path = dir.File(name);
+        WriteFileBytes(path, "old");
+        RawFile file(path.c_str());
+        ASSERT_TRUE(file.HoldsLock());
+        RawFile replacement;
+        ASSERT_TRUE(file.BeginReplacement(&replacement));
+        EXPECT_LE(std::filesystem::path(replacement.FileName()).filename().string().size(), 255u);
+        EXPECT_EQ(length + 4 <= 255, std::string(replacement.FileName()) == path + ".new");
+        replacement.WriteBlock("new", 4);
+        ASSERT_TRUE(file.CommitReplacement(&replacement));
+        file.Close();
+        EXPECT_EQ(ReadFileBytes(path), std::string("\x04\0\0\0new\0", 8));
+        std::filesystem::remove(path);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+}
+
+// A rename over the name, a removal or a directory in its place: the open
+// file is no longer the one the name leads to.
+TEST(RawFileNames, StillNamedSeesTheNameGoToAnotherFile) {
+    TempDir dir;
+    const std::string path = dir.File("f");
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+    };
+    const Case cases[] = {
+        {"renamed over",
+         [&] {
+             WriteFileBytes(dir.File("g"), "other");
+             std::filesystem::rename(dir.File("g"), path);
+         }},
+        {"removed", [&] { std::filesystem::remove(path); }},
+        {"a directory",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(path);
+        RawFile file(path.c_str());
+        EXPECT_TRUE(file.StillNamed());
+        c.Change();
+        EXPECT_FALSE(file.StillNamed());
+    }
+    // A link to the file names it.
+    std::filesystem::remove_all(path);
+    RawFile file(path.c_str());
+    std::filesystem::create_symlink(path, dir.File("link"));
+    RawFile viaLink(dir.File("link").c_str());
+    EXPECT_TRUE(file.StillNamed());
+    EXPECT_FALSE(viaLink.HoldsLock());  // locked by `file`
 }
 
 }  // namespace

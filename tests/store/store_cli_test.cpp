@@ -39,13 +39,16 @@ class StoreCliTest : public ::testing::Test {
         std::istringstream in(input);
         std::ostringstream out, err;
         int code = RunStoreCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err,
-                                       clock, io);
+                                       clock, io, false, drives);
         return {code, out.str(), err.str()};
     }
     std::string Path(const std::string& name) const { return dir.File(name); }
 
     TempDir dir;
     FixedClock clock{LocalTime{1995, 7, 3}};
+    // The drive map: none of this machine's, so a DOS path maps nothing
+    // unless a test says otherwise.
+    DosPathMapper drives = [](std::string_view) { return std::string(); };
 };
 
 TEST(IsStoreCommandLineTest, OnlyOptionsLeaveTheWindow) {
@@ -165,13 +168,22 @@ TEST_F(StoreCliTest, TooLongFieldsAndTextsAreRefusedWithNothingWritten) {
         {{"--subject", "s", "--date", "13/01/95"}, "x", 2},
         {{"--subject", "s", "--date", "07/32/95"}, "x", 2},
         {{"--subject", "s", "--date", "7/3/95"}, "x", 2},
+        {{"--subject", "s", "--date", "02/30/95"}, "x", 2},
+        {{"--subject", "s", "--date", "02/31/99"}, "x", 2},
+        {{"--subject", "s", "--date", "02/29/95"}, "x", 2},
+        {{"--subject", "s", "--date", "04/31/95"}, "x", 2},
         {{"--subject", "two\nlines"}, "x", 2},
+        {{"--subject", "s", "--source", "tab\there"}, "x", 2},
+        {{"--subject", "s", "--author", "esc\x1b[2J"}, "x", 2},
         {{"--subject", "s"}, std::string(2048, 'x'), 2},
         {{"--subject", "s"}, std::string(1024, '\n'), 2},  // 2048 bytes as CR LF
         {{"--subject", "s"}, std::string("nul\0inside", 10), 2},
         // At the limits.
         {{"--subject", std::string(24, 's'), "--date", "12/31/99"}, std::string(2047, 'x'), 0},
         {{"--subject", "lf"}, std::string(1023, '\n') + "x", 0},
+        {{"--subject", "leap", "--date", "02/29/96"}, "x", 0},
+        {{"--subject", "leap", "--date", "02/29/00"}, "x", 0},
+        {{"--subject", "leap", "--date", "04/30/95"}, "x", 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"--store", f};
@@ -269,7 +281,7 @@ TEST_F(StoreCliTest, PathsThatCannotNameADataFileAreRefusedAndNothingIsMade) {
         const char* Says;
     };
     const Case cases[] = {
-        {{"--store", Path("folder"), "--subject", "s"}, "is a directory"},
+        {{"--store", Path("folder"), "--subject", "s"}, "folder is a directory; name a data file"},
         {{"--store", Path("folder") + "/", "--subject", "s"}, "is a directory"},
         {{"--list", Path("folder")}, "is a directory"},
         {{"--store", tooLong, "--subject", "s"}, "too long"},
@@ -290,6 +302,57 @@ TEST_F(StoreCliTest, PathsThatCannotNameADataFileAreRefusedAndNothingIsMade) {
         left.push_back(e.path().filename().string());
     }
     EXPECT_EQ(left, std::vector<std::string>{"folder"});
+}
+
+TEST_F(StoreCliTest, AnIndexThatCannotBeOpenedIsNamedAndLeavesNoDataFileBehind) {
+    std::filesystem::create_directory(Path("m.NDX"));
+    std::filesystem::create_symlink(Path("nowhere/t.NDX"), Path("t.NDX"));
+    struct Case {
+        const char* Name;
+        std::string Says;
+    };
+    const Case cases[] = {
+        {"m", Path("m.NDX") + " is a directory"},
+        {"t", "cannot open " + Path("t.NDX") +
+                  ": it is a symbolic link to a file that does "
+                  "not exist"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Run({"--store", Path(c.Name), "--subject", "s"}, "x");
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+        EXPECT_FALSE(std::filesystem::exists(Path(std::string(c.Name) + ".CDF"))) << c.Name;
+    }
+    // A data file that was there stays, untouched.
+    WriteFileBytes(Path("m.CDF"), "kept");
+    EXPECT_EQ(Run({"--store", Path("m"), "--subject", "s"}, "x").Code, 1);
+    EXPECT_EQ(ReadFileBytes(Path("m.CDF")), "kept");
+}
+
+TEST_F(StoreCliTest, ADosPathIsTheDriveMapsFileOrRefusedWhenItsDriveIsNotMapped) {
+    std::filesystem::create_directories(Path("drive_c/VAULTS"));
+    drives = [this](std::string_view dos) {
+        return dos == "C:\\VAULTS\\NOTES" ? Path("drive_c/VAULTS/NOTES") : std::string();
+    };
+    Outcome r = Run({"--store", "C:\\VAULTS\\NOTES", "--subject", "s"}, "text");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(std::filesystem::exists(Path("drive_c/VAULTS/NOTES.CDF")));
+    EXPECT_EQ(Run({"--read", "C:\\VAULTS\\NOTES", "s"}).Out, "text");
+
+    const std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const char* unmapped : {"Q:\\NONE.CDF", "q:none"}) {
+        r = Run({"--store", unmapped, "--subject", "s"}, "x");
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_NE(r.Err.find("is not mapped"), std::string::npos) << r.Err;
+        EXPECT_EQ(Run({"--list", unmapped}).Code, 1);
+    }
+    std::filesystem::current_path(before);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        left.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"drive_c"});
 }
 
 TEST_F(StoreCliTest, AnIndexThatCannotBeSavedIsAWarningAfterTheItemIsStored) {
@@ -326,12 +389,19 @@ TEST_F(StoreCliTest, OutputThatCannotBeWrittenExits1) {
 
 TEST_F(StoreCliTest, ATerminalSeesControlCharactersInSubjectsEscaped) {
     const std::string f = Path("esc");
-    ASSERT_EQ(Run({"--store", f, "--subject",
-                   "red\x1b[31m \\ \xc2\x9b"
-                   "2J \xe9t\xc3\xa9"},
-                  "x")
-                  .Code,
-              0);
+    {
+        // Written by another program: the store itself takes no control
+        // characters in a Subject.
+        RawFile data((f + ".CDF").c_str());
+        ItemFields fields = {};
+        strcpy(fields.Subject,
+               "red\x1b[31m \\ \xc2\x9b"
+               "2J \xe9t\xc3\xa9");
+        TextItem item;
+        item.SetFields(fields);
+        ASSERT_EQ(item.Write(data), 0);
+        ASSERT_TRUE(data.Flush());
+    }
     std::vector<const char*> argv{"snipvault", "--list", f.c_str()};
     std::istringstream in;
     std::ostringstream out, err;

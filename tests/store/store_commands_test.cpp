@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -525,3 +527,122 @@ TEST_F(StoreCommandsTest, ReadingOnlyTakesNoLockAndWritesNothing) {
 }
 
 }  // namespace
+
+// A sync tool or a restore puts another file at the attached path: a store
+// writes nothing into the old file, attaches what the path names now and
+// says so; the index of the file now there is never overwritten.
+TEST_F(StoreCommandsTest, AStoreIntoAFileNoLongerAtItsPathWritesNothingAndAttachesWhatIsThere) {
+    namespace fs = std::filesystem;
+    // Another vault with the one item "theirs", made beside and renamed over.
+    auto replaceWithOtherVault = [this] {
+        {
+            RawFile other(Path("other.CDF").c_str());
+            ItemFields fields = {};
+            strcpy(fields.Subject, "theirs");
+            TextItem item;
+            item.SetFields(fields);
+            ASSERT_EQ(item.Write(other), 0);
+            ASSERT_TRUE(other.Flush());
+        }
+        fs::rename(Path("other.CDF"), Path("n.CDF"));
+    };
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        std::vector<int> Says;
+        std::vector<std::string> SubjectsAfter;  // empty with Attached false
+        bool Attached;
+    };
+    const Case cases[] = {
+        {"replaced", replaceWithOtherVault, {16}, {"theirs"}, true},
+        {"removed", [&] { fs::remove(Path("n.CDF")); }, {16}, {}, true},
+        {"made a directory",
+         [&] {
+             fs::remove(Path("n.CDF"));
+             fs::create_directory(Path("n.CDF"));
+         },
+         {13, 19},
+         {},
+         false},
+        {"index removed", [&] { fs::remove(Path("n.NDX")); }, {16}, {"first"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(Path("n.CDF"));
+        fs::remove(Path("n.NDX"));
+        Reopen();
+        Attach("n");
+        StoreClip("first\nbody", nullptr);
+        ASSERT_TRUE(Messages().empty());
+        c.Change();
+        StoreClip("lost?\nbody", nullptr);
+        EXPECT_EQ(Messages(), c.Says);
+        ASSERT_EQ(cmds->IsAttached(), c.Attached);
+        if (!c.Attached) {
+            continue;
+        }
+        std::vector<std::string> subjects;
+        cmds->Index.FillList(&subjects);
+        EXPECT_EQ(subjects, c.SubjectsAfter);
+        // Stored again, the item goes into the file the path names.
+        StoreClip("lost?\nbody", nullptr);
+        EXPECT_TRUE(Messages().empty());
+        Reopen();
+        Attach("n");
+        EXPECT_NE(cmds->Index.Find("lost?"), -1);
+        EXPECT_TRUE(Messages().empty());
+    }
+
+    // Closing after the index was replaced leaves the new index as it is.
+    Reopen();
+    Attach("n");
+    StoreClip("mine\nbody", nullptr);
+    WriteFileBytes(Path("other.NDX"), "foreign index");
+    fs::rename(Path("other.NDX"), Path("n.NDX"));
+    Reopen();
+    EXPECT_EQ(ReadFileBytes(Path("n.NDX")), "foreign index");
+}
+
+TEST_F(StoreCommandsTest, PathsAreMadeAbsoluteAndDosPathsGoThroughTheDriveMap) {
+    namespace fs = std::filesystem;
+    fs::create_directories(Path("drive_c/VAULTS"));
+    cmds->SetDosPathMapper([this](std::string_view dos) {
+        return dos == "C:\\VAULTS\\NOTES" ? Path("drive_c/VAULTS/NOTES") : std::string();
+    });
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    EXPECT_EQ(cmds->AttachDataFile("rel"), StoreCommands::AttachResult::kAttached);
+    EXPECT_EQ(std::string(cmds->DataPath), Path("rel.CDF"));
+    EXPECT_EQ(cmds->AttachDataFile("C:\\VAULTS\\NOTES"), StoreCommands::AttachResult::kAttached);
+    EXPECT_EQ(std::string(cmds->DataPath), Path("drive_c/VAULTS/NOTES.CDF"));
+    for (const char* unmapped : {"Q:\\NONE.CDF", "c:\\elsewhere\\x"}) {
+        EXPECT_EQ(cmds->AttachDataFile(unmapped), StoreCommands::AttachResult::kNoDrive);
+        EXPECT_FALSE(cmds->IsAttached());
+    }
+    fs::current_path(before);
+    EXPECT_EQ(Messages(), (std::vector<int>{15, 15}));
+    EXPECT_FALSE(fs::exists(Path("Q:\\NONE.CDF")));
+    EXPECT_FALSE(fs::exists(Path("c:\\elsewhere\\x.CDF")));
+}
+
+TEST_F(StoreCommandsTest, AnIndexThatCannotBeOpenedGivesMessage17AndLeavesNoDataFile) {
+    std::filesystem::create_directory(Path("m.NDX"));
+    EXPECT_EQ(cmds->AttachDataFile(Path("m").c_str()), StoreCommands::AttachResult::kIsDirectory);
+    EXPECT_EQ(cmds->FailedPath(), Path("m.NDX"));
+    EXPECT_EQ(Messages(), (std::vector<int>{17}));
+    EXPECT_FALSE(std::filesystem::exists(Path("m.CDF")));
+}
+
+TEST_F(StoreCommandsTest, SingleLineFieldsWithControlCharactersAreRefused) {
+    Attach("n");
+    for (const char* subject : {"two\r\nlines", "tab\there", "del\x7f"}) {
+        AnswerEnter(subject, "text");
+        cmds->EnterText();
+    }
+    EXPECT_EQ(Messages(), (std::vector<int>{18, 18, 18}));
+    EXPECT_EQ(std::filesystem::file_size(Path("n.CDF")), 0u);
+    // The Subject suggested from a clipboard text is one line already.
+    StoreClip("  tab\tinside\r\nsecond line", nullptr);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_NE(cmds->Index.Find("tab inside"), -1);
+}

@@ -5,7 +5,12 @@
 
 #include <string>
 
-// Copies `out_dir`/INSTALL.INF and the program `installer` (as `install`,
-// executable) into the folder of the script's first disk. False, with
-// `err` set, when the script has no disk or a file cannot be written.
-bool PlaceInstaller(const std::string& out_dir, const std::string& installer, std::string* err);
+#include "script/script_root.h"
+#include "tools/mkinstall/output_tree.h"
+
+// Adds to `tree` the script `script` (the bytes of INSTALL.INF) and the
+// program `installer` (as `install`, executable) in the folder of the
+// first disk of `root` under `out_dir`. False, with `err` set, when the
+// script has no disk or the program cannot be read or written.
+bool StageFirstDisk(OutputTree& tree, const ScriptRoot& root, const std::string& out_dir,
+                    const std::string& script, const std::string& installer, std::string* err);

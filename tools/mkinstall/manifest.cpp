@@ -1,9 +1,11 @@
 #include "tools/mkinstall/manifest.h"
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <set>
 
+#include "platform/dos/dos_date_time.h"
 #include "script/byte_channel.h"
 #include "script/compare_no_case.h"
 #include "script/ini_entry_list.h"
@@ -548,6 +550,18 @@ ListSettings SettingsOf(const List& list, KeyFn key, CompareFn compare) {
     return s;
 }
 
+// The Stamp as the local date and time it packs: "YYYY-MM-DD HH:MM:SS".
+std::string StampText(uint32_t stamp) {
+    DosDateTime packed;
+    packed.Date = static_cast<uint16_t>(stamp >> 16);
+    packed.Time = static_cast<uint16_t>(stamp & 0xFFFF);
+    const LocalTime t = UnpackDosDateTime(packed);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day,
+                  t.Hour, t.Minute, t.Second);
+    return text;
+}
+
 int CompareText(std::string_view a, std::string_view b) {
     return CompareNoCase(a, b);
 }
@@ -589,10 +603,10 @@ std::string FormatManifest(const ScriptRoot& root, const ScriptString& source_di
 
     std::string out = "; install script manifest (mkinstall dump)\n";
     out += "; stored: version " + std::to_string(root.Version) + ", stamp " +
-           std::to_string(root.Stamp) + ", required size " + std::to_string(root.RequiredSize) +
-           ", optional sizes " + std::to_string(root.OptionalSize[0]) + " " +
-           std::to_string(root.OptionalSize[1]) + " " + std::to_string(root.OptionalSize[2]) +
-           " (the build sets these)\n";
+           std::to_string(root.Stamp) + " (" + StampText(root.Stamp) + "), required size " +
+           std::to_string(root.RequiredSize) + ", optional sizes " +
+           std::to_string(root.OptionalSize[0]) + " " + std::to_string(root.OptionalSize[1]) + " " +
+           std::to_string(root.OptionalSize[2]) + " (the build sets these)\n";
     WriteSection(&out, "setup", SetupFields(), m);
 
     root.Disks.ForEach([&](const ScriptDisk& d) {

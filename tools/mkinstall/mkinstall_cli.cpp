@@ -10,7 +10,8 @@ constexpr const char* kUsage =
     "usage: mkinstall build MANIFEST [-o DIR] [--installer PROGRAM]\n"
     "       mkinstall dump INSTALL.INF\n"
     "       mkinstall compress FILE...\n"
-    "       mkinstall expand FILE... [-o DIR]\n";
+    "       mkinstall expand FILE... [-o DIR]\n"
+    "       mkinstall --help\n";
 
 int Usage(std::ostream& err, const std::string& why) {
     if (!why.empty()) {
@@ -85,6 +86,10 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
         return Usage(err, "");
     }
     const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage;
+        return kExitOk;
+    }
     std::vector<std::string> files;
     std::string dir;
     std::string why;
@@ -120,8 +125,7 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
         if (files.size() != 1) {
             return Usage(err, "build takes one manifest");
         }
-        if (!BuildInstall(files[0], dir.empty() ? "." : dir, err, &why) ||
-            (!installer.empty() && !PlaceInstaller(dir.empty() ? "." : dir, installer, &why))) {
+        if (!BuildInstall(files[0], dir.empty() ? "." : dir, installer, err, &why)) {
             err << "mkinstall: " << why << "\n";
             return kExitRefused;
         }

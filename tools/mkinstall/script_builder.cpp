@@ -5,14 +5,18 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/dos/dos_path.h"
+#include "platform/files/atomic_file.h"
 #include "platform/szdd/szdd_compressor.h"
+#include "platform/szdd/szdd_name.h"
 #include "script/byte_channel.h"
 #include "script/compare_no_case.h"
 #include "script/ini_entry_list.h"
 #include "script/object_stream.h"
 #include "script/script_io.h"
 #include "script/script_types.h"
-#include "platform/files/atomic_file.h"
+#include "tools/mkinstall/first_disk.h"
+#include "tools/mkinstall/output_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -233,8 +237,107 @@ bool AssembleScript(Manifest* m, const std::string& name, std::vector<const Mani
     return true;
 }
 
-bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, std::ostream& warn,
+namespace {
+
+// A name that the installer uses as it stands: one DOS 8.3 name, neither
+// cut nor a device, so two files never become one.
+bool CheckDosName(std::string_view what, std::string_view value, const std::string& at,
                   std::string* err) {
+    if (IsDosName(value)) {
+        return true;
+    }
+    *err = at + std::string(what) + " '" + std::string(value) +
+           "' is not a DOS 8.3 name (at most 8 characters, a dot and 3 more; no blanks, "
+           "wildcards, ':' or \"+,;<=>[]|, and no device such as CON or LPT1)";
+    return false;
+}
+
+// Every part of a subdirectory (split at backslashes or slashes; one
+// trailing separator allowed) is a DOS 8.3 name.
+bool CheckDosSubdir(std::string_view what, std::string_view subdir, const std::string& at,
+                    std::string* err) {
+    size_t start = 0;
+    while (start <= subdir.size()) {
+        const size_t sep = subdir.find_first_of("\\/", start);
+        const std::string_view part = subdir.substr(start, sep - start);
+        start = sep == std::string_view::npos ? subdir.size() + 1 : sep + 1;
+        if (part.empty() && start > subdir.size() && !subdir.empty()) {
+            break;  // one trailing separator
+        }
+        if (!IsDosName(part)) {
+            *err = at + std::string(what) + " '" + std::string(subdir) + "': " +
+                   (part.empty() ? std::string("an empty part")
+                                 : "'" + std::string(part) + "' is not a DOS 8.3 name");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The character a compressed file records for its name: the manifest's
+// `last char`, else the last byte of the real file's name; -1 unknown.
+int RecordedLastChar(const ManifestFile& f) {
+    if (f.LastChar >= 0) {
+        return f.LastChar;
+    }
+    const std::string real = fs::path(f.From).filename().string();
+    return real.empty() ? -1 : static_cast<unsigned char>(real.back());
+}
+
+// The names on the disk and as installed, and every subdirectory part.
+bool CheckFileNames(const Manifest& m, const std::string& name, std::string* err) {
+    for (const ManifestFile& f : m.Files) {
+        const ScriptFile& r = *f.Record;
+        const std::string at = At(name, f.Line);
+        if (!CheckDosName("file name", r.SourceName.View(), at, err)) {
+            return false;
+        }
+        const int last = RecordedLastChar(f);
+        if (f.Compress && last >= 0) {
+            const std::string installed =
+                SzddExpandedName(r.SourceName.Str(), true, static_cast<uint8_t>(last));
+            if (!CheckDosName("installed name", installed, at, err)) {
+                return false;
+            }
+        }
+        if (r.SourceSubdir.Present() && !CheckDosSubdir("subdir", r.SourceSubdir.View(), at, err)) {
+            return false;
+        }
+        if (r.DestSubdir.Present() && !CheckDosSubdir("dest dir", r.DestSubdir.View(), at, err)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The sizes the writer stores per group must fit their signed 32-bit
+// fields: a total that wraps would tell the installer there is nothing to
+// copy.
+bool CheckGroupSizes(const Manifest& m, const std::string& name, std::string* err) {
+    int64_t totals[4] = {0, 0, 0, 0};
+    for (const ManifestFile& f : m.Files) {
+        const int16_t group = f.Record->Group;
+        if (group >= 210 && group <= 213) {
+            totals[group - 210] += f.Record->Size;
+        }
+    }
+    static const char* const kWhat[] = {"the required files", "the files of optional group 1",
+                                        "the files of optional group 2",
+                                        "the files of optional group 3"};
+    for (int k = 0; k < 4; ++k) {
+        if (totals[k] < 0 || totals[k] > INT32_MAX) {
+            *err = name + ": " + kWhat[k] + " add up to " + std::to_string(totals[k]) +
+                   " bytes, outside the script's size field (0 to 2147483647)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
+                  const std::string& installer, std::ostream& warn, std::string* err) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(manifest_path, &bytes, err)) {
         return false;
@@ -274,6 +377,9 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, 
         f.Record->Size = static_cast<int32_t>(size);
         present.push_back(&f);
     }
+    if (!CheckFileNames(m, name, err) || !CheckGroupSizes(m, name, err)) {
+        return false;
+    }
 
     std::vector<const ManifestFile*> order;
     if (!AssembleScript(&m, name, &order, err)) {
@@ -299,11 +405,6 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, 
                    "' cannot be a folder name (no path separators, '.' or '..')";
             return false;
         }
-        if (!PlainName(r.SourceName.View())) {
-            *err = At(name, f->Line) + "file name '" + r.SourceName.Str() +
-                   "' must be a plain name (no path separators, '.' or '..')";
-            return false;
-        }
         fs::path sub;
         if (r.SourceSubdir.Present() && !SubdirPath(r.SourceSubdir.View(), &sub)) {
             *err = At(name, f->Line) + "subdir '" + r.SourceSubdir.Str() +
@@ -315,59 +416,48 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, 
             {f, from, fs::path(out_dir) / disk->DiskId.Str() / sub / r.SourceName.Str()});
     }
 
+    // Everything goes into the output as one change, or nothing does.
+    OutputTree tree;
     for (const Placement& p : placements) {
-        std::error_code ec;
-        fs::create_directories(p.to.parent_path(), ec);
-        if (ec) {
-            *err = p.to.parent_path().string() + ": cannot create: " + ec.message();
-            return false;
-        }
         std::vector<uint8_t> data;
         if (!ReadWholeFile(p.from.string(), &data, err)) {
             return false;
         }
         if (p.entry->Compress) {
-            int last = p.entry->LastChar;
-            if (last < 0) {
-                std::string real = p.from.filename().string();
-                last = real.empty() ? 0 : static_cast<unsigned char>(real.back());
-            }
+            const int last = RecordedLastChar(*p.entry);
             std::vector<uint8_t> packed;
             std::string why;
-            if (!SzddCompress(data.data(), data.size(), static_cast<uint8_t>(last), &packed,
-                              &why)) {
+            if (!SzddCompress(data.data(), data.size(), static_cast<uint8_t>(last < 0 ? 0 : last),
+                              &packed, &why)) {
                 *err = p.from.string() + ": " + why;
                 return false;
             }
             data.swap(packed);
         }
-        if (!WriteFileAtomic(p.to.string(), data, err)) {
-            return false;
-        }
         // A program stays a program: the installer carries the disk file's
         // execute bits over to what it installs.
         std::error_code pec;
         const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-        const fs::perms from = fs::status(p.from, pec).permissions() & exec;
-        if (!pec && from != fs::perms::none) {
-            fs::permissions(p.to, from, fs::perm_options::add, pec);
+        const bool executable =
+            (fs::status(p.from, pec).permissions() & exec) != fs::perms::none && !pec;
+        if (!tree.Write(p.to.string(), data, executable, err)) {
+            return false;
         }
     }
 
-    std::error_code ec;
-    fs::create_directories(out_dir, ec);
-    if (ec) {
-        *err = out_dir + ": cannot create: " + ec.message();
-        return false;
-    }
     SystemClock clock;
     std::string why;
-    std::string script = (fs::path(out_dir) / "INSTALL.INF").string();
-    if (!SaveScript(script, *m.Root, m.SourceDir, clock, &why, MkinstallTypes())) {
-        *err = script + ": " + why;
+    std::string script;
+    const std::string script_path = (fs::path(out_dir) / "INSTALL.INF").string();
+    if (!WriteScriptBytes(*m.Root, m.SourceDir, clock, &script, &why, MkinstallTypes())) {
+        *err = script_path + ": " + why;
         return false;
     }
-    return true;
+    if (!tree.Write(script_path, script.data(), script.size(), false, err) ||
+        (!installer.empty() && !StageFirstDisk(tree, *m.Root, out_dir, script, installer, err))) {
+        return false;
+    }
+    return tree.Commit(err);
 }
 
 bool DumpInstall(const std::string& script_path, std::string* text, std::string* err) {

@@ -24,10 +24,16 @@ bool AssembleScript(Manifest* m, const std::string& name, std::vector<const Mani
 // mkinstall build: parses the manifest at `manifest_path`, takes the size of
 // every file whose `from` names an existing file, writes those files (compressed
 // unless the manifest says otherwise) under `out_dir`/DISK/SUBDIR/NAME, and
-// the script as `out_dir`/INSTALL.INF. Warnings go to `warn`. False with
-// *err set when the manifest is refused or a file cannot be written.
-bool BuildInstall(const std::string& manifest_path, const std::string& out_dir, std::ostream& warn,
-                  std::string* err);
+// the script as `out_dir`/INSTALL.INF; with an `installer` program, also the
+// first disk's copy of the script and the program (StageFirstDisk). Refused:
+// a name on the disk or as installed, or a subdirectory part, that is not a
+// DOS 8.3 name; a group whose sizes add up past the script's signed 32-bit
+// field. Warnings go to `warn`. Every file is written beside its place and
+// all are put on disk with one sync of the output's file system, then
+// renamed into place: false with *err set, and the output folder as it was,
+// when anything is refused or cannot be written.
+bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
+                  const std::string& installer, std::ostream& warn, std::string* err);
 
 // mkinstall dump: the manifest text of the script at `script_path`. False
 // with *err set when the script cannot be loaded.

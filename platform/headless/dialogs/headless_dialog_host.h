@@ -136,6 +136,8 @@ class HeadlessDialog : public DialogControls {
     bool Visible() const { return visible_; }
     bool Modeless() const { return modeless_; }
     OwnerWindow* Owner() const { return owner_; }
+    // The dialog's logic, for an answer that needs to know what is asked.
+    DialogLogic& Logic() const { return logic_; }
 
     DialogRun Snapshot() const;
 

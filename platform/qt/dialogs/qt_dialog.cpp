@@ -28,6 +28,31 @@
 
 namespace {
 
+// A single-line edit's text holds no line breaks or other control
+// characters: each becomes a blank (a CR LF pair one blank), as pasted
+// lines do in the single-line edits of other programs.
+QString BlankControls(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        out += (c < 0x20 || c == 0x7F) ? QChar(u' ') : text[i];
+    }
+    return out;
+}
+
+// Applies BlankControls to `e` in place, keeping the cursor where it was.
+void BlankControlsIn(QLineEdit* e) {
+    const QString blanked = BlankControls(e->text());
+    if (blanked == e->text())
+        return;
+    const int cursor = e->cursorPosition() - static_cast<int>(e->text().size() - blanked.size());
+    e->setText(blanked);
+    e->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(blanked.size())));
+}
+
 QString FromUtf8(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -281,7 +306,8 @@ void QtDialog::Build(const ControlTemplate& c) {
                     e->setAlignment(Qt::AlignHCenter);
                 if (c.Style & ES_RIGHT)
                     e->setAlignment(Qt::AlignRight);
-                connect(e, &QLineEdit::textEdited, this, [this, id] {
+                connect(e, &QLineEdit::textEdited, this, [this, id, e] {
+                    BlankControlsIn(e);
                     EnforceLimit(id);
                     logic_.Command(*this, id, EN_CHANGE);
                 });
@@ -426,7 +452,7 @@ void QtDialog::SetText(int id, std::string_view text) {
     QWidget* w = Control(id);
     QString t = ToQtText(ShowAsText(text));
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(t);
+        e->setText(BlankControls(t));
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         enforcing_ = true;
         pe->setPlainText(t);

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/dialogs/message_box.h"
 #include "platform/qt/dialogs/qt_dialog.h"
+#include "platform/qt/window/qt_owner.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ int QtDialogHost::RunModal(std::string_view templateName, DialogLogic& logic,
         dialog.setWindowModality(Qt::ApplicationModal);
         SetTransientOwner(&dialog, owner);
     }
+    const FocusBack back(owner != nullptr ? OwnerWidget(owner) : parent_);
     const OwnerDisabled disabled(owner);
     logic.SetupDialog(dialog);
     if (dialog.Ended())
@@ -40,8 +43,10 @@ int QtDialogHost::RunModal(std::string_view templateName, DialogLogic& logic,
                 shown_(*guard);
         });
     }
-    int result = dialog.exec();
-    return dialog.Ended() ? dialog.EndResult() : result;
+    dialog.exec();
+    // A loop ended by a quit request, not by the dialog's own buttons, is
+    // no answer: it counts as Cancel or No.
+    return dialog.Ended() ? dialog.EndResult() : IDCANCEL;
 }
 
 std::unique_ptr<ModelessDialog> QtDialogHost::CreateModeless(std::string_view templateName,

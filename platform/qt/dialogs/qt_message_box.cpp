@@ -15,6 +15,7 @@ int QtMessageBox::Show(OwnerWindow* owner, std::string_view text, std::string_vi
         box.setWindowModality(Qt::ApplicationModal);
         SetTransientOwner(&box, owner);
     }
+    const FocusBack back(owner != nullptr ? OwnerWidget(owner) : parent_);
     const OwnerDisabled disabled(owner);
     box.setWindowTitle(ToQtText(caption));
     box.setText(ToQtText(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -50,7 +51,20 @@ int QtMessageBox::Show(OwnerWindow* owner, std::string_view text, std::string_vi
             box.setEscapeButton(QMessageBox::Ok);
             break;
     }
-    switch (box.exec()) {
+    const int answer = box.exec();
+    // A box whose loop a quit request ended was answered by no button: it
+    // counts as its No or Cancel.
+    if (box.clickedButton() == nullptr) {
+        switch (style & 0x0Fu) {
+            case MB_OKCANCEL:
+                return IDCANCEL;
+            case MB_YESNO:
+                return IDNO;
+            default:
+                return IDOK;
+        }
+    }
+    switch (answer) {
         case QMessageBox::Cancel:
             return IDCANCEL;
         case QMessageBox::Yes:

@@ -1,5 +1,6 @@
 #include "platform/qt/window/qt_owner.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,6 +18,25 @@ void SetTransientOwner(QWidget* window, OwnerWindow* owner) {
     window->winId();
     if (window->windowHandle() != nullptr && top->windowHandle() != nullptr)
         window->windowHandle()->setTransientParent(top->windowHandle());
+}
+
+FocusBack::FocusBack(QWidget* window) : window_(window != nullptr ? window->window() : nullptr) {
+    if (window_ != nullptr)
+        focus_ = window_->focusWidget();
+}
+
+FocusBack::~FocusBack() {
+    if (window_ == nullptr || !window_->isVisible())
+        return;
+    // A modal window that is still open (this one ran inside it) keeps
+    // the keyboard.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window_ && modal->isVisible() && !window_->isAncestorOf(modal))
+        return;
+    window_->activateWindow();
+    if (focus_ != nullptr && focus_->window() == window_ && focus_->isEnabled() &&
+        focus_->isVisible())
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 WindowRect ScreenRectOf(const QWidget* window) {

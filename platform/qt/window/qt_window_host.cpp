@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -57,13 +58,14 @@ void QtWindowHost::Create(int x, int y, int width, int height, bool topmost) {
     setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     setFixedSize(width, height);
     // A remembered place on a screen that is gone (or a value typed into the
-    // settings) would leave the window where no one can reach it: enough of
-    // it to take hold of must lie on some screen.
-    const QRect frame(x, y, width, height);
+    // settings) would leave the window where no one can reach it: its
+    // caption, by which it is dragged, must lie on some screen, its whole
+    // height and enough of its width to take hold of.
+    const QRect caption(x, y, width, std::min(CaptionHeight(), height));
     bool reachable = QGuiApplication::screens().isEmpty();
     for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect seen = screen->geometry().intersected(frame);
-        if (seen.width() >= kReachable && seen.height() >= kReachable)
+        const QRect seen = screen->geometry().intersected(caption);
+        if (seen.width() >= kReachable && seen.height() == caption.height())
             reachable = true;
     }
     if (!reachable) {

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,53 @@ TEST_F(StoreCliProcessTest, ExitCodesForRefusalsAndUsage) {
     Outcome r = Run({"--version"});
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Out, "snipvault 1.02\n");
+}
+
+// Under a file-size limit a store is a full disk: refused and cut back, not
+// a kill that leaves a torn record.
+TEST_F(StoreCliProcessTest, AFileSizeLimitRefusesTheStoreAndLeavesTheFileWhole) {
+    const std::string f = dir.File("v");
+    ASSERT_EQ(Run({"--store", f, "--subject", "first"}, "x").Code, 0);
+    const std::string data = ReadFileBytes(dir.File("v.CDF"));
+    Outcome r;
+    {
+        // Room for the test's own small files, not for a second record (53
+        // bytes). The limit is this process's too while the child runs.
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit low = before;
+        low.rlim_cur = data.size() + 30;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+        r = Run({"--store", f, "--subject", "second"}, "y");
+        setrlimit(RLIMIT_FSIZE, &before);
+    }
+    EXPECT_EQ(r.Code, 1) << "a code of -1 is a kill by a signal";
+    EXPECT_NE(r.Err.find("could not be written"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFileBytes(dir.File("v.CDF")), data);
+    EXPECT_EQ(Run({"--list", f}).Out, "first\n");
+}
+
+// The drive map of the environment names the file of a DOS path; an
+// unmapped drive makes nothing in the current folder.
+TEST_F(StoreCliProcessTest, DosPathsGoThroughTheEnvironmentsDriveMap) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.path() / "devices");
+    fs::create_directories(dir.path() / "drive_d" / "Vaults");
+    fs::create_directory_symlink(dir.path() / "drive_d", dir.path() / "devices" / "d:");
+    setenv("DOSDEVICES", dir.File("devices").c_str(), 1);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path());
+    Outcome stored = Run({"--store", "D:\\VAULTS\\NOTES", "--subject", "s"}, "text");
+    Outcome refused = Run({"--store", "Q:\\NONE.CDF", "--subject", "s"}, "text");
+    fs::current_path(cwd);
+    unsetenv("DOSDEVICES");
+    EXPECT_EQ(stored.Code, 0) << stored.Err;
+    EXPECT_TRUE(fs::exists(dir.path() / "drive_d" / "Vaults" / "NOTES.CDF"));
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_NE(refused.Err.find("not mapped"), std::string::npos) << refused.Err;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(e.path().filename().string().find("NONE"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The files one build writes into its output folder, as one change: each
+// is written under a temporary name beside its place, and only when every
+// one is written are they put on disk together (one sync of the output's
+// file system) and renamed into place. A build that fails, or a tree that
+// goes without Commit, leaves the output folder as it was: the temporaries
+// and the folders the tree made are removed again. A place that holds a
+// folder is refused before anything is renamed.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class OutputTree {
+  public:
+    OutputTree() = default;
+    // Rolls back unless Commit succeeded.
+    ~OutputTree();
+    OutputTree(const OutputTree&) = delete;
+    OutputTree& operator=(const OutputTree&) = delete;
+
+    // Writes `data` as the future file `path` (a path of this machine),
+    // making the folders it needs; `executable` adds the execute bits that
+    // the umask allows. An existing file at `path` stays until Commit.
+    // False with *err set.
+    bool Write(const std::string& path, const void* data, size_t size, bool executable,
+               std::string* err);
+    bool Write(const std::string& path, const std::vector<uint8_t>& data, bool executable,
+               std::string* err) {
+        return Write(path, data.data(), data.size(), executable, err);
+    }
+
+    // Puts every file written on disk, renames each over its place, and
+    // puts the renames on disk. False with *err set; before the first
+    // rename nothing in the output has changed.
+    bool Commit(std::string* err);
+
+  private:
+    struct Pending {
+        std::string Temp;
+        std::string Path;
+    };
+    bool MakeFolders(const std::string& folder, std::string* err);
+    // One syncfs for each file system written to.
+    bool Sync(std::string* err) const;
+    void RollBack();
+
+    std::vector<Pending> files_;
+    std::vector<std::string> madeFolders_;  // in the order made
+    // One folder on each file system the files went to (a disk folder may
+    // be a link to another), by device.
+    std::map<unsigned long, std::string> syncAt_;
+    bool committed_ = false;
+};
