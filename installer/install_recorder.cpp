@@ -1,11 +1,10 @@
 #include "installer/install_recorder.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/file_copy.h"
 #include "platform/files/make_directories.h"
 #include "platform/files/path_facts.h"
 #include "platform/files/profile_file.h"
@@ -86,17 +85,11 @@ bool InstallRecorder::Ready() {
     }
     // The installer beside the record, so that uninstalling needs no disk.
     if (!program_.empty()) {
-        std::vector<uint8_t> program;
-        std::vector<uint8_t> kept;
         const std::string copy = folder + "/" + std::string(kRecordProgram);
-        if (ReadWholeFile(program_, &program, &err) && ReadWholeFile(copy, &kept, &err) &&
-            kept == program) {
-            programKept_ = true;  // a reinstall by the same installer
-        } else if (!ReadWholeFile(program_, &program, &err) ||
-                   !WriteFileAtomic(copy, program, &err) || ::chmod(copy.c_str(), 0755) != 0) {
-            warn_("cannot keep a copy of the installer beside its record: " + err);
-        } else {
+        if (PutFileCopy(program_, copy, 0755, &err)) {
             programKept_ = true;
+        } else {
+            warn_("cannot keep a copy of the installer beside its record: " + err);
         }
     }
     return true;

@@ -26,7 +26,7 @@ root=$work/root
 fresh() {
   rm -rf "$root"
   export HOME=$root/home XDG_DATA_HOME=$root/data XDG_CONFIG_HOME=$root/config \
-         XDG_CACHE_HOME=$root/cache XDG_RUNTIME_DIR=$root/run DOSDEVICES=$root/data/dosdevices
+         XDG_CACHE_HOME=$root/cache XDG_RUNTIME_DIR=$work/run DOSDEVICES=$root/data/dosdevices
   mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" \
            "$DOSDEVICES" "$root/data/drive_c/WINDOWS"
   chmod 700 "$XDG_RUNTIME_DIR"
