@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     auto entry = std::make_unique<ScriptFile>();
     entry->SourceName = file.filename().string();
     entry->DiskId = "DISK1";
+    entry->Size = script.TotalSize;
     script.Files.Insert(std::move(entry));
     context.SourceDir = "A:\\";
     context.Directories = &dos;

@@ -58,7 +58,9 @@ void BM_CreateManyNewFiles(benchmark::State& state) {
         env->MakeDirectory("C:\\APP", nullptr);
         state.ResumeTiming();
         for (int i = 0; i < count; ++i) {
-            env->Create("C:\\APP\\FILE" + std::to_string(i) + ".DAT", nullptr);
+            if (auto file = env->Create("C:\\APP\\FILE" + std::to_string(i) + ".DAT", nullptr)) {
+                file->Commit(nullptr);
+            }
         }
         state.PauseTiming();
         env.reset();
@@ -78,6 +80,7 @@ void Copy(DosEnvironment& env, int64_t size, benchmark::State& state) {
         while ((n = source->Read(buf, sizeof buf)) > 0) {
             dest->Write(buf, static_cast<size_t>(n));
         }
+        dest->Commit(nullptr);
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -90,6 +93,7 @@ void BM_CopyReal(benchmark::State& state) {
     auto file = env.Create("C:\\SRC.DAT", nullptr);
     std::string bytes(kCopySize, 'x');
     file->Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    file->Commit(nullptr);
     file.reset();
     Copy(env, kCopySize, state);
 }

@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListWidget>
 #include <string>
 #include <vector>
 
 #include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/qt/dialogs/qt_dialog.h"
 #include "platform/qt/dialogs/qt_dialog_host.h"
+#include "platform/qt/dialogs/qt_list_box.h"
 #include "resources/utility_dialogs.h"
 #include "store/read_clip_dialog.h"
 
@@ -33,7 +33,7 @@ void BM_OpenReadDialog(benchmark::State& state) {
     QtDialogHost host(UtilityDialogs());
     int shown = 0;
     host.SetShownHook([&shown](QtDialog& d) {
-        shown = qobject_cast<QListWidget*>(d.Control(101))->count();
+        shown = dynamic_cast<QtListBox*>(d.Control(101))->Count();
         d.EndDialog(2);
     });
     for (auto _ : state) {

@@ -1,7 +1,9 @@
 # Script mode: makes the sample data file OUT (and its index beside it) by
 # storing every item of the folder ITEMS with SNIPVAULT's command line. An
 # item file holds "Subject: ...", "Source: ...", "Author: ..." lines, a blank
-# line and the text.
+# line and the text. Every item is dated with the build's day (the day of
+# SOURCE_DATE_EPOCH in UTC when it is set).
+string(TIMESTAMP date "%m/%d/%y" UTC)
 file(REMOVE "${OUT}")
 get_filename_component(dir "${OUT}" DIRECTORY)
 get_filename_component(base "${OUT}" NAME_WE)
@@ -23,7 +25,7 @@ foreach(item IN LISTS items)
   file(WRITE "${dir}/item.txt" "${text}")
   execute_process(
     COMMAND "${SNIPVAULT}" --store "${OUT}" --subject "${subject}" --source "${source}"
-            --author "${author}" --date 12/22/26
+            --author "${author}" --date ${date}
     INPUT_FILE "${dir}/item.txt"
     RESULT_VARIABLE rc OUTPUT_QUIET)
   if(NOT rc EQUAL 0)

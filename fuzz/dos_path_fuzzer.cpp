@@ -57,6 +57,9 @@ void CheckPath(MemoryDosEnvironment& env, std::string_view text) {
     env.MakeDirectory(text, &err);
     if (auto file = env.Create(text, &err)) {
         file->Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        if (text.size() % 2 == 0) {
+            file->Commit(&err);
+        }
     }
     std::string linux_path = env.LinuxPath(text);
     if (!linux_path.empty()) {

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the SZDD reader (in chunk sizes taken from the
 // input), checks that a second pass after Rewind gives the same result, and
-// that the compressor's output of the same bytes expands back to them.
+// that the compressor's output of the same bytes expands back to them. The
+// readers share one set of blocks from run to run, as the copy engine's do.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,26 +37,29 @@ std::string Drain(SzddReader& reader, size_t chunk, int32_t* error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t chunk = size > 0 ? 1 + data[size - 1] * 37u : 1;
-    SzddReader reader(std::make_unique<SzddMemorySource>(data, size));
-    int32_t first_error = 0;
-    std::string first = Drain(reader, chunk, &first_error);
-    if (reader.compressed() && first.size() > reader.expanded_length()) {
-        std::abort();
-    }
-    if (reader.Rewind() == 0) {
-        int32_t second_error = 0;
-        std::string second = Drain(reader, 4096, &second_error);
-        if (second != first || second_error != first_error) {
+    static SzddBuffers blocks;
+    {
+        SzddReader reader(std::make_unique<SzddMemorySource>(data, size), &blocks);
+        int32_t first_error = 0;
+        std::string first = Drain(reader, chunk, &first_error);
+        if (reader.compressed() && first.size() > reader.expanded_length()) {
             std::abort();
+        }
+        if (reader.Rewind() == 0) {
+            int32_t second_error = 0;
+            std::string second = Drain(reader, 4096, &second_error);
+            if (second != first || second_error != first_error) {
+                std::abort();
+            }
         }
     }
 
-    std::vector<uint8_t> packed;
+    static std::vector<uint8_t> packed;
     std::string err;
     if (!SzddCompress(data, size, 'X', &packed, &err)) {
         std::abort();
     }
-    SzddReader back(std::make_unique<SzddMemorySource>(packed.data(), packed.size()));
+    SzddReader back(std::make_unique<SzddMemorySource>(packed.data(), packed.size()), &blocks);
     int32_t back_error = 0;
     std::string expanded = Drain(back, 1000, &back_error);
     if (back_error != 0 || expanded.size() != size ||

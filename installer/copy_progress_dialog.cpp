@@ -6,12 +6,16 @@
 #include "installer/make_dir_path.h"
 #include "installer/progress_bar.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "platform/text.h"
 #include "script/path_resolver.h"
 
 namespace {
 
 constexpr uint16_t kPathMax = 79;
+// A limit no path reaches: what a path would be without the cut.
+constexpr uint16_t kUncut = UINT16_MAX;
+constexpr size_t kMessageMax = 255;
 constexpr size_t kNameMax = 12;
 constexpr size_t kBytesTextMax = 32;
 constexpr int16_t kSourceDirKind = 99;
@@ -34,6 +38,12 @@ std::string DirectoryOf(const std::string& path) {
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     StripTrailing(dir, '\\');
     return dir;
+}
+
+// The DOS path the log names: `..` applied, letters a to z in upper case.
+std::string CanonicalPath(const std::string& dos_path) {
+    DosPath parsed;
+    return ParseDosPath(dos_path, &parsed) ? AsciiUpper(FormatDosPath(parsed)) : dos_path;
 }
 
 }  // namespace
@@ -70,11 +80,21 @@ std::unique_ptr<SzddReader> CopyProgressDialog::OpenSource(DialogControls& dialo
     while (copyState_ == 0) {
         sourcePath_ = ResolvePath(services_.Context, kPathMax, kSourceDirKind, file.SourceSubdir,
                                   file.SourceName);
+        // A path that had to be cut could name another file: it is not
+        // opened, as if the disk lacked the file.
+        const std::string full = ResolvePath(services_.Context, kUncut, kSourceDirKind,
+                                             file.SourceSubdir, file.SourceName);
+        const bool cut = sourcePath_ != full;
+        if (cut && services_.Log != nullptr) {
+            services_.Log->Problem("the source " + full + " is longer than 79 bytes");
+        }
         int error = kDosOk;
-        std::unique_ptr<SzddSource> source = services_.Dos.OpenForReading(sourcePath_, &error);
+        std::unique_ptr<SzddSource> source =
+            cut ? nullptr : services_.Dos.OpenForReading(sourcePath_, &error);
         if (source != nullptr) {
-            return std::make_unique<SzddReader>(
-                std::make_unique<BufferedSource>(std::move(source), readBlock_), &expandBuffers_);
+            auto blocks = std::make_unique<BufferedSource>(std::move(source), readBlock_);
+            sourceBlocks_ = blocks.get();
+            return std::make_unique<SzddReader>(std::move(blocks), &expandBuffers_);
         }
         DiskPromptDialog prompt(services_, &dialog, disk, file);
         const int result = prompt.Execute();
@@ -92,64 +112,120 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     }
     source->Rewind();
 
-    const std::string name = Bounded(LastComponent(source->ExpandedName(sourcePath_)), kNameMax);
+    // The destination, never one whose name or path had to be cut: that
+    // would be another file's.
+    const std::string fullName = LastComponent(source->ExpandedName(sourcePath_));
+    const std::string name = Bounded(fullName, kNameMax);
+    const auto destKind = static_cast<int16_t>(file.DestKind - kDestBase);
     destPath_ =
-        ResolvePath(services_.Context, kPathMax, static_cast<int16_t>(file.DestKind - kDestBase),
-                    file.DestSubdir, ScriptString(name));
+        ResolvePath(services_.Context, kPathMax, destKind, file.DestSubdir, ScriptString(name));
+    const std::string fullDest =
+        ResolvePath(services_.Context, kUncut, destKind, file.DestSubdir, ScriptString(fullName));
+    ShowFile(dialog, file);
+    if (name != fullName) {
+        ReportDiskError(dialog, kDosFilenameTooLong,
+                        Describe(sourcePath_) + ": the name it expands to, " + fullName +
+                            ", is longer than 12 bytes");
+        return copyState_;
+    }
+    if (destPath_ != fullDest) {
+        ReportDiskError(dialog, kDosFilenameTooLong,
+                        "the destination " + fullDest + " is longer than 79 bytes");
+        return copyState_;
+    }
     if (services_.Observer != nullptr) {
         services_.Observer->WillWriteFile(destPath_);
     }
     MakeDirPath(services_.Dos, DirectoryOf(destPath_));
+    if (services_.Dos.SameFile(sourcePath_, destPath_)) {
+        ReportDiskError(dialog, kDosAccessDenied,
+                        "cannot write " + Describe(destPath_) + ": it is the file being copied");
+        return copyState_;
+    }
 
     int error = kDosOk;
-    std::unique_ptr<WriteGatherer> dest;
-    if (std::unique_ptr<DosOutputFile> out = services_.Dos.Create(destPath_, &error)) {
-        dest = std::make_unique<WriteGatherer>(std::move(out), writeBlock_);
-    } else {
-        ReportDiskError(dialog, error);
+    std::string why;
+    std::unique_ptr<DosOutputFile> out = services_.Dos.Create(destPath_, &error, &why);
+    if (out == nullptr) {
+        ReportDiskError(dialog, error, "cannot write " + Describe(destPath_) + ": " + why);
+        return copyState_;
     }
+    WriteGatherer dest(std::move(out), writeBlock_);
 
-    dialog.SetText(101, Bounded("Installing " + file.SourceName.Str() + " to", kPathMax));
-    dialog.SetText(102, destPath_);
-    if (file.Description) {
-        dialog.SetText(106, file.Description.View());
-    }
-
+    fileBytes_ = 0;
     while (copyState_ == 0) {
         if (!PumpMessages(services_)) {
             copyState_ = kCancelled;  // this chunk is still copied
         }
         chunkRead_ = source->Read(copyBuffer_.data(), copyBuffer_.size());
         if (chunkRead_ < 0) {
-            ReportDiskError(dialog, chunkRead_);
+            const std::string& failed = sourceBlocks_->FailureReason();
+            ReportDiskError(
+                dialog, chunkRead_,
+                "cannot read " + Describe(sourcePath_) + ": " +
+                    (failed.empty() ? "the compressed data is damaged or cut short" : failed));
             break;
         }
         if (chunkRead_ == 0) {
             break;
         }
-        if (!dest->Write(copyBuffer_.data(), static_cast<size_t>(chunkRead_))) {
-            ReportDiskError(dialog, static_cast<int32_t>(dest->ShortCount()));
+        fileBytes_ += chunkRead_;
+        if (!dest.Write(copyBuffer_.data(), static_cast<size_t>(chunkRead_))) {
+            ReportDiskError(
+                dialog, static_cast<int32_t>(dest.ShortCount()),
+                "cannot write " + Describe(destPath_) + ": " + dest.File().FailureReason());
         }
         UpdateProgress(dialog);
     }
-
     source.reset();
-    if (dest != nullptr) {
-        // Bytes still held reach the disk now; a refusal is a disk error like
-        // any other, unless one was reported for this file already.
-        if (!dest->Flush() && (copyState_ == 0 || copyState_ == kCancelled)) {
-            ReportDiskError(dialog, static_cast<int32_t>(dest->ShortCount()));
-        }
-        dest.reset();
-        Stamp();
-        if (copyState_ == 0 && services_.Log != nullptr) {
-            services_.Log->Record("file " + destPath_);
-        }
-        if (copyState_ == 0 && services_.Observer != nullptr) {
-            services_.Observer->FileWritten(destPath_);
-        }
+
+    // Bytes still held reach the disk now; a refusal is a disk error like
+    // any other, unless one was reported for this file already.
+    if (!dest.Flush() && (copyState_ == 0 || copyState_ == kCancelled)) {
+        ReportDiskError(dialog, static_cast<int32_t>(dest.ShortCount()),
+                        "cannot write " + Describe(destPath_) + ": " + dest.File().FailureReason());
     }
-    return copyState_;
+    if (copyState_ == 0 && fileBytes_ != file.Size) {
+        ReportDamaged(dialog, file, fileBytes_);
+    }
+    if (copyState_ == 0) {
+        Install(dialog, dest.File());
+    }
+    return copyState_;  // a file not put in place goes with `dest`
+}
+
+void CopyProgressDialog::ShowFile(DialogControls& dialog, const ScriptFile& file) {
+    dialog.SetText(101, Bounded("Installing " + file.SourceName.Str() + " to", kPathMax));
+    dialog.SetText(102, destPath_);
+    if (file.Description) {
+        dialog.SetText(106, file.Description.View());
+    }
+}
+
+void CopyProgressDialog::Install(DialogControls& dialog, DosOutputFile& out) {
+    // The source's stamp; what cannot be read is left as the copy has it.
+    DosEnvironment& dos = services_.Dos;
+    uint16_t attributes = 0;
+    if (dos.GetAttributes(sourcePath_, &attributes, nullptr)) {
+        out.SetAttributes(attributes, nullptr);
+    }
+    DosDateTime stamp;
+    if (dos.GetFileTime(sourcePath_, &stamp, nullptr)) {
+        out.SetFileTime(stamp, nullptr);
+    }
+    int error = kDosOk;
+    if (!out.Commit(&error)) {
+        ReportDiskError(dialog, error,
+                        "cannot write " + Describe(destPath_) + ": " + out.FailureReason());
+        return;
+    }
+    if (services_.Log != nullptr && services_.Log->Records() &&
+        logged_.insert(out.LinuxPath()).second) {
+        services_.Log->Record("file " + CanonicalPath(destPath_) + " " + out.LinuxPath());
+    }
+    if (services_.Observer != nullptr) {
+        services_.Observer->FileWritten(destPath_);
+    }
 }
 
 void CopyProgressDialog::UpdateProgress(DialogControls& dialog) {
@@ -165,6 +241,32 @@ void CopyProgressDialog::UpdateProgress(DialogControls& dialog) {
     dialog.PaintControl(105, ProgressBarPicture(bar.Width(), bar.Height(), percent_));
 }
 
+void CopyProgressDialog::ReportDiskError(DialogControls& dialog, int32_t code,
+                                         const std::string& problem) {
+    if (services_.Log != nullptr) {
+        services_.Log->Problem(problem);
+    }
+    ReportDiskError(dialog, code);
+}
+
+void CopyProgressDialog::ReportDamaged(DialogControls& dialog, const ScriptFile& file,
+                                       int64_t bytes) {
+    copyState_ = kDamaged;
+    if (services_.Log != nullptr) {
+        services_.Log->Problem(Describe(sourcePath_) + ": expands to " + std::to_string(bytes) +
+                               " bytes, the script gives " + std::to_string(file.Size));
+    }
+    const std::string text = FormatText("The file %s on your installation disk is damaged.",
+                                        {file.SourceName.View()}, kMessageMax);
+    services_.Boxes.Beep(MB_ICONSTOP);
+    services_.Boxes.Show(&dialog, text, Script().MessageCaption.View(), MB_ICONSTOP);
+}
+
+std::string CopyProgressDialog::Describe(const std::string& dos_path) const {
+    const std::string linux_path = services_.Dos.LinuxPath(dos_path);
+    return linux_path.empty() ? dos_path : dos_path + " (" + linux_path + ")";
+}
+
 void CopyProgressDialog::ReportDiskError(DialogControls& dialog, int32_t code) {
     copyState_ = static_cast<int16_t>(code);
     if (copyState_ == 0) {
@@ -173,17 +275,4 @@ void CopyProgressDialog::ReportDiskError(DialogControls& dialog, int32_t code) {
     const std::string text = FormatText("Disk Error Code= %u", {code}, kPathMax);
     services_.Boxes.Beep(MB_ICONSTOP);
     services_.Boxes.Show(&dialog, text, Script().MessageCaption.View(), MB_ICONSTOP);
-}
-
-void CopyProgressDialog::Stamp() {
-    DosEnvironment& dos = services_.Dos;
-    uint16_t attributes = 0;
-    const bool haveAttributes = dos.GetAttributes(sourcePath_, &attributes, nullptr);
-    DosDateTime stamp;
-    if (dos.GetFileTime(sourcePath_, &stamp, nullptr)) {
-        dos.SetFileTime(destPath_, stamp, nullptr);
-    }
-    if (haveAttributes) {
-        dos.SetAttributes(destPath_, attributes, nullptr);
-    }
 }

@@ -1,13 +1,15 @@
 // The copy's progress dialog ("WAIT", modeless over the main window) and
 // the copy of one file under it: open the source (asking for its disk),
-// expand it into place in 1024-byte chunks with the messages pumped before
-// each, show the bytes and the bar, and carry the source's date, time and
-// attributes over.
+// expand it in 1024-byte chunks with the messages pumped before each, show
+// the bytes and the bar, check the bytes against the script's Size, carry
+// the source's date, time and attributes over, and only then put the file
+// in place. A file that does not end well leaves its destination as it was.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ class CopyProgressDialog : public InstallDialog {
     // CopyState values besides 0 (go on) and the codes of disk errors.
     static constexpr int16_t kCancelled = 2;
     static constexpr int16_t kGivenUp = 3;
+    // The file expanded to another length than the script's Size (DOS's
+    // code of a data error).
+    static constexpr int16_t kDamaged = 23;
 
     // `mainWindow` is disabled while the dialog shows; `progress` outlives
     // the dialog (it keeps the percentage last drawn).
@@ -39,8 +44,11 @@ class CopyProgressDialog : public InstallDialog {
 
     // Copies `file` (of `disk`) while `dialog`, this dialog, shows; answers
     // its final CopyState: 0 copied, 2 cancelled, 3 given up at the disk
-    // prompt, else the code of the disk error reported. A file that got
-    // past its opens is closed and stamped whatever the outcome.
+    // prompt, 23 damaged, else the code of the disk error reported. Only a
+    // copy that answers 0 reaches the destination; it is stamped first. A
+    // destination path or name that would have to be cut is a disk error
+    // (kDosFilenameTooLong), and so is a destination that is the source
+    // itself (kDosAccessDenied).
     int16_t CopyFile(DialogControls& dialog, const ScriptDisk& disk, const ScriptFile& file);
 
     int64_t BytesCopied() const { return bytesCopied_; }
@@ -50,10 +58,20 @@ class CopyProgressDialog : public InstallDialog {
     // null when the prompt was given up (CopyState set).
     std::unique_ptr<SzddReader> OpenSource(DialogControls& dialog, const ScriptDisk& disk,
                                            const ScriptFile& file);
+    // Texts 101, 102 and 106 for `file`, before any box about it shows.
+    void ShowFile(DialogControls& dialog, const ScriptFile& file);
+    // The stamp of the source on `out`, then `out` in place; a failure is
+    // a disk error.
+    void Install(DialogControls& dialog, DosOutputFile& out);
     void UpdateProgress(DialogControls& dialog);
     void ReportDiskError(DialogControls& dialog, int32_t code);
-    // Date, time and attributes of the source onto the destination.
-    void Stamp();
+    // A disk error whose cause the log and the unattended run's standard
+    // error also get: `problem`, naming the file and the reason.
+    void ReportDiskError(DialogControls& dialog, int32_t code, const std::string& problem);
+    // The file expanded to `bytes`, not to the script's Size.
+    void ReportDamaged(DialogControls& dialog, const ScriptFile& file, int64_t bytes);
+    // `dos_path` and, when it maps to one, its Linux path.
+    std::string Describe(const std::string& dos_path) const;
 
     OwnerWindow* mainWindow_;
     CopyProgress& progress_;
@@ -64,7 +82,11 @@ class CopyProgressDialog : public InstallDialog {
     std::vector<uint8_t> readBlock_;
     std::vector<uint8_t> writeBlock_;
     SzddBuffers expandBuffers_;
+    BufferedSource* sourceBlocks_ = nullptr;  // under the open source
+    // Linux paths of the files logged, so a file copied twice is listed once.
+    std::set<std::string> logged_;
     int64_t bytesCopied_ = 0;
+    int64_t fileBytes_ = 0;  // of the file being copied
     int32_t chunkRead_ = 0;
     int64_t percent_ = 0;
     int16_t copyState_ = 0;

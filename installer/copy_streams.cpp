@@ -1,6 +1,7 @@
 #include "installer/copy_streams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 BufferedSource::BufferedSource(std::unique_ptr<SzddSource> source, size_t capacity)
@@ -22,8 +23,10 @@ long BufferedSource::Read(uint8_t* buf, size_t size) {
             }
             blockStart_ += end_;
             pos_ = end_ = 0;
+            errno = 0;
             const long got = source_->Read(block_.data(), block_.size());
             if (got < 0) {
+                why_ = errno != 0 ? strerror(errno) : "the read failed";
                 failed_ = true;
                 break;
             }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dos/dos_environment.h"
@@ -23,6 +24,9 @@ class BufferedSource : public SzddSource {
     long Read(uint8_t* buf, size_t size) override;
     // A position inside the block in hand costs no read.
     bool Seek(uint64_t offset) override;
+    // The system's reason for the last read of the source that failed; ""
+    // when none did.
+    const std::string& FailureReason() const { return why_; }
 
   private:
     std::unique_ptr<SzddSource> source_;
@@ -32,6 +36,7 @@ class BufferedSource : public SzddSource {
     size_t pos_ = 0;               // next byte to hand out
     size_t end_ = 0;               // bytes in the block
     bool failed_ = false;          // the source failed; reported at the next Read
+    std::string why_;
 };
 
 // Gathers the writes of the copy loop into blocks of `capacity` bytes. Each
@@ -55,6 +60,9 @@ class WriteGatherer {
     bool Flush();
     bool Failed() const { return failed_; }
     size_t ShortCount() const { return shortCount_; }
+    // The file written to, for what follows the last Write (its stamp and
+    // Commit; Flush first).
+    DosOutputFile& File() { return *file_; }
 
   private:
     std::unique_ptr<DosOutputFile> file_;

@@ -16,14 +16,28 @@
 
 namespace {
 
-// The --log file: a line a thing made, written as it is made.
+// The --log file, when there is one: a line a thing made, written as it is
+// made. Problems also go to standard error, after "install: ".
 class FileInstallLog : public InstallLog {
   public:
-    explicit FileInstallLog(const std::string& path) : out_(path, std::ios::trunc) {}
-    bool Ok() const { return out_.good(); }
-    void Record(std::string_view line) override { out_ << line << '\n' << std::flush; }
+    explicit FileInstallLog(std::ostream& err) : err_(err) {}
+    bool Open(const std::string& path) {
+        out_.open(path, std::ios::trunc);
+        return out_.good();
+    }
+    void Record(std::string_view line) override {
+        if (out_.is_open()) {
+            out_ << line << '\n' << std::flush;
+        }
+    }
+    bool Records() const override { return out_.is_open(); }
+    void Problem(std::string_view text) override {
+        err_ << "install: " << text << '\n';
+        InstallLog::Problem(text);
+    }
 
   private:
+    std::ostream& err_;
     std::ofstream out_;
 };
 
@@ -31,13 +45,10 @@ class FileInstallLog : public InstallLog {
 
 int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
                          const std::string& scriptPath) {
-    std::unique_ptr<FileInstallLog> log;
-    if (!options.Log.empty()) {
-        log = std::make_unique<FileInstallLog>(options.Log);
-        if (!log->Ok()) {
-            parts.Err << "install: cannot write the log " << options.Log << "\n";
-            return kInstallUsage;
-        }
+    FileInstallLog log(parts.Err);
+    if (!options.Log.empty() && !log.Open(options.Log)) {
+        parts.Err << "install: cannot write the log " << options.Log << "\n";
+        return kInstallUsage;
     }
     ScriptContext context;
     context.Directories = &parts.Dos;
@@ -47,8 +58,8 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     HeadlessMessagePump pump;
     HeadlessMessageQueue queue;
     HeadlessFullScreenWindow main;
-    InstallerServices services{dialogs,   boxes,   screen,    pump,
-                               parts.Dos, context, log.get(), parts.Observer};
+    InstallerServices services{dialogs,   boxes,   screen, pump,
+                               parts.Dos, context, &log,   parts.Observer};
 
     DiskSearch disks(parts.Dos, parts.Dos.LinuxPath(parts.Dos.ModuleDirectory()), options.Disks,
                      parts.Err);

@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   mscompress libmspack-dev
   desktop-file-utils libglib2.0-bin libxml2-utils python3-xdg
+  dpkg-dev file lintian diffoscope-minimal appstream man-db scdoc bash-completion
+  weston xwayland qt6-wayland
 )
 
 missing=()

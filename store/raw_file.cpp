@@ -103,7 +103,7 @@ void RawFile::Release() {
     read_only_ = false;
     created_ = false;
     write_buffer_.clear();
-    read_buffer_.clear();
+    read_length_ = 0;
 }
 
 void RawFile::Close() {
@@ -140,7 +140,7 @@ void RawFile::Recreate() {
     if (HoldsLock()) {
         // The old content goes only while the lock is ours.
         write_buffer_.clear();
-        read_buffer_.clear();
+        read_length_ = 0;
         if (!io_->Truncate(Handle_, 0)) {
             write_failed_ = true;
         }
@@ -166,7 +166,7 @@ void RawFile::Write(const void* data, int64_t count) {
     if (!HoldsLock() || count <= 0) {
         return;
     }
-    read_buffer_.clear();
+    read_length_ = 0;
     if (!write_buffer_.empty() &&
         Position_ != write_start_ + static_cast<int64_t>(write_buffer_.size())) {
         FlushWrites();
@@ -190,10 +190,10 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
     char* out = static_cast<char*>(buffer);
     int64_t done = 0;
     while (done < count) {
-        int64_t cached_end = read_start_ + static_cast<int64_t>(read_buffer_.size());
+        int64_t cached_end = read_start_ + static_cast<int64_t>(read_length_);
         if (Position_ >= read_start_ && Position_ < cached_end) {
             int64_t n = std::min(count - done, cached_end - Position_);
-            std::memcpy(out + done, read_buffer_.data() + (Position_ - read_start_),
+            std::memcpy(out + done, read_buffer_.get() + (Position_ - read_start_),
                         static_cast<size_t>(n));
             done += n;
             Position_ += n;
@@ -210,10 +210,12 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
             Position_ += n;
             continue;
         }
-        read_buffer_.resize(kChunk);
-        int64_t n = io_->ReadAt(Handle_, Position_, read_buffer_.data(), kChunk);
+        if (!read_buffer_) {
+            read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+        }
+        int64_t n = io_->ReadAt(Handle_, Position_, read_buffer_.get(), kChunk);
         read_start_ = Position_;
-        read_buffer_.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
+        read_length_ = static_cast<size_t>(std::max<int64_t>(n, 0));
         if (n <= 0) {
             read_failed_ = read_failed_ || n < 0;
             break;
@@ -239,7 +241,7 @@ bool RawFile::CutTo(int64_t length) {
         return false;
     }
     write_buffer_.clear();
-    read_buffer_.clear();
+    read_length_ = 0;
     bool ok = io_->Truncate(Handle_, length) && io_->Sync(Handle_);
     write_failed_ = false;
     Position_ = std::min(Position_, length);
@@ -258,19 +260,21 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
     // byte of the file about once, however close together the steps are.
     // The end of the file is where a read comes back short.
     for (;;) {
-        int64_t cached_end = read_start_ + static_cast<int64_t>(read_buffer_.size());
+        int64_t cached_end = read_start_ + static_cast<int64_t>(read_length_);
         if (start < read_start_ || start + n > cached_end) {
-            read_buffer_.resize(kChunk);
-            const int64_t got = io_->ReadAt(Handle_, start, read_buffer_.data(), kChunk);
+            if (!read_buffer_) {
+                read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+            }
+            const int64_t got = io_->ReadAt(Handle_, start, read_buffer_.get(), kChunk);
             read_start_ = start;
-            read_buffer_.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+            read_length_ = static_cast<size_t>(std::max<int64_t>(got, 0));
             if (got < n) {
                 read_failed_ = read_failed_ || got < 0;
                 return -1;
             }
             cached_end = start + got;
         }
-        const std::string_view view(read_buffer_.data() + (start - read_start_),
+        const std::string_view view(read_buffer_.get() + (start - read_start_),
                                     static_cast<size_t>(cached_end - start));
         const size_t at = view.find(bytes);
         if (at != std::string_view::npos) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,8 +162,10 @@ class RawFile {
     // Pending writes: the bytes at [write_start_, write_start_ + size).
     std::vector<char> write_buffer_;
     int64_t write_start_ = 0;
-    // Read cache: the bytes at [read_start_, read_start_ + size).
-    std::vector<char> read_buffer_;
+    // Read cache: the bytes at [read_start_, read_start_ + read_length_),
+    // in a block made once (a refill writes over it, nothing clears it).
+    std::unique_ptr<char[]> read_buffer_;
+    size_t read_length_ = 0;
     int64_t read_start_ = 0;
 
     bool FlushWrites();

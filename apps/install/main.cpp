@@ -276,7 +276,9 @@ int main(int argc, char** argv) {
         argc, argv, "install",
         "install: there is no display to show the installation on (DISPLAY and\n"
         "WAYLAND_DISPLAY are not set); start it in a desktop session, or install\n"
-        "without one: install --unattended (see install --help)\n");
+        "without one: install --unattended (see install --help)\n",
+        "on Wayland without an X display the dialogs cannot be placed on the backdrop and\n"
+        "the pointer cannot be moved to their buttons; with XWayland (DISPLAY set) they can\n");
     if (!qtApp)
         return kInstallNoScript;
     QApplication::setApplicationName(QStringLiteral("Install"));

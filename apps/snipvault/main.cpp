@@ -73,6 +73,9 @@ constexpr const char* kNoDisplay =
     "snipvault: there is no display to open the window on (DISPLAY and WAYLAND_DISPLAY\n"
     "are not set); start it in a desktop session or under a virtual X server\n"
     "(xvfb-run snipvault), or see 'snipvault --help' for the command line\n";
+constexpr const char* kWaylandLimits =
+    "on Wayland without an X display the window cannot be put back in its place or kept\n"
+    "on top of other windows; with XWayland (DISPLAY set) it can\n";
 
 }  // namespace
 
@@ -85,7 +88,8 @@ int main(int argc, char** argv) {
         return RunStoreCommandLine(argc, argv, std::cin, std::cout, std::cerr, clock, nullptr,
                                    isatty(STDOUT_FILENO) == 1);
     }
-    std::unique_ptr<QApplication> qtApp = StartQtApplication(argc, argv, "snipvault", kNoDisplay);
+    std::unique_ptr<QApplication> qtApp =
+        StartQtApplication(argc, argv, "snipvault", kNoDisplay, kWaylandLimits);
     if (!qtApp)
         return 1;
     QApplication::setApplicationName(QStringLiteral("Snipvault"));

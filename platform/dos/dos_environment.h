@@ -29,13 +29,31 @@ enum DosAttribute : uint16_t {
     kDosExecutable = 0x100,  // the file may be run (an execute bit is set)
 };
 
-// A file created for writing. Its destructor closes it.
+// A file created for writing. Until Commit its bytes lie under a temporary
+// name in the folder of its destination (docs/dos-environment.md gives the
+// name): the destination keeps what it held, and a file that goes without
+// Commit takes its temporary with it, so a failed or cancelled copy leaves
+// the old file, or nothing, and no temporary behind.
 class DosOutputFile {
   public:
     virtual ~DosOutputFile() = default;
     // Appends `size` bytes. Answers how many were written: fewer than `size`
     // when the disk is full or failed, and the rest is not written.
     virtual size_t Write(const uint8_t* data, size_t size) = 0;
+    // The date and time, and the attributes (as DosEnvironment's), that the
+    // file has once it is in place.
+    virtual bool SetFileTime(DosDateTime stamp, int* dos_error) = 0;
+    virtual bool SetAttributes(uint16_t attributes, int* dos_error) = 0;
+    // Puts the file in place under its destination's name, over whatever
+    // file was there, in one step. After it the object holds nothing more to
+    // write.
+    virtual bool Commit(int* dos_error) = 0;
+    // The Linux path of the destination (what Commit puts in place).
+    virtual std::string LinuxPath() const = 0;
+    // The system's reason for the last failure of Write, SetFileTime,
+    // SetAttributes or Commit, such as "No space left on device"; "" when
+    // none failed.
+    virtual std::string FailureReason() const = 0;
 };
 
 class DosEnvironment : public SystemDirectories {
@@ -78,9 +96,16 @@ class DosEnvironment : public SystemDirectories {
     // SzddReader can take it over.
     virtual std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path,
                                                        int* dos_error) = 0;
-    // Creates the file, or empties an existing one, for writing. A read-only
-    // file or a directory is refused with kDosAccessDenied.
-    virtual std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error) = 0;
+    // A new file for writing that replaces the file at `dos_path` (or is
+    // made there) at its Commit; nothing at `dos_path` changes before. A
+    // read-only file, a directory, or anything else that is no regular file
+    // at `dos_path` is refused with kDosAccessDenied. `*why`, when given,
+    // gets the system's reason for a failure.
+    virtual std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error,
+                                                  std::string* why = nullptr) = 0;
+    // True when both paths name one existing file (the same device and
+    // inode, also through links); false when either is missing.
+    virtual bool SameFile(std::string_view dos_path, std::string_view other) const = 0;
     // Makes one directory: kDosPathNotFound when its parent is missing,
     // kDosAccessDenied when the name exists already.
     virtual bool MakeDirectory(std::string_view dos_path, int* dos_error) = 0;

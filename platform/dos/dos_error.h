@@ -10,6 +10,9 @@ enum DosErrorCode : int {
     kDosAccessDenied = 5,
     kDosInvalidDrive = 15,
     kDosGeneralFailure = 31,
+    // Windows' code for a name or path too long; the copy's own refusal of
+    // one it would have to cut, never mapped from a system error.
+    kDosFilenameTooLong = 206,
 };
 
 // The DOS code of the system error `sys_error` (an errno value) raised by

@@ -9,10 +9,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <ctype.h>
+#include <dirent.h>
+#include <string.h>
+#include <sys/file.h>
+
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/local_zone.h"
 #include "platform/text.h"
 
 namespace {
@@ -45,40 +53,6 @@ int ErrorOf(int sys_error, const std::string& linux_path) {
     return code;
 }
 
-// Drops O_NONBLOCK, which kept the open of a FIFO or device from waiting.
-void MakeBlocking(int fd) {
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-}
-
-class PosixOutputFile : public DosOutputFile {
-  public:
-    explicit PosixOutputFile(int fd) : fd_(fd) {}
-    ~PosixOutputFile() override { close(fd_); }
-    PosixOutputFile(const PosixOutputFile&) = delete;
-    PosixOutputFile& operator=(const PosixOutputFile&) = delete;
-
-    size_t Write(const uint8_t* data, size_t size) override {
-        size_t done = 0;
-        while (done < size) {
-            ssize_t n = write(fd_, data + done, size - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;  // ENOSPC, EDQUOT, EFBIG, EIO: the count tells
-            }
-            done += static_cast<size_t>(n);
-        }
-        return done;
-    }
-
-  private:
-    int fd_;
-};
-
 // The time of `stamp`, a local time; -1 when it has none.
 time_t SecondsOf(DosDateTime stamp) {
     LocalTime t = UnpackDosDateTime(stamp);
@@ -90,7 +64,8 @@ time_t SecondsOf(DosDateTime stamp) {
     parts.tm_min = t.Minute;
     parts.tm_sec = t.Second;
     parts.tm_isdst = -1;
-    return mktime(&parts);
+    static const LocalZone zone;
+    return zone.Seconds(parts);
 }
 
 // The file's time of last change becomes `seconds`; its time of last access
@@ -100,6 +75,193 @@ bool SetModified(const std::string& linux_path, time_t seconds) {
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = seconds;
     return utimensat(AT_FDCWD, linux_path.c_str(), times, 0) == 0;
+}
+
+// The mode `attributes` give a file whose mode is now `mode`.
+mode_t ModeFor(mode_t mode, bool directory, uint16_t attributes) {
+    mode &= 07777;
+    if ((attributes & kDosReadOnly) != 0) {
+        mode &= ~kWriteBits;
+    } else if ((mode & kWriteBits) == 0) {
+        mode |= S_IWUSR;
+    }
+    if (!directory) {
+        if ((attributes & kDosExecutable) == 0) {
+            mode &= ~kExecBits;
+        } else if ((mode & kExecBits) == 0) {
+            // Whoever may read the file may run it.
+            mode |= ((mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2) | S_IXUSR;
+        }
+    }
+    return mode;
+}
+
+std::string Reason(int sys_error) {
+    return strerror(sys_error);
+}
+
+// A file that Create may not replace: anything but a regular file with a
+// write bit. "" when `linux_path` may be replaced (or is not there).
+std::string Unreplaceable(const std::string& linux_path) {
+    struct stat st {};
+    if (stat(linux_path.c_str(), &st) != 0) {
+        return "";
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return "not a regular file";
+    }
+    return (st.st_mode & kWriteBits) == 0 ? "the file is read-only" : "";
+}
+
+class PosixOutputFile : public DosOutputFile {
+  public:
+    // Writes `fd`, open on the temporary `temp` and holding its lock, for
+    // `dest`; `map` outlives this object.
+    PosixOutputFile(int fd, std::string temp, std::string dest, const DriveMap& map)
+        : fd_(fd), temp_(std::move(temp)), dest_(std::move(dest)), map_(map) {}
+    ~PosixOutputFile() override {
+        if (fd_ >= 0) {
+            unlink(temp_.c_str());  // still locked: no one else takes it meanwhile
+            close(fd_);
+        }
+    }
+    PosixOutputFile(const PosixOutputFile&) = delete;
+    PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+    size_t Write(const uint8_t* data, size_t size) override {
+        size_t done = 0;
+        while (fd_ >= 0 && done < size) {
+            ssize_t n = write(fd_, data + done, size - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                // ENOSPC, EDQUOT, EFBIG, EIO: the count tells
+                why_ = n < 0 ? Reason(errno) : "the disk took no more bytes";
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return done;
+    }
+
+    bool SetFileTime(DosDateTime stamp, int* dos_error) override {
+        const time_t seconds = SecondsOf(stamp);
+        if (seconds == static_cast<time_t>(-1)) {
+            why_ = "the date cannot be set";
+            return Fail(dos_error, kDosGeneralFailure);
+        }
+        struct timespec times[2] = {};
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1].tv_sec = seconds;
+        return fd_ >= 0 && futimens(fd_, times) == 0 ? true : Failed(dos_error);
+    }
+
+    bool SetAttributes(uint16_t attributes, int* dos_error) override {
+        struct stat st {};
+        if (fd_ < 0 || fstat(fd_, &st) != 0 ||
+            fchmod(fd_, ModeFor(st.st_mode, false, attributes)) != 0) {
+            return Failed(dos_error);
+        }
+        return true;
+    }
+
+    bool Commit(int* dos_error) override {
+        if (fd_ < 0) {
+            return Fail(dos_error, kDosGeneralFailure);
+        }
+        // What may have come to the name since Create looked.
+        const std::string refused = Unreplaceable(dest_);
+        if (!refused.empty()) {
+            why_ = refused;
+            return Fail(dos_error, kDosAccessDenied);
+        }
+        if (rename(temp_.c_str(), dest_.c_str()) != 0) {
+            return Failed(dos_error);
+        }
+        close(fd_);
+        fd_ = -1;
+        map_.Remember(dest_);
+        return true;
+    }
+
+    std::string LinuxPath() const override { return dest_; }
+    std::string FailureReason() const override { return why_; }
+
+  private:
+    bool Failed(int* dos_error) {
+        const int sys_error = fd_ < 0 ? EBADF : errno;
+        why_ = Reason(sys_error);
+        const int code = DosErrorFromErrno(sys_error);
+        return Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
+    }
+
+    int fd_;
+    std::string temp_;
+    std::string dest_;
+    const DriveMap& map_;
+    std::string why_;
+};
+
+// Temporaries are ".NAME.install-XXXXXX" (X from A-Z, a-z, 0-9).
+constexpr std::string_view kTemporaryMark = ".install-";
+constexpr size_t kTemporaryTail = 6;
+
+bool IsTemporaryName(std::string_view name) {
+    const size_t tail = kTemporaryMark.size() + kTemporaryTail;
+    if (name.size() < 2 + tail || name[0] != '.' ||
+        name.substr(name.size() - tail, kTemporaryMark.size()) != kTemporaryMark) {
+        return false;
+    }
+    for (char c : name.substr(name.size() - kTemporaryTail)) {
+        if (!isalnum(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TemporaryName(const std::string& name) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(getpid()) ^
+                                  static_cast<uint64_t>(time(nullptr)));
+    std::string temp = "." + name + std::string(kTemporaryMark);
+    for (size_t i = 0; i < kTemporaryTail; ++i) {
+        temp += kChars[random() % (sizeof kChars - 1)];
+    }
+    return temp;
+}
+
+// Removes the temporaries in `dir` that no live writer holds: what a copy
+// that was killed left behind.
+void RemoveStaleTemporaries(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(d)) {
+        if (IsTemporaryName(e->d_name)) {
+            names.emplace_back(e->d_name);
+        }
+    }
+    const int dfd = dirfd(d);
+    for (const std::string& name : names) {
+        int fd =
+            openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dfd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            unlinkat(dfd, name.c_str(), 0);
+        }
+        close(fd);
+    }
+    closedir(d);
 }
 
 std::string ProgramFolder(const std::string& program) {
@@ -275,44 +437,79 @@ std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view
         Fail(dos_error, kDosAccessDenied);
         return nullptr;
     }
-    MakeBlocking(fd);
+    // O_NONBLOCK, which kept the open of a FIFO or device from waiting, does
+    // nothing to a regular file's reads: it may stay.
     return std::make_unique<SzddFdSource>(fd);
 }
 
 std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_path,
-                                                           int* dos_error) {
+                                                           int* dos_error, std::string* why) {
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
-    std::string linux_path = Map(dos_path, dos_error, &seen);
+    const std::string linux_path = Map(dos_path, dos_error, &seen);
     if (linux_path.empty()) {
         return nullptr;
     }
-    // Only a writable regular file is emptied: not a directory, device or
+    // Only a writable regular file is replaced: not a directory, device or
     // FIFO, and not a read-only file, even for a user who could write it.
     // (A name the map has just seen missing needs no second look.)
-    struct stat st {};
-    if (seen != DriveMap::Seen::kMissing && stat(linux_path.c_str(), &st) == 0 &&
-        (!S_ISREG(st.st_mode) || (st.st_mode & kWriteBits) == 0)) {
+    const std::string refused = seen == DriveMap::Seen::kMissing ? "" : Unreplaceable(linux_path);
+    if (!refused.empty()) {
+        if (why != nullptr) {
+            *why = refused;
+        }
         Fail(dos_error, kDosAccessDenied);
         return nullptr;
     }
-    int fd;
-    do {
-        fd = open(linux_path.c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        int code = DosErrorFromErrno(errno);
-        Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
-        return nullptr;
+    const std::string dir = Parent(linux_path);
+    if (swept_.insert(dir).second) {
+        RemoveStaleTemporaries(dir);
     }
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A fresh name, created here and locked by us; a name someone else
+    // holds, or one swept away before our lock, is passed over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = dir + "/" + TemporaryName(BaseName(linux_path));
+        int fd;
+        do {
+            fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                      0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            if (why != nullptr) {
+                *why = Reason(errno);
+            }
+            const int code = DosErrorFromErrno(errno);
+            Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
+            return nullptr;
+        }
+        struct stat st {};
+        // A file system without flock keeps its temporaries unlocked: a
+        // later sweep leaves them alone.
+        const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (locked && fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            return std::make_unique<PosixOutputFile>(fd, temp, linux_path, map_);
+        }
         close(fd);
-        Fail(dos_error, kDosAccessDenied);
-        return nullptr;
     }
-    MakeBlocking(fd);
-    map_.Remember(linux_path);
-    return std::make_unique<PosixOutputFile>(fd);
+    if (why != nullptr) {
+        *why = "no temporary name was free";
+    }
+    Fail(dos_error, kDosGeneralFailure);
+    return nullptr;
+}
+
+bool PosixDosEnvironment::SameFile(std::string_view dos_path, std::string_view other) const {
+    // `other` first: a name the map has just seen missing (a new file, as
+    // most of a copy's destinations are) needs no more look.
+    DriveMap::Seen seen = DriveMap::Seen::kNothing;
+    int err = 0;
+    const std::string second = Map(other, &err, &seen);
+    struct stat a {};
+    struct stat b {};
+    return !second.empty() && seen != DriveMap::Seen::kMissing && stat(second.c_str(), &b) == 0 &&
+           !StatMapped(dos_path, &a, &err).empty() && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {
@@ -358,20 +555,7 @@ bool PosixDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attr
     if (linux_path.empty()) {
         return false;
     }
-    mode_t mode = st.st_mode & 07777;
-    if ((attributes & kDosReadOnly) != 0) {
-        mode &= ~kWriteBits;
-    } else if ((mode & kWriteBits) == 0) {
-        mode |= S_IWUSR;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        if ((attributes & kDosExecutable) == 0) {
-            mode &= ~kExecBits;
-        } else if ((mode & kExecBits) == 0) {
-            // Whoever may read the file may run it.
-            mode |= ((mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2) | S_IXUSR;
-        }
-    }
+    const mode_t mode = ModeFor(st.st_mode, S_ISDIR(st.st_mode), attributes);
     if (chmod(linux_path.c_str(), mode) != 0) {
         return Fail(dos_error, ErrorOf(errno, linux_path));
     }

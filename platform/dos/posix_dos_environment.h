@@ -1,13 +1,15 @@
 // DosEnvironment on this machine's drive map (drive_map.h): POSIX open,
-// write, mkdir, stat, chmod, utimensat and statvfs. Writes past a file-size
-// limit fail with EFBIG only when the program ignores SIGXFSZ; a program
-// that uses this should, so such a limit shows as a short write.
+// write, rename, mkdir, stat, chmod, utimensat and statvfs. Output files it
+// hands out must not outlive it. Writes past a file-size limit fail with
+// EFBIG only when the program ignores SIGXFSZ; a program that uses this
+// should, so such a limit shows as a short write.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "platform/dos/dos_environment.h"
 #include "platform/dos/drive_map.h"
@@ -36,7 +38,12 @@ class PosixDosEnvironment : public DosEnvironment {
     std::string LendDrive(std::string_view linux_dir) override;
 
     std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error) override;
-    std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error) override;
+    // The temporary is made in the destination's folder, after the
+    // temporaries there that no live copy holds (a killed run's) are
+    // removed: once per folder for the life of this object.
+    std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error,
+                                          std::string* why = nullptr) override;
+    bool SameFile(std::string_view dos_path, std::string_view other) const override;
     bool MakeDirectory(std::string_view dos_path, int* dos_error) override;
     bool GetAttributes(std::string_view dos_path, uint16_t* attributes, int* dos_error) override;
     bool SetAttributes(std::string_view dos_path, uint16_t attributes, int* dos_error) override;
@@ -58,4 +65,5 @@ class PosixDosEnvironment : public DosEnvironment {
 
     DriveMap map_;
     std::string module_;
+    std::unordered_set<std::string> swept_;  // folders cleared of stale temporaries
 };

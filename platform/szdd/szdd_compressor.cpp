@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -64,15 +65,31 @@ inline size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
 // ordered by their first kMaxMatch bytes, one tree per hash of the first
 // three. Finding the longest match also inserts the new position.
 class MatchFinder {
-    // Below every window, so an empty link ends the search.
-    static constexpr int32_t kEmpty = INT32_MIN;
+    // Every byte 0x80: below every window (a window's lowest position is
+    // -kMaxDistance), so an empty link ends the search. One memset fills a
+    // table with it.
+    static constexpr uint8_t kEmptyByte = 0x80;
+    static constexpr int32_t kEmpty = static_cast<int32_t>(0x80808080u);
+    static_assert(kEmpty < -static_cast<int32_t>(kMaxDistance));
 
   public:
+    // The finder's tables, which one thread's finders use in turn (so a
+    // run of small inputs does not allocate them each time).
+    struct Tables {
+        std::unique_ptr<int32_t[]> Head = std::make_unique_for_overwrite<int32_t[]>(kHashSize);
+        std::unique_ptr<int32_t[]> Tree =
+            std::make_unique_for_overwrite<int32_t[]>(2 * szdd::kWindowSize);
+    };
+
     // Positions are stored relative to `base` so they fit 32 bits.
-    MatchFinder(const uint8_t* data, size_t size, size_t base)
-        : data_(data), size_(size), base_(base) {
-        head_.assign(kHashSize, kEmpty);
-        tree_.assign(2 * szdd::kWindowSize, kEmpty);
+    MatchFinder(const uint8_t* data, size_t size, size_t base, Tables& tables)
+        : data_(data),
+          size_(size),
+          base_(base),
+          head_(tables.Head.get()),
+          tree_(tables.Tree.get()) {
+        std::memset(head_, kEmptyByte, kHashSize * sizeof(int32_t));
+        std::memset(tree_, kEmptyByte, 2 * szdd::kWindowSize * sizeof(int32_t));
     }
 
     // Finds the longest match for position i (called for every i in order)
@@ -138,7 +155,11 @@ class MatchFinder {
     size_t FindNearEnd(size_t i, size_t limit, size_t* from) const {
         size_t best = 0;
         size_t first = i > kMaxDistance ? i - kMaxDistance : 0;
+        const uint8_t lead = data_[i];
         for (size_t c = i; limit >= szdd::kMinMatch && c-- > first;) {
+            if (data_[c] != lead) {
+                continue;  // no match at all: not worth a call
+            }
             size_t len = CommonLength(data_ + c, data_ + i, limit);
             if (len > best) {
                 best = len;
@@ -154,8 +175,8 @@ class MatchFinder {
     const uint8_t* data_;
     size_t size_;
     size_t base_;
-    std::vector<int32_t> head_;
-    std::vector<int32_t> tree_;  // left and right child of each window slot
+    int32_t* head_;
+    int32_t* tree_;  // left and right child of each window slot
 };
 
 // The longest match at every position of one segment, as a length (0 for
@@ -163,7 +184,8 @@ class MatchFinder {
 void FindSegment(const uint8_t* data, size_t size, size_t begin, size_t n, uint8_t* length,
                  uint16_t* from) {
     size_t history = std::min(begin, kMaxDistance);
-    MatchFinder finder(data, size, begin - history);
+    thread_local MatchFinder::Tables tables;
+    MatchFinder finder(data, size, begin - history, tables);
     for (size_t i = begin - history; i < begin; ++i) {
         size_t unused = 0;
         finder.Find(i, &unused);

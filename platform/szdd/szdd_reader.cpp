@@ -10,12 +10,80 @@
 namespace {
 
 constexpr size_t kInBlock = 64 * 1024;
+// Room past the input block: the fast loop reads a literal as 18 bytes.
+constexpr size_t kInSlack = 32;
 constexpr size_t kOutBlock = 64 * 1024;
-// Room past the decode area: the fast loop copies matches 16 bytes at a time.
+// Room past the decode area: the fast loop writes every item as 18 bytes.
 constexpr size_t kOutSlack = 64;
 // The most one control byte can consume and produce.
 constexpr size_t kGroupIn = 1 + 8 * 2;
 constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
+
+// One match: `len` bytes from `dist` back (1 to a whole window).
+[[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist, size_t len) {
+    const uint8_t* src = dst - dist;
+    if (dist >= 16) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + 16, src + 16, 2);
+    } else if (dist >= 8) {
+        // Each 8 bytes read were written before the read.
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + 8, src + 8, 8);
+        std::memcpy(dst + 16, src + 16, 2);
+    } else if (dist == 1) {
+        std::memset(dst, src[0], szdd::kMaxMatch);
+    } else {
+        for (size_t k = 0; k < len; ++k) {
+            dst[k] = src[k];
+        }
+    }
+}
+
+// Item `I` of a run whose control bits are `Bits`; the match copies 18
+// bytes whatever its length (the room is there).
+template <unsigned Bits, int I>
+[[gnu::always_inline]] inline void DecodeItem(uint8_t* out, const uint8_t*& ip, size_t& op,
+                                              size_t ring_delta) {
+    if constexpr ((Bits >> I) & 1) {
+        out[op++] = *ip++;
+    } else {
+        const size_t lo = ip[0];
+        const size_t hi = ip[1];
+        ip += 2;
+        const size_t pos = lo | (hi & 0xF0) << 4;
+        const size_t len = (hi & 0x0F) + szdd::kMinMatch;
+        const size_t ring = (op + ring_delta) & szdd::kWindowMask;
+        // The distance back, with 0 standing for a whole window.
+        const size_t dist = ((ring - pos - 1) & szdd::kWindowMask) + 1;
+        CopyMatch(out + op, dist, len);
+        op += len;
+    }
+}
+
+template <unsigned Bits>
+[[gnu::always_inline]] inline void DecodeFourOf(uint8_t* out, const uint8_t*& ip, size_t& op,
+                                                size_t ring_delta) {
+    DecodeItem<Bits, 0>(out, ip, op, ring_delta);
+    DecodeItem<Bits, 1>(out, ip, op, ring_delta);
+    DecodeItem<Bits, 2>(out, ip, op, ring_delta);
+    DecodeItem<Bits, 3>(out, ip, op, ring_delta);
+}
+
+// Four items whose control bits are the low four of `bits`.
+[[gnu::always_inline]] inline void DecodeFour(unsigned bits, uint8_t* out, const uint8_t*& ip,
+                                              size_t& op, size_t ring_delta) {
+    switch (bits & 0xF) {
+#define SZDD_CASE(n)                              \
+    case n:                                       \
+        DecodeFourOf<n>(out, ip, op, ring_delta); \
+        break;
+        SZDD_CASE(0)
+        SZDD_CASE(1) SZDD_CASE(2) SZDD_CASE(3) SZDD_CASE(4) SZDD_CASE(5) SZDD_CASE(6) SZDD_CASE(7)
+            SZDD_CASE(8) SZDD_CASE(9) SZDD_CASE(10) SZDD_CASE(11) SZDD_CASE(12) SZDD_CASE(13)
+                SZDD_CASE(14) SZDD_CASE(15)
+#undef SZDD_CASE
+    }
+}
 
 }  // namespace
 
@@ -47,7 +115,7 @@ SzddReader::SzddReader(std::unique_ptr<SzddSource> source, SzddBuffers* buffers)
         header_status_ = szdd::kErrorUnknownMode;
         return;
     }
-    in_.resize(kInBlock);
+    in_.resize(kInBlock + kInSlack);
     out_.resize(szdd::kWindowSize + kOutBlock + kOutSlack);
     Reset();
 }
@@ -146,7 +214,7 @@ bool SzddReader::RefillInput() {
     std::memmove(in_.data(), in_.data() + in_pos_, keep);
     in_pos_ = 0;
     in_end_ = keep;
-    long got = source_->Read(in_.data() + in_end_, in_.size() - in_end_);
+    long got = source_->Read(in_.data() + in_end_, kInBlock - in_end_);
     if (got < 0) {
         status_ = szdd::kErrorRead;
         in_eof_ = true;
@@ -175,8 +243,12 @@ void SzddReader::Decode() {
             const uint8_t* const ip_end = in_.data() + in_end_;
             size_t op = out_end_;
             uint64_t produced = produced_;
+            // The ring position of out + op is (op + ring_delta) mod the
+            // window: output and ring advance together.
+            const size_t ring_delta =
+                szdd::kFirstPosition + static_cast<size_t>(produced_) - out_end_;
             while (ip_end - ip >= static_cast<ptrdiff_t>(kGroupIn) && out_limit - op >= kGroupOut &&
-                   length_ - produced >= kGroupOut) {
+                   length_ - (produced + (op - out_end_)) >= kGroupOut) {
                 unsigned control = *ip++;
                 if (control == 0xFF) {
                     // Eight literals, as data that does not compress is
@@ -184,40 +256,14 @@ void SzddReader::Decode() {
                     std::memcpy(out + op, ip, 8);
                     ip += 8;
                     op += 8;
-                    produced += 8;
                     continue;
                 }
-                size_t start = op;
-                for (int i = 0; i < 8; ++i, control >>= 1) {
-                    if (control & 1) {
-                        out[op++] = *ip++;
-                        continue;
-                    }
-                    size_t lo = ip[0];
-                    size_t hi = ip[1];
-                    ip += 2;
-                    size_t pos = lo | (hi & 0xF0) << 4;
-                    size_t len = (hi & 0x0F) + szdd::kMinMatch;
-                    size_t ring =
-                        (szdd::kFirstPosition + produced + (op - start)) & szdd::kWindowMask;
-                    size_t dist = (ring - pos) & szdd::kWindowMask;
-                    if (dist == 0) {
-                        dist = szdd::kWindowSize;
-                    }
-                    const uint8_t* src = out + op - dist;
-                    uint8_t* dst = out + op;
-                    if (dist >= 16) {
-                        std::memcpy(dst, src, 16);
-                        std::memcpy(dst + 16, src + 16, 2);
-                    } else {
-                        for (size_t k = 0; k < len; ++k) {
-                            dst[k] = src[k];
-                        }
-                    }
-                    op += len;
-                }
-                produced += op - start;
+                // Four items at a time, each run of four decoded by code
+                // made for its four control bits: no branch per item.
+                DecodeFour(control & 0xF, out, ip, op, ring_delta);
+                DecodeFour(control >> 4, out, ip, op, ring_delta);
             }
+            produced += op - out_end_;
             in_pos_ = static_cast<size_t>(ip - in_.data());
             out_end_ = op;
             produced_ = produced;

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
     file->SourceName = "DEMO.BIN";
     file->Description = "The Snipvault program";
     file->DiskId = "DISK1";
+    file->Size = 102400;
     script.Files.Insert(std::move(file));
     context.SourceDir = "A:\\";
     context.Directories = dos.get();

@@ -175,13 +175,20 @@ shot 07-snipvault-above
 # Drag its own caption: the window follows the pointer.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 x0=$X y0=$Y
+# The window manager takes the move over when it handles the request, so
+# motion before that is its own: a first step of one pixel may be lost on a
+# loaded machine, the rest of the drag may not.
 xdotool mousemove --window "$main" 60 5 mousedown 1
-xdotool mousemove_relative 20 20
-sleep 0.1
-xdotool mousemove_relative 40 45 mouseup 1
+sleep 0.3
+xdotool mousemove_relative 1 1
+sleep 0.3
+xdotool mousemove_relative 59 64
+sleep 0.3
+xdotool mouseup 1
 sleep 0.4
 eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$X" = $((x0 + 60)) ] && [ "$Y" = $((y0 + 65)) ] ||
+dx=$((X - x0)) dy=$((Y - y0))
+{ [ "$dx" -ge 59 ] && [ "$dx" -le 60 ] && [ "$dy" -ge 64 ] && [ "$dy" -le 65 ]; } ||
   fail "dragged from $x0,$y0 to $X,$Y, not by 60,65"
 shot 08-snipvault-dragged
 kill "$other" 2>/dev/null || true

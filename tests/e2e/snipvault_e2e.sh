@@ -97,6 +97,18 @@ window '^Store Clipboard Text into File$' >/dev/null
 sleep 0.2
 xdotool key Return
 gone '^Store Clipboard Text into File$'
+# The read list open with an entry chosen, kept as a picture (the README's)
+# with the dialog moved below the toolbar, which it covers without a window
+# manager.
+button 36
+dialog=$(window '^Read ClipBoard Item from File$')
+sleep 0.2
+xdotool key Down
+xdotool windowmove "$dialog" "$X" $(( Y + height + 12 ))
+sleep 0.3
+shot read_list
+xdotool key Escape
+gone '^Read ClipBoard Item from File$'
 for keys in "Down:Another one" "Up:Hello e2e"$'\n'"second line" "Home:Another one" "End:Hello e2e"$'\n'"second line"; do
   key=${keys%%:*}
   want=${keys#*:}

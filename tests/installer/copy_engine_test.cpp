@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,10 +52,19 @@ std::string MsCompress(const std::string& bytes, char missing = 0) {
 constexpr DosDateTime kStamp{(21 << 9) | (2 << 5) | 3,
                              (4 << 11) | (5 << 5) | 3};  // 2001-02-03 04:05:06
 
+// What the copy records: the lines of its log.
+struct RecordingLog : InstallLog {
+    std::vector<std::string> Lines;
+    void Record(std::string_view line) override { Lines.emplace_back(line); }
+};
+
 // The script and the run; the drives are whatever `services` holds.
 class CopyScript : public InstallerFixture {
   public:
-    CopyScript() { Script().MessageCaption = "Snipvault Setup"; }
+    CopyScript() {
+        Script().MessageCaption = "Snipvault Setup";
+        services.Log = &log;
+    }
 
     void AddDisk(const char* id, const char* prompt) {
         Script().Disks.Insert(std::make_unique<ScriptDisk>(ScriptString(id), ScriptString(prompt)));
@@ -66,7 +76,14 @@ class CopyScript : public InstallerFixture {
         f.DiskId = disk;
         f.Group = group;
         Script().Files.Insert(std::move(file));
+        files[name] = &f;
         return f;
+    }
+    // `bytes` as the file `name` on A:\, and its Size in the script.
+    void Source(const char* name, std::string bytes, uint16_t attributes = kDosArchive) {
+        if (files.count(name) != 0)
+            files[name]->Size = static_cast<int32_t>(bytes.size());
+        ASSERT_TRUE(dos.AddFile(std::string("A:\\") + name, std::move(bytes), attributes, kStamp));
     }
 
     bool Run(InstallerServices& with) {
@@ -99,17 +116,19 @@ class CopyScript : public InstallerFixture {
         EXPECT_TRUE(dialogs.Failures().empty()) << dialogs.Failures()[0];
     }
 
+    // The names in a folder of C:, temporaries included.
+    std::vector<std::string> Names(const char* dir = "C:\\SNIPVAUL") const { return dos.List(dir); }
+
     CopyProgress progress;
     int16_t stop = -99;
+    RecordingLog log;
+    std::map<std::string, ScriptFile*> files;
 };
 
 class CopyEngineTest : public testing::Test, public CopyScript {
   protected:
     CopyEngineTest() { AddDisk("DISK1", "Snipvault Disk 1"); }
     bool Run() { return CopyScript::Run(services); }
-    void Source(const char* name, std::string bytes, uint16_t attributes = kDosArchive) {
-        ASSERT_TRUE(dos.AddFile(std::string("A:\\") + name, std::move(bytes), attributes, kStamp));
-    }
     std::string Dest(const char* name) const { return std::string("C:\\SNIPVAUL\\") + name; }
 };
 
@@ -159,7 +178,34 @@ TEST_F(CopyEngineTest, CopiesTheChosenFilesDiskByDiskInListOrder) {
     EXPECT_EQ(dialogs.OpenDialog("WAIT"), nullptr);
     EXPECT_EQ(dos.OpenFileCount(), 0);
     EXPECT_TRUE(boxes.Boxes().empty());
+    // Each file logged once, by its DOS and its Linux path, as it went in.
+    EXPECT_EQ(log.Lines, (std::vector<std::string>{
+                             "file C:\\SNIPVAUL\\A.TXT /dos/c/SNIPVAUL/A.TXT",
+                             "file C:\\SNIPVAUL\\D.TXT /dos/c/SNIPVAUL/D.TXT",
+                             "file C:\\SNIPVAUL\\DATA\\B.TXT /dos/c/SNIPVAUL/DATA/B.TXT"}));
     ExpectNoFailures();
+}
+
+TEST_F(CopyEngineTest, TheLogNamesWhatWasWrittenOnceAndCanonically) {
+    // Two script entries for one existing file (a plain X.TXT and an x.tx_
+    // that expands to x.txt, in folders that differ in case), and one with
+    // ".." in its folder.
+    ASSERT_TRUE(dos.AddFile(Dest("Sub\\X.Txt"), "old"));
+    AddFile("X.TXT", "DISK1").DestSubdir = "sub";
+    AddFile("x.tx_", "DISK1").DestSubdir = "SUB";
+    AddFile("UP.TXT", "DISK1").DestSubdir = "sub\\..\\data";
+    const std::string text = Pattern(3000);
+    Source("X.TXT", text);
+    Source("x.tx_", MsCompress(text, 'T'));
+    files["x.tx_"]->Size = 3000;
+    Source("UP.TXT", "up");
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"data", "Sub"}));
+    EXPECT_EQ(Names("C:\\SNIPVAUL\\SUB"), std::vector<std::string>{"X.Txt"});
+    EXPECT_EQ(dos.Contents(Dest("SUB\\X.TXT")), text);
+    EXPECT_EQ(log.Lines, (std::vector<std::string>{
+                             "file C:\\SNIPVAUL\\DATA\\UP.TXT /dos/c/SNIPVAUL/data/UP.TXT",
+                             "file C:\\SNIPVAUL\\SUB\\X.TXT /dos/c/SNIPVAUL/Sub/X.Txt"}));
 }
 
 TEST_F(CopyEngineTest, AnExistingFileIsOverwrittenAReadOnlyOneStopsTheCopy) {
@@ -200,6 +246,8 @@ TEST_F(CopyEngineTest, AMissingSourceAsksForItsDiskAndANewSourceServesTheRest) {
     dos.MapDrive('B', "/dos/b");
     ASSERT_TRUE(dos.AddFile("B:\\A.TXT", "first"));
     ASSERT_TRUE(dos.AddFile("B:\\B.TXT", "second"));
+    files["A.TXT"]->Size = 5;
+    files["B.TXT"]->Size = 6;
     // OK with the text as shown tries the same place again.
     dialogs.QueueAnswer("NEWDSK", [&](HeadlessDialog& d) {
         HeadlessDialog* wait = dialogs.OpenDialog("WAIT");
@@ -242,12 +290,22 @@ TEST_F(CopyEngineTest, GivingUpAtTheDiskPromptAsksFirstAndStopsWith3) {
     ExpectNoFailures();
 }
 
-TEST_F(CopyEngineTest, CancelAnsweredYesFinishesTheChunkClosesAndStampsTheFile) {
+TEST_F(CopyEngineTest, CancelAnsweredYesFinishesTheChunkAndLeavesTheOldFile) {
     AddFile("A.TXT", "DISK1");
     AddFile("B.TXT", "DISK1");
     Source("A.TXT", Pattern(10240), kDosArchive | kDosExecutable);
     Source("B.TXT", "never");
-    pump.At(4, [&] { EXPECT_TRUE(dialogs.OpenDialog("WAIT")->Click(2)); });
+    const DosDateTime old{(10 << 9) | (1 << 5) | 1, 0};
+    ASSERT_TRUE(dos.AddFile(Dest("A.TXT"), "the old version", kDosArchive, old));
+    size_t held = 0;  // bytes in the temporary when the fourth chunk is asked for
+    pump.At(4, [&] {
+        EXPECT_EQ(Names().size(), 2u);  // the old file and the temporary
+        EXPECT_EQ(dos.Contents(Dest("A.TXT")), "the old version");
+        for (const std::string& name : Names())
+            if (name != "A.TXT")
+                held = dos.Contents(Dest(name.c_str())).size();
+        EXPECT_TRUE(dialogs.OpenDialog("WAIT")->Click(2));
+    });
     dialogs.QueueAnswer("CANCEL", [&](HeadlessDialog& d) {
         EXPECT_EQ(d.Owner(), dialogs.OpenDialog("WAIT"));
         d.Click(1);
@@ -255,14 +313,15 @@ TEST_F(CopyEngineTest, CancelAnsweredYesFinishesTheChunkClosesAndStampsTheFile) 
     EXPECT_FALSE(Run());
     EXPECT_EQ(stop, 2);
     EXPECT_EQ(pump.Pumps(), 4);
-    EXPECT_EQ(dos.Contents(Dest("A.TXT")), Pattern(4096));  // the fourth chunk finished
+    EXPECT_EQ(held, 0u);  // the chunks wait in the gatherer's block
+    // The fourth chunk finished, and the file went: the old one is whole.
+    EXPECT_EQ(dos.Contents(Dest("A.TXT")), "the old version");
+    EXPECT_EQ(Names(), std::vector<std::string>{"A.TXT"});
     DosDateTime stamp;
-    uint16_t attributes = 0;
     ASSERT_TRUE(dos.GetFileTime(Dest("A.TXT"), &stamp, nullptr));
-    ASSERT_TRUE(dos.GetAttributes(Dest("A.TXT"), &attributes, nullptr));
-    EXPECT_EQ(stamp, kStamp);
-    EXPECT_NE(attributes & kDosExecutable, 0);
+    EXPECT_EQ(stamp, old);
     EXPECT_FALSE(dos.Exists(Dest("B.TXT")));
+    EXPECT_TRUE(log.Lines.empty());
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(dos.OpenFileCount(), 0);
     ExpectNoFailures();
@@ -276,30 +335,49 @@ TEST_F(CopyEngineTest, CancelAnsweredNoOrAQuitRequest) {
     EXPECT_TRUE(Run());
     EXPECT_EQ(dos.Contents(Dest("A.TXT")), Pattern(5000));
 
-    // A quit seen by the pump stops the copy as Cancel would, after one chunk.
+    // A quit seen by the pump stops the copy as Cancel would, after one
+    // chunk; the copy made before stays whole.
     pump.PostQuitMessage(0);
     EXPECT_FALSE(Run());
     EXPECT_EQ(stop, 2);
-    EXPECT_EQ(dos.Contents(Dest("A.TXT")), Pattern(1024));
+    EXPECT_EQ(dos.Contents(Dest("A.TXT")), Pattern(5000));
+    EXPECT_EQ(Names(), std::vector<std::string>{"A.TXT"});
     ExpectNoFailures();
 }
 
-TEST_F(CopyEngineTest, DiskErrorsShowTheirCodeAndStop) {
+// Every failure of a file: its box (over the progress dialog, which shows
+// that file), the reason in the log, the old file whole, no temporary, and
+// no later file copied.
+TEST_F(CopyEngineTest, DiskErrorsShowTheirCodeLogTheReasonAndLeaveTheOldFile) {
     const std::string packed = MsCompress(Pattern(20000));
+    const std::string readA = "error cannot read A:\\A.TXT (/dos/a/A.TXT): ";
+    const std::string writeA = "error cannot write C:\\SNIPVAUL\\A.TXT (/dos/c/SNIPVAUL/A.TXT): ";
     struct Case {
         const char* what;
         size_t size;
-        int64_t readFault, writeFault;  // -1: none
+        int64_t readFault, writeFault, free;  // -1: none
+        int createFault, commitFault;         // 0: none
         bool damaged;
         const char* message;
-        int64_t kept;  // bytes the destination holds; -1: not checked
+        std::string problem;
     };
     const Case cases[] = {
-        {"read fault", 5000, 3000, -1, false, "Disk Error Code= 65533", 3000},
-        {"damaged compressed file", 0, -1, -1, true, "Disk Error Code= 65533", -1},
-        {"disk full in a chunk", 5000, -1, 2500, false, "Disk Error Code= 452", 2500},
-        {"disk full at a chunk's start", 5000, -1, 2048, false, "Disk Error Code= 0", 2048},
-        {"disk full in a later block", 400000, -1, 300000, false, "Disk Error Code= 992", 300000},
+        {"read fault", 5000, 3000, -1, -1, 0, 0, false, "Disk Error Code= 65533",
+         readA + "Input/output error"},
+        {"damaged compressed file", 0, -1, -1, -1, 0, 0, true, "Disk Error Code= 65533",
+         readA + "the compressed data is damaged or cut short"},
+        {"write fault in a chunk", 5000, -1, 2500, -1, 0, 0, false, "Disk Error Code= 452",
+         writeA + "Input/output error"},
+        {"write fault at a chunk's start", 5000, -1, 2048, -1, 0, 0, false, "Disk Error Code= 0",
+         writeA + "Input/output error"},
+        {"write fault in a later block", 400000, -1, 300000, -1, 0, 0, false,
+         "Disk Error Code= 992", writeA + "Input/output error"},
+        {"disk full", 5000, -1, -1, 1000, 0, 0, false, "Disk Error Code= 1000",
+         writeA + "No space left on device"},
+        {"create refused", 5000, -1, -1, -1, kDosAccessDenied, 0, false, "Disk Error Code= 5",
+         writeA + "Permission denied"},
+        {"rename refused", 5000, -1, -1, -1, 0, kDosAccessDenied, false, "Disk Error Code= 5",
+         writeA + "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,23 +386,151 @@ TEST_F(CopyEngineTest, DiskErrorsShowTheirCodeAndStop) {
         s.AddFile("A.TXT", "DISK1");
         s.AddFile("B.TXT", "DISK1");
         std::string bytes = c.damaged ? packed.substr(0, packed.size() / 2) : Pattern(c.size);
-        ASSERT_TRUE(s.dos.AddFile("A:\\A.TXT", bytes));
-        ASSERT_TRUE(s.dos.AddFile("A:\\B.TXT", "never"));
+        s.Source("A.TXT", bytes);
+        s.Source("B.TXT", "never");
+        ASSERT_TRUE(s.dos.AddFile("C:\\SNIPVAUL\\A.TXT", "old"));
+        if (c.damaged)
+            s.files["A.TXT"]->Size = 20000;
         if (c.readFault >= 0)
             s.dos.FailReadAt("A:\\A.TXT", static_cast<uint64_t>(c.readFault));
         if (c.writeFault >= 0)
             s.dos.FailWriteAfter("C:\\SNIPVAUL\\A.TXT", static_cast<uint64_t>(c.writeFault));
+        if (c.free >= 0)
+            s.dos.SetFreeSpace('C', c.free);
+        if (c.createFault != 0)
+            s.dos.FailCreate("C:\\SNIPVAUL\\A.TXT", c.createFault);
+        if (c.commitFault != 0)
+            s.dos.FailCommit("C:\\SNIPVAUL\\A.TXT", c.commitFault);
         s.Script().TotalSize = 1000000;
         EXPECT_FALSE(s.Run(s.services));
         EXPECT_NE(s.stop, 0);
         EXPECT_EQ(s.BoxTexts(), std::vector<std::string>{c.message});
-        if (c.kept >= 0) {
-            EXPECT_EQ(s.dos.Contents("C:\\SNIPVAUL\\A.TXT"),
-                      bytes.substr(0, static_cast<size_t>(c.kept)));
-        }
-        EXPECT_FALSE(s.dos.Exists("C:\\SNIPVAUL\\B.TXT"));
+        EXPECT_EQ(s.boxes.Boxes()[0].Style, unsigned{MB_ICONSTOP});
+        EXPECT_EQ(s.log.Lines, std::vector<std::string>{c.problem});
+        EXPECT_EQ(s.Wait()->Find(101)->Text, "Installing A.TXT to");
+        EXPECT_EQ(s.Wait()->Find(102)->Text, "C:\\SNIPVAUL\\A.TXT");
+        EXPECT_EQ(s.dos.Contents("C:\\SNIPVAUL\\A.TXT"), "old");
+        EXPECT_EQ(s.Names(), std::vector<std::string>{"A.TXT"});
         EXPECT_EQ(s.dos.OpenFileCount(), 0);
     }
+}
+
+// The script's Size is the installed file's length: a file on the disk
+// that expands to another length is damaged (a broken signature makes it
+// a plain file, which would go in under its compressed name).
+TEST_F(CopyEngineTest, AFileOfAnotherLengthThanItsSizeIsDamagedAndNamed) {
+    const std::string program = Pattern(20000);
+    std::string badSignature = MsCompress(program, 'E');
+    for (int i = 0; i < 4; ++i)
+        badSignature[static_cast<size_t>(i)] ^= 0x20;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t size;
+        std::string problem;
+    };
+    const std::string a = "error A:\\SNIPVAUL.EX_ (/dos/a/SNIPVAUL.EX_): expands to ";
+    const Case cases[] = {
+        {"a damaged signature", badSignature, 20000,
+         a + std::to_string(badSignature.size()) + " bytes, the script gives 20000"},
+        {"cut inside the header", badSignature.substr(0, 10), 20000,
+         a + "10 bytes, the script gives 20000"},
+        {"an empty file", "", 20000, a + "0 bytes, the script gives 20000"},
+        {"longer than the script says", MsCompress(program, 'E'), 19999,
+         a + "20000 bytes, the script gives 19999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyScript s;
+        s.AddDisk("DISK1", "Disk 1");
+        s.AddFile("SNIPVAUL.EX_", "DISK1");
+        s.AddFile("Z.TXT", "DISK1");
+        s.Source("SNIPVAUL.EX_", c.bytes);
+        s.files["SNIPVAUL.EX_"]->Size = c.size;
+        s.Source("Z.TXT", "later");
+        ASSERT_TRUE(s.dos.AddFile("C:\\SNIPVAUL\\SNIPVAUL.EXE", "old program"));
+        EXPECT_FALSE(s.Run(s.services));
+        EXPECT_EQ(s.stop, CopyProgressDialog::kDamaged);
+        EXPECT_EQ(s.BoxTexts(), std::vector<std::string>{
+                                    "The file SNIPVAUL.EX_ on your installation disk is damaged."});
+        EXPECT_EQ(s.boxes.Boxes()[0].Caption, "Snipvault Setup");
+        EXPECT_EQ(s.boxes.Boxes()[0].Style, unsigned{MB_ICONSTOP});
+        EXPECT_EQ(s.boxes.Beeps(), std::vector<unsigned>{MB_ICONSTOP});
+        EXPECT_EQ(s.log.Lines, std::vector<std::string>{c.problem});
+        EXPECT_EQ(s.Names(), std::vector<std::string>{"SNIPVAUL.EXE"});  // no .EX_, no temporary
+        EXPECT_EQ(s.dos.Contents("C:\\SNIPVAUL\\SNIPVAUL.EXE"), "old program");
+    }
+}
+
+// A path or name that would have to be cut is another file's: nothing is
+// written, not even a folder, and the copy stops with a disk error.
+TEST_F(CopyEngineTest, ADestinationThatWouldBeCutIsNeverWritten) {
+    struct Case {
+        const char* what;
+        std::string target;
+        const char* sourceName;
+        char missing;  // the compressed file's last character; 0: a plain file
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a 75-byte target", "C:\\" + std::string(72, 'T') + "\\", "SNIPVAUL.EXE", 0,
+         "error the destination C:\\" + std::string(72, 'T') +
+             "\\SNIPVAUL.EXE is longer than 79 "
+             "bytes"},
+        {"a name of 13 bytes", "C:\\SNIPVAUL\\", "README-FIRST.TXT", 0,
+         "error A:\\README-FIRST.TXT (/dos/a/README-FIRST.TXT): the name it expands to, "
+         "README-FIRST.TXT, is longer than 12 bytes"},
+        {"a compressed file of a long name", "C:\\SNIPVAUL\\", "LONGNAMEFILE.EX_", 'E',
+         "error A:\\LONGNAMEFILE.EX_ (/dos/a/LONGNAMEFILE.EX_): the name it expands to, "
+         "LONGNAMEFILE.EXE, is longer than 12 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyScript s;
+        s.AddDisk("DISK1", "Disk 1");
+        s.Script().TargetDir = c.target;
+        s.AddFile(c.sourceName, "DISK1");
+        s.AddFile("Z.TXT", "DISK1");
+        const std::string data = Pattern(3000);
+        s.Source(c.sourceName, c.missing != 0 ? MsCompress(data, c.missing) : data);
+        s.files[c.sourceName]->Size = 3000;
+        s.Source("Z.TXT", "later");
+        EXPECT_FALSE(s.Run(s.services));
+        EXPECT_EQ(s.stop, kDosFilenameTooLong);
+        EXPECT_EQ(s.BoxTexts(), std::vector<std::string>{"Disk Error Code= 206"});
+        EXPECT_EQ(s.log.Lines, std::vector<std::string>{c.problem});
+        EXPECT_EQ(s.Wait()->Find(101)->Text, std::string("Installing ") + c.sourceName + " to");
+        EXPECT_EQ(s.Names("C:\\"), std::vector<std::string>{"WINDOWS"});
+    }
+}
+
+TEST_F(CopyEngineTest, ASourcePathThatWouldBeCutIsNotOpened) {
+    // Cut at 79 bytes, A:\SSS...\A.TXT would be A:\SSS...\A.T.
+    context.SourceDir = "A:\\" + std::string(72, 'S') + "\\";
+    AddFile("A.TXT", "DISK1");
+    ASSERT_TRUE(dos.AddFile(context.SourceDir.Str() + "A.T", "another file"));
+    dialogs.QueueAnswer("NEWDSK", [](HeadlessDialog& d) { d.Click(2); });
+    dialogs.QueueAnswer("CANCEL", [](HeadlessDialog& d) { d.Click(1); });
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(stop, CopyProgressDialog::kGivenUp);
+    EXPECT_EQ(Runs("NEWDSK"), 1);
+    EXPECT_EQ(Names("C:\\"), std::vector<std::string>{"WINDOWS"});
+    EXPECT_EQ(log.Lines, std::vector<std::string>{"error the source " + context.SourceDir.Str() +
+                                                  "A.TXT is longer than 79 bytes"});
+}
+
+TEST_F(CopyEngineTest, AFileCopiedOntoItselfIsADiskErrorAndStaysWhole) {
+    // A destination in the source directory (location kind 99).
+    AddFile("A.TXT", "DISK1").DestKind = 310 + 99;
+    Source("A.TXT", Pattern(3000));
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(stop, kDosAccessDenied);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disk Error Code= 5"});
+    EXPECT_EQ(log.Lines, std::vector<std::string>{
+                             "error cannot write A:\\A.TXT (/dos/a/A.TXT): it is the file being "
+                             "copied"});
+    EXPECT_EQ(dos.Contents("A:\\A.TXT"), Pattern(3000));
+    EXPECT_EQ(dos.List("A:\\"), std::vector<std::string>{"A.TXT"});
 }
 
 TEST_F(CopyEngineTest, ThePercentageIsDrawnOnlyWhenItChanges) {
@@ -368,10 +574,10 @@ TEST_F(CopyEngineTest, BelowOnePercentNothingIsDrawnAboveAHundredTheFigureShows)
         CopyScript s;
         s.AddDisk("DISK1", "Disk 1");
         s.AddFile("A.TXT", "DISK1");
-        ASSERT_TRUE(s.dos.AddFile("A:\\A.TXT", Pattern(c.first)));
+        s.Source("A.TXT", Pattern(c.first));
         if (c.second > 0) {
             s.AddFile("B.TXT", "DISK1");
-            ASSERT_TRUE(s.dos.AddFile("A:\\B.TXT", Pattern(c.second)));
+            s.Source("B.TXT", Pattern(c.second));
         }
         s.Script().TotalSize = c.total;
         int paintsAfterFirst = -1;
@@ -457,6 +663,7 @@ TEST(WriteGathererTest, TheShortCountIsThatOfTheCallTheDiskStoppedIn) {
             EXPECT_EQ(out.Write(data, 4), c.thirdWrite);
             EXPECT_EQ(out.Flush(), c.fileTakes >= 12);
             EXPECT_EQ(out.ShortCount(), c.shortCount);
+            EXPECT_TRUE(out.File().Commit(nullptr));
         }
         EXPECT_EQ(dos.Contents("C:\\OUT").size(), std::min<size_t>(c.fileTakes, 12));
     }
@@ -539,9 +746,11 @@ TEST_F(CopyOnDiskTest, ExpandsUnderTheRecordedNameAndCarriesDateTimeAndAttribute
     chmod(Disk1("tool.sh").c_str(), 0755);
     SetTime(Disk1("README.TXT"), 2001, 2, 3, 4, 5, 6);
     SetTime(Disk1("COMPRESS.EX_"), 1995, 12, 31, 23, 59, 58);
-    AddFile("COMPRESS.EX_", "DISK1").DestSubdir = "BIN\\TOOLS";
-    AddFile("README.TXT", "disk1");
-    AddFile("TOOL.SH", "DISK1");  // the disk's name is matched without regard to case
+    ScriptFile& compressed = AddFile("COMPRESS.EX_", "DISK1");
+    compressed.DestSubdir = "BIN\\TOOLS";
+    compressed.Size = 70000;
+    AddFile("README.TXT", "disk1").Size = 10;
+    AddFile("TOOL.SH", "DISK1").Size = 10;  // the disk's name is matched without regard to case
     Script().TotalSize = 70000 + 10 + 10;
 
     EXPECT_TRUE(Run());
@@ -568,8 +777,8 @@ TEST_F(CopyOnDiskTest, ALinuxDirectoryTypedAtThePromptBecomesADriveOfThisRun) {
     std::filesystem::create_directories(work_.path() / "second disk");
     WriteFileBytes(work_.File("second disk/A.TXT"), "from the second disk");
     WriteFileBytes(work_.File("second disk/B.TXT"), "also");
-    AddFile("A.TXT", "DISK1");
-    AddFile("B.TXT", "DISK1");
+    AddFile("A.TXT", "DISK1").Size = 20;
+    AddFile("B.TXT", "DISK1").Size = 4;
     const std::string second = work_.File("second disk");
     dialogs.QueueAnswer("NEWDSK", [&](HeadlessDialog& d) {
         d.Type(101, second + "/missing");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "installer_fixture.h"
+#include "platform/dos/dos_error.h"
 #include "script/script_io.h"
 #include "temp_dir.h"
 
@@ -88,8 +89,12 @@ TEST_F(UnattendedInstallTest, CompleteWithTheDefaultsAndALogOfWhatWasMade) {
               (std::vector<std::string>{"[CreateGroup(Snipvault)]", "[ShowGroup(Snipvault,1)]",
                                         "[AddItem(C:\\SNIPVAUL\\PROGRAM.EXE,Snipvault,C:\\SNIPVAUL\\,,,,C:\\SNIPVAUL\\)]"}));
     const std::string log = Log();
-    EXPECT_NE(log.find("file C:\\SNIPVAUL\\PROGRAM.EXE\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("file C:\\SNIPVAUL\\SAMPLE.DAT\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("file C:\\SNIPVAUL\\PROGRAM.EXE /dos/c/SNIPVAUL/PROGRAM.EXE\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("file C:\\SNIPVAUL\\SAMPLE.DAT /dos/c/SNIPVAUL/SAMPLE.DAT\n"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("menu [AddItem("), std::string::npos) << log;
     EXPECT_NE(err_.str().find("100 %"), std::string::npos);
 }
@@ -115,6 +120,36 @@ TEST_F(UnattendedInstallTest, ExitCodesOfWhatDidNotComplete) {
         << err_.str();
     EXPECT_NE(err_.str().find("Snipvault Setup: \nInstallation NOT Completed"), std::string::npos);
     EXPECT_FALSE(dos_.Exists("C:\\SNIPVAUL\\PROGRAM.EXE"));
+
+    // A disk error and a damaged file: the box, and the file and the reason
+    // on standard error and in the log.
+    struct Case {
+        const char* what;
+        const char* box;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"disk error", "Snipvault Setup: Disk Error Code= 5\n",
+         "cannot write C:\\SNIPVAUL\\SAMPLE.DAT (/dos/c/SNIPVAUL/SAMPLE.DAT): Permission denied\n"},
+        {"damaged", "Snipvault Setup: The file SAMPLE.DAT on your installation disk is damaged.\n",
+         "A:\\SAMPLE.DAT (/dos/a/SAMPLE.DAT): expands to 499 bytes, the script gives 500\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        err_.str("");
+        if (c.what == std::string("disk error")) {
+            dos_.FailCreate("C:\\SNIPVAUL\\SAMPLE.DAT", kDosAccessDenied);
+        } else {
+            dos_.ClearFaults();
+            dos_.AddFile("A:\\SAMPLE.DAT", std::string(499, 's'));
+        }
+        EXPECT_EQ(Run({}), kInstallNotComplete);
+        EXPECT_NE(err_.str().find(c.box), std::string::npos) << err_.str();
+        EXPECT_NE(err_.str().find(std::string("install: ") + c.problem), std::string::npos)
+            << err_.str();
+        EXPECT_NE(Log().find(std::string("error ") + c.problem), std::string::npos) << Log();
+        EXPECT_EQ(Log().find("SAMPLE.DAT /dos"), std::string::npos) << Log();
+    }
 
     // A missing source: the disk prompt gives up.
     dos_.FailOpen("A:\\SAMPLE.DAT", 2);

@@ -2,6 +2,7 @@
 // it writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -24,8 +25,9 @@ struct Outcome {
 
 class MkinstallTest : public ::testing::Test {
   protected:
-    Outcome Mkinstall(const std::string& args) {
-        std::string command = "cd " + Quote(dir_.path().string()) + " && " +
+    // `env`: assignments the program runs with ("TZ=UTC ...").
+    Outcome Mkinstall(const std::string& args, const std::string& env = "") {
+        std::string command = "cd " + Quote(dir_.path().string()) + " && " + env + " " +
                               Quote(SNIP_BINARY_DIR "/tools/mkinstall/mkinstall") + " " + args +
                               " 2>&1";
         Outcome run;
@@ -335,6 +337,72 @@ TEST_F(MkinstallTest, BuildRefusesNamesThatLeaveTheOutputFolderOrAreNot83) {
     }
     EXPECT_FALSE(fs::exists(File("out")));
     EXPECT_FALSE(fs::exists(File("F.TX_")));
+}
+
+uint32_t StampOf(const std::string& script) {
+    std::string b = ReadFileBytes(script);
+    // Type id and Version come first.
+    uint32_t stamp = 0;
+    for (size_t i = 7; b.size() >= 8 && i >= 4; --i) {
+        stamp = stamp << 8 | static_cast<unsigned char>(b[i]);
+    }
+    return stamp;
+}
+
+TEST_F(MkinstallTest, SourceDateEpochIsTheStampAndTheDateOfEveryFileWritten) {
+    Write("src/SNIPVAUL.EXE", Program());
+    Write("src/README.TXT", "read me\r\n");
+    Write("app.mf", kManifest);
+    Write("tools/setup", "#!/bin/sh\n");
+    // 2026-12-25 13:14:16 UTC, the same bytes in any time zone.
+    const std::string epoch = "SOURCE_DATE_EPOCH=1798204456";
+    ASSERT_EQ(Mkinstall("build app.mf -o one --installer tools/setup", epoch + " TZ=UTC").code, 0);
+    ASSERT_EQ(
+        Mkinstall("build app.mf -o two --installer tools/setup", epoch + " TZ=Pacific/Kiritimati")
+            .code,
+        0);
+    const auto one = Tree(File("one"));
+    EXPECT_EQ(one.size(), 8u);  // five files in three folders
+    EXPECT_TRUE(one == Tree(File("two")));
+    const uint32_t date = (2026 - 1980) * 512 + 12 * 32 + 25;
+    const uint32_t time = 13 * 2048 + 14 * 32 + 16 / 2;
+    EXPECT_EQ(StampOf(File("one/INSTALL.INF")), date << 16 | time);
+    for (const auto& [name, bytes] : one) {
+        struct stat st {};
+        ASSERT_EQ(stat(File("one/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, 1798204456) << name;
+    }
+}
+
+TEST_F(MkinstallTest, AMalformedSourceDateEpochRefusesTheBuild) {
+    Write("src/F.TXT", "x");
+    Write("app.mf", "[disk]\nid = DISK1\n[file]\nname = F.TX_\ndisk = DISK1\nfrom = src/F.TXT\n");
+    for (const char* value : {"abc", "-5", "12x", " 12", "1.5", "99999999999999999999"}) {
+        Outcome run =
+            Mkinstall("build app.mf -o out", std::string("SOURCE_DATE_EPOCH='") + value + "'");
+        EXPECT_EQ(run.code, 1) << value;
+        EXPECT_NE(run.out.find(std::string("mkinstall: SOURCE_DATE_EPOCH '") + value + "'"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_FALSE(fs::exists(File("out"))) << value;
+    }
+    // Empty is not set: the clock's date.
+    ASSERT_EQ(Mkinstall("build app.mf -o out", "SOURCE_DATE_EPOCH=").code, 0);
+    EXPECT_GT(StampOf(File("out/INSTALL.INF")) >> 16, (2020u - 1980u) * 512u);
+}
+
+TEST_F(MkinstallTest, CompressedBytesDoNotDependOnTheNumberOfThreads) {
+    // Several of the compressor's segments, searched by one thread or many.
+    std::string big;
+    for (int i = 0; big.size() < (size_t{5} << 19); ++i) {
+        big += "line " + std::to_string(i * 7919 % 100003) + " of the program\r\n";
+    }
+    Write("one/X.EXE", big);
+    Write("many/X.EXE", big);
+    ASSERT_EQ(Mkinstall("compress one/X.EXE", "taskset -c 0").code, 0);
+    ASSERT_EQ(Mkinstall("compress many/X.EXE").code, 0);
+    EXPECT_TRUE(ReadFileBytes(File("one/X.EX_")) == ReadFileBytes(File("many/X.EX_")));
+    EXPECT_TRUE(MsExpand("many/X.EX_") == big);
 }
 
 TEST_F(MkinstallTest, BuildReportsManifestErrorsWithTheirLine) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ namespace {
 struct MemoryHarness {
     MemoryDosEnvironment env;
     DosEnvironment& Env() { return env; }
+    std::set<std::string> Names(const std::string& dos_dir) {
+        std::vector<std::string> names = env.List(dos_dir);
+        return {names.begin(), names.end()};
+    }
 };
 
 // The program lies on no drive, so its folder is lent a letter.
@@ -35,6 +41,13 @@ struct PosixHarness {
     TempDir dir;
     PosixDosEnvironment env{dir.File("devices"), MakeProgram(dir)};
     DosEnvironment& Env() { return env; }
+    std::set<std::string> Names(const std::string& dos_dir) {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(env.LinuxPath(dos_dir))) {
+            names.insert(e.path().filename().string());
+        }
+        return names;
+    }
 };
 
 template <typename Harness>
@@ -42,7 +55,7 @@ class DosEnvironmentContract : public testing::Test {
   protected:
     DosEnvironment& env() { return harness_.Env(); }
 
-    // Creates `path` with `bytes`; the DOS error, or 0.
+    // Creates `path` with `bytes` and puts it in place; the DOS error, or 0.
     int Put(const std::string& path, std::string_view bytes) {
         int err = 0;
         std::unique_ptr<DosOutputFile> file = env().Create(path, &err);
@@ -50,8 +63,13 @@ class DosEnvironmentContract : public testing::Test {
             return err;
         }
         size_t n = file->Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        return n == bytes.size() ? 0 : -1;
+        if (n != bytes.size()) {
+            return -1;
+        }
+        return file->Commit(&err) ? 0 : err;
     }
+    // The names in the folder `dos_dir`, temporaries included.
+    std::set<std::string> Names(const std::string& dos_dir) { return harness_.Names(dos_dir); }
     // The expanded bytes of `path` through an SzddReader, or "<error N>".
     std::string Get(const std::string& path) {
         int err = 0;
@@ -96,7 +114,7 @@ TYPED_TEST(DosEnvironmentContract, WritesFilesThatTheSzddReaderReadsBack) {
     ASSERT_EQ(this->Put("C:\\APP\\PLAIN.TXT", "plain text"), 0);
     EXPECT_EQ(this->Get("C:\\APP\\PLAIN.TXT"), "plain text");
 
-    // Overwriting empties the file first.
+    // Overwriting replaces the file.
     ASSERT_EQ(this->Put("C:\\APP\\PLAIN.TXT", "new"), 0);
     EXPECT_EQ(this->Get("c:\\app\\plain.txt"), "new");
 
@@ -148,6 +166,7 @@ TYPED_TEST(DosEnvironmentContract, FailuresAnswerDosErrorCodes) {
         {'c', "C:\\NODIR\\X.TXT", kDosPathNotFound},
         {'c', "C:\\DIR", kDosAccessDenied},
         {'c', "C:\\RO.TXT", kDosAccessDenied},
+        {'c', "C:\\", kDosAccessDenied},
         {'c', "Q:\\X.TXT", kDosInvalidDrive},
         {'m', "C:\\NODIR\\SUB", kDosPathNotFound},
         {'m', "C:\\DIR", kDosAccessDenied},
@@ -197,6 +216,63 @@ TYPED_TEST(DosEnvironmentContract, AttributesCarryReadOnlyAndExecutable) {
     EXPECT_EQ(err, kDosFileNotFound);
     EXPECT_FALSE(this->env().SetAttributes("C:\\NODIR\\X", 0, &err));
     EXPECT_EQ(err, kDosPathNotFound);
+}
+
+TYPED_TEST(DosEnvironmentContract, AFileIsInPlaceOnlyOnceCommittedAndGoesUncommitted) {
+    DosEnvironment& env = this->env();
+    ASSERT_EQ(this->MakeDir("C:\\APP"), 0);
+    ASSERT_EQ(this->Put("C:\\APP\\OLD.TXT", "old"), 0);
+    const uint8_t bytes[] = {'n', 'e', 'w'};
+    int err = 0;
+    // Written and dropped: the old file stays, and no other name is left.
+    for (const char* name : {"C:\\APP\\OLD.TXT", "C:\\APP\\NEW.TXT"}) {
+        std::unique_ptr<DosOutputFile> file = env.Create(name, &err);
+        ASSERT_NE(file, nullptr) << err;
+        EXPECT_EQ(file->Write(bytes, sizeof bytes), sizeof bytes);
+        EXPECT_EQ(this->Names("C:\\APP").size(), 2u);  // the old file and a temporary
+        EXPECT_EQ(this->Get("C:\\APP\\OLD.TXT"), "old");
+        EXPECT_EQ(this->Get("C:\\APP\\NEW.TXT"), "<error 2>");
+    }
+    EXPECT_EQ(this->Names("C:\\APP"), std::set<std::string>{"OLD.TXT"});
+
+    // Committed: in place under the name the folder already had for it,
+    // with the stamp and attributes given.
+    std::unique_ptr<DosOutputFile> file = env.Create("c:\\app\\old.txt", &err);
+    ASSERT_NE(file, nullptr) << err;
+    EXPECT_EQ(file->Write(bytes, sizeof bytes), sizeof bytes);
+    const DosDateTime stamp = PackDosDateTime({1994, 6, 15, 13, 45, 58});
+    EXPECT_TRUE(file->SetFileTime(stamp, &err));
+    EXPECT_TRUE(file->SetAttributes(kDosReadOnly | kDosExecutable, &err));
+    EXPECT_EQ(file->LinuxPath(), env.LinuxPath("C:\\APP\\OLD.TXT"));
+    ASSERT_TRUE(file->Commit(&err)) << err << " " << file->FailureReason();
+    file.reset();
+    EXPECT_EQ(this->Names("C:\\APP"), std::set<std::string>{"OLD.TXT"});
+    EXPECT_EQ(this->Get("C:\\APP\\OLD.TXT"), "new");
+    EXPECT_EQ(this->Attributes("C:\\APP\\OLD.TXT"), kDosArchive | kDosReadOnly | kDosExecutable);
+    DosDateTime got;
+    ASSERT_TRUE(env.GetFileTime("C:\\APP\\OLD.TXT", &got, &err));
+    EXPECT_EQ(got, stamp);
+
+    // A name that turned read-only after the create is not replaced.
+    ASSERT_EQ(this->Put("C:\\APP\\LATE.TXT", "kept"), 0);
+    file = env.Create("C:\\APP\\LATE.TXT", &err);
+    ASSERT_NE(file, nullptr);
+    this->SetAttributes("C:\\APP\\LATE.TXT", kDosReadOnly);
+    EXPECT_FALSE(file->Commit(&err));
+    EXPECT_EQ(err, kDosAccessDenied);
+    EXPECT_FALSE(file->FailureReason().empty());
+    file.reset();
+    EXPECT_EQ(this->Get("C:\\APP\\LATE.TXT"), "kept");
+    EXPECT_EQ(this->Names("C:\\APP"), (std::set<std::string>{"LATE.TXT", "OLD.TXT"}));
+}
+
+TYPED_TEST(DosEnvironmentContract, SameFileIsOneExistingFileUnderEitherName) {
+    DosEnvironment& env = this->env();
+    ASSERT_EQ(this->Put("C:\\A.TXT", "a"), 0);
+    ASSERT_EQ(this->Put("C:\\B.TXT", "a"), 0);
+    EXPECT_TRUE(env.SameFile("C:\\A.TXT", "c:\\x\\..\\a.txt"));
+    EXPECT_FALSE(env.SameFile("C:\\A.TXT", "C:\\B.TXT"));
+    EXPECT_FALSE(env.SameFile("C:\\NONE.TXT", "C:\\NONE.TXT"));
 }
 
 TYPED_TEST(DosEnvironmentContract, FileTimesRoundTripInTwoSecondSteps) {

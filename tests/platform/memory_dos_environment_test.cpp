@@ -12,14 +12,15 @@ namespace {
 
 class MemoryDosEnvironmentTest : public testing::Test {
   protected:
-    // Bytes written of `size` to a new `path`.
+    // Bytes written of `size` to a new `path`, put in place.
     size_t Write(const std::string& path, size_t size) {
         std::unique_ptr<DosOutputFile> file = env.Create(path, nullptr);
         if (file == nullptr) {
             return 0;
         }
         std::string bytes(size, 'x');
-        return file->Write(reinterpret_cast<const uint8_t*>(bytes.data()), size);
+        const size_t n = file->Write(reinterpret_cast<const uint8_t*>(bytes.data()), size);
+        return file->Commit(nullptr) ? n : 0;
     }
 
     MemoryDosEnvironment env;
@@ -32,12 +33,16 @@ TEST_F(MemoryDosEnvironmentTest, AFullDriveGivesAShortWrite) {
     const uint8_t chunk[25] = {};
     EXPECT_EQ(file->Write(chunk, sizeof chunk), 10u);
     EXPECT_EQ(file->Write(chunk, sizeof chunk), 0u);
+    EXPECT_EQ(file->FailureReason(), "No space left on device");
     EXPECT_EQ(env.FreeSpace('C'), 0);
     file.reset();
-    EXPECT_EQ(env.Contents("C:\\FULL.DAT").size(), 10u);  // the partial file stays
-    // Emptying it by a new create gives its space back.
+    EXPECT_FALSE(env.Exists("C:\\FULL.DAT"));  // never put in place
+    EXPECT_EQ(env.FreeSpace('C'), 10);         // the temporary's space came back
+    // A replacement needs room beside the old file, which gives its space
+    // back once the new one is in place.
     EXPECT_EQ(Write("C:\\FULL.DAT", 4), 4u);
-    EXPECT_EQ(env.FreeSpace('C'), 6);
+    EXPECT_EQ(Write("C:\\FULL.DAT", 8), 6u);
+    EXPECT_EQ(env.FreeSpace('C'), 4);
 }
 
 TEST_F(MemoryDosEnvironmentTest, FreeSpaceIsSixtyFourBit) {
@@ -73,6 +78,11 @@ TEST_F(MemoryDosEnvironmentTest, InjectedFaults) {
 
     env.FailWriteAfter("C:\\SHORT.DAT", 100);
     EXPECT_EQ(Write("C:\\SHORT.DAT", 1024), 100u);
+
+    env.FailCommit("C:\\LATE.DAT", kDosGeneralFailure);
+    EXPECT_EQ(Write("C:\\LATE.DAT", 10), 0u);
+    EXPECT_FALSE(env.Exists("C:\\LATE.DAT"));
+    EXPECT_EQ(env.List("C:\\"), (std::vector<std::string>{"SHORT.DAT", "WINDOWS"}));
 }
 
 TEST_F(MemoryDosEnvironmentTest, FilesAndSourcesOutliveTheEnvironment) {
@@ -87,6 +97,7 @@ TEST_F(MemoryDosEnvironmentTest, FilesAndSourcesOutliveTheEnvironment) {
     uint8_t buf[8];
     EXPECT_EQ(source->Read(buf, sizeof buf), 3);
     EXPECT_EQ(file->Write(buf, 3), 3u);
+    EXPECT_FALSE(file->Commit(nullptr));  // nowhere to put it
 }
 
 TEST_F(MemoryDosEnvironmentTest, NewFilesGetTheSetTimeAndNominalLinuxPaths) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -63,7 +65,7 @@ TEST_F(PosixDosEnvironmentTest, CIsMadeOnFirstUseAndDrivesMayBeSymlinks) {
     int err = 0;
     auto file = env.Create("D:\\Readme.TXT", &err);
     ASSERT_NE(file, nullptr) << err;
-    file.reset();
+    ASSERT_TRUE(file->Commit(&err)) << err;
     EXPECT_TRUE(fs::exists(dir.File("elsewhere/Readme.TXT")));
 
     // A link whose target is gone maps nothing.
@@ -92,8 +94,11 @@ TEST_F(PosixDosEnvironmentTest, NamesStayFoundAsThisProgramAndOthersChangeTheFol
     std::string d = dir.File("devices/d:");
     int err = 0;
     // What this program makes is found again without regard to case.
-    for (const char* name : {"D:\\Alpha.TXT", "D:\\beta.txt"})
-        ASSERT_NE(env.Create(name, &err), nullptr) << name;
+    for (const char* name : {"D:\\Alpha.TXT", "D:\\beta.txt"}) {
+        auto file = env.Create(name, &err);
+        ASSERT_NE(file, nullptr) << name;
+        ASSERT_TRUE(file->Commit(&err)) << name;
+    }
     EXPECT_EQ(env.LinuxPath("D:\\ALPHA.TXT"), d + "/Alpha.TXT");
     EXPECT_EQ(env.LinuxPath("D:\\BETA.TXT"), d + "/beta.txt");
     ASSERT_TRUE(env.MakeDirectory("D:\\Sub", &err));
@@ -126,9 +131,10 @@ TEST_F(PosixDosEnvironmentTest, EveryFileCallReachesTheNameThatDiffersInCase) {
     EXPECT_FALSE(env.MakeDirectory("D:\\APP", &err));
     EXPECT_EQ(err, exact);
     EXPECT_EQ(err, kDosAccessDenied);
-    // The file itself is emptied, and refused once it is read-only.
+    // The file itself is replaced, and refused once it is read-only.
     auto out = env.Create("D:\\APP\\READ.ME", &err);
     ASSERT_NE(out, nullptr) << err;
+    ASSERT_TRUE(out->Commit(&err)) << err;
     out.reset();
     EXPECT_EQ(fs::file_size(file), 0u);
     ASSERT_TRUE(env.SetAttributes("D:\\APP\\READ.ME", kDosReadOnly, &err)) << err;
@@ -271,6 +277,62 @@ TEST_F(PosixDosEnvironmentTest, FifosAreRefusedWithoutWaiting) {
     err = 0;
     EXPECT_EQ(env.Create("D:\\PIPE", &err), nullptr);
     EXPECT_EQ(err, kDosAccessDenied);
+}
+
+TEST_F(PosixDosEnvironmentTest, TemporariesAreHiddenAndAKilledCopysGoAtTheNextCreateThere) {
+    const std::string d = dir.File("elsewhere");
+    // Left by a killed copy: nobody holds it.
+    WriteFileBytes(d + "/.OLD.TXT.install-abc123", "partial");
+    // Held by a copy still running: kept.
+    WriteFileBytes(d + "/.RUN.TXT.install-Zz09Qq", "partial");
+    const int held = open((d + "/.RUN.TXT.install-Zz09Qq").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    // Not ours.
+    for (const char* name : {".hidden", "X.TXT.install-abc123", ".X.TXT.install-abc"})
+        WriteFileBytes(d + "/" + name, "theirs");
+
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    int err = 0;
+    auto file = env.Create("D:\\NEW.TXT", &err);
+    ASSERT_NE(file, nullptr) << err;
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(d))
+        names.insert(e.path().filename().string());
+    EXPECT_FALSE(names.count(".OLD.TXT.install-abc123"));
+    for (const char* kept :
+         {".RUN.TXT.install-Zz09Qq", ".hidden", "X.TXT.install-abc123", ".X.TXT.install-abc"})
+        EXPECT_TRUE(names.count(kept)) << kept;
+    std::string temp;
+    for (const std::string& n : names)
+        if (n.rfind(".NEW.TXT.install-", 0) == 0)
+            temp = n;
+    ASSERT_EQ(temp.size(), std::string(".NEW.TXT.install-").size() + 6) << temp;
+    for (char c : temp.substr(temp.size() - 6))
+        EXPECT_TRUE(isalnum(static_cast<unsigned char>(c))) << temp;
+    EXPECT_FALSE(fs::exists(d + "/NEW.TXT"));
+    ASSERT_TRUE(file->Commit(&err)) << err;
+    EXPECT_FALSE(fs::exists(d + "/" + temp));
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(Mode(d + "/NEW.TXT"), 0666 & ~mask);
+    close(held);
+}
+
+TEST_F(PosixDosEnvironmentTest, ASymlinkAtTheNameIsReplacedNotWrittenThrough) {
+    const std::string d = dir.File("elsewhere");
+    WriteFileBytes(dir.File("outside.txt"), "outside");
+    fs::create_symlink(dir.File("outside.txt"), d + "/LINK.TXT");
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    int err = 0;
+    auto file = env.Create("D:\\LINK.TXT", &err);
+    ASSERT_NE(file, nullptr) << err;
+    const uint8_t bytes[] = {'n'};
+    ASSERT_EQ(file->Write(bytes, 1), 1u);
+    ASSERT_TRUE(file->Commit(&err)) << err;
+    EXPECT_EQ(ReadFileBytes(dir.File("outside.txt")), "outside");
+    EXPECT_FALSE(fs::is_symlink(d + "/LINK.TXT"));
+    EXPECT_EQ(ReadFileBytes(d + "/LINK.TXT"), "n");
 }
 
 TEST_F(PosixDosEnvironmentTest, WithoutAHomeThereIsNoDriveMapAndNothingIsMade) {

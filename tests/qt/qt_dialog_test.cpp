@@ -1,4 +1,5 @@
 #include "platform/qt/dialogs/qt_dialog.h"
+#include "platform/qt/dialogs/qt_list_box.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -45,7 +45,7 @@ const char* ExpectedClass(const ControlTemplate& c) {
         case ControlKind::Edit:
             return (c.Style & ES_MULTILINE) ? "QPlainTextEdit" : "QLineEdit";
         case ControlKind::ListBox:
-            return "QListWidget";
+            return "QListView";
         case ControlKind::GroupBox:
             return "QGroupBox";
         case ControlKind::BitmapButton:
@@ -228,15 +228,15 @@ TEST(QtDialogTest, ReadListIsSortedAndADoubleClickActsAsOk) {
     list.Strings = {"pear", "Apple", "banana", "\xE9t\xE9"};
     ReadClipDialog logic(list, help);
     int result = RunDialog("READCLIP_DLG", logic, [](QtDialog& d) {
-        auto* box = qobject_cast<QListWidget*>(d.Control(101));
-        ASSERT_EQ(box->count(), 4);
-        EXPECT_EQ(box->item(0)->text(), QStringLiteral("Apple"));
-        EXPECT_EQ(box->item(1)->text(), QStringLiteral("banana"));
-        EXPECT_EQ(box->item(2)->text(), QStringLiteral("pear"));
-        EXPECT_EQ(box->item(3)->text(), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
-        EXPECT_TRUE(box->selectedItems().isEmpty());
-        QListWidgetItem* item = box->item(3);
-        QRect r = box->visualItemRect(item);
+        auto* box = dynamic_cast<QtListBox*>(d.Control(101));
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->Count(), 4);
+        EXPECT_EQ(box->Text(0), QStringLiteral("Apple"));
+        EXPECT_EQ(box->Text(1), QStringLiteral("banana"));
+        EXPECT_EQ(box->Text(2), QStringLiteral("pear"));
+        EXPECT_EQ(box->Text(3), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+        EXPECT_FALSE(box->HasSelection());
+        QRect r = box->visualRect(box->model()->index(3, 0));
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, r.center());
     });
@@ -262,17 +262,19 @@ TEST(QtDialogTest, ReadListKeysStartAtAnEndAndEnterTakesTheEntry) {
         {{Qt::Key_Down, Qt::Key_Down}, "b"},
         {{Qt::Key_Up, Qt::Key_Up}, "b"},
         {{Qt::Key_Down, Qt::Key_Home}, "a"},
+        // Space takes the entry the view made current.
+        {{Qt::Key_Space}, "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Taken);
         list.Selection = "unchanged";
         int result = RunDialog("READCLIP_DLG", logic, [&c](QtDialog& d) {
-            auto* box = qobject_cast<QListWidget*>(d.Control(101));
+            auto* box = dynamic_cast<QtListBox*>(d.Control(101));
             // Tabbing in: the view makes its first entry current, unselected.
             box->setFocus();
             QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
             QApplication::sendEvent(box, &tabbedIn);
-            EXPECT_TRUE(box->selectedItems().isEmpty());
+            EXPECT_FALSE(box->HasSelection());
             for (Qt::Key key : c.Keys)
                 QTest::keyClick(box, key);
             QTest::keyClick(box, Qt::Key_Return);

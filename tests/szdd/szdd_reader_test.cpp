@@ -227,3 +227,81 @@ TEST(ReaderDamageTest, NullBufferIsABadValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The format's decoder as written down: one item at a time in a ring.
+std::string ReferenceExpand(const std::string& data, size_t length) {
+    std::vector<uint8_t> ring(szdd::kWindowSize, szdd::kWindowFill);
+    size_t r = szdd::kFirstPosition;
+    std::string out;
+    size_t i = 0;
+    while (i < data.size() && out.size() < length) {
+        unsigned control = static_cast<uint8_t>(data[i++]);
+        for (int bit = 0; bit < 8 && i < data.size() && out.size() < length; ++bit) {
+            if ((control >> bit) & 1) {
+                ring[r++ & szdd::kWindowMask] = static_cast<uint8_t>(data[i]);
+                out += data[i++];
+                continue;
+            }
+            if (i + 1 >= data.size()) {
+                return out;
+            }
+            size_t lo = static_cast<uint8_t>(data[i]);
+            size_t hi = static_cast<uint8_t>(data[i + 1]);
+            i += 2;
+            size_t pos = lo | (hi & 0xF0) << 4;
+            for (size_t k = 0; k < (hi & 0x0F) + szdd::kMinMatch && out.size() < length; ++k) {
+                uint8_t c = ring[(pos + k) & szdd::kWindowMask];
+                ring[r++ & szdd::kWindowMask] = c;
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ReaderItemsTest, EveryDistanceAndLengthAsTheReferenceDecodesThem) {
+    // Groups of random literals and matches reaching every distance from one
+    // byte to the whole window, with every length: long enough that most of
+    // it goes through whole-group decoding, the rest item by item.
+    std::string data;
+    uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    size_t produced = 0;
+    size_t distance = 1;
+    while (produced < 300000) {
+        unsigned control = next() & 0xFF;
+        data += static_cast<char>(control);
+        for (int bit = 0; bit < 8; ++bit) {
+            if ((control >> bit) & 1) {
+                data += static_cast<char>(next());
+                ++produced;
+                continue;
+            }
+            size_t len = next() % 16;
+            size_t ring = (szdd::kFirstPosition + produced) & szdd::kWindowMask;
+            size_t pos = (ring - distance) & szdd::kWindowMask;
+            distance = distance % szdd::kWindowSize + 1;
+            data += static_cast<char>(pos & 0xFF);
+            data += static_cast<char>(((pos >> 4) & 0xF0) | len);
+            produced += len + szdd::kMinMatch;
+        }
+    }
+    for (size_t length : {produced, produced - 5, size_t{1000}}) {
+        SCOPED_TRACE(length);
+        const std::string file = Header('A', 0, static_cast<uint32_t>(length)) + data;
+        auto reader = ReaderOver(file);
+        std::string want = ReferenceExpand(data, length);
+        ASSERT_EQ(want.size(), length);
+        for (size_t chunk : {size_t{1}, size_t{777}, size_t{1} << 20}) {
+            ASSERT_EQ(reader->Rewind(), 0);
+            EXPECT_TRUE(ReadAll(*reader, chunk) == want) << "chunk " << chunk;
+        }
+    }
+}

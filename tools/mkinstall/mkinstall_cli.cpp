@@ -3,6 +3,7 @@
 #include "tools/mkinstall/file_codec.h"
 #include "tools/mkinstall/first_disk.h"
 #include "tools/mkinstall/script_builder.h"
+#include "tools/mkinstall/source_date.h"
 
 namespace {
 
@@ -11,7 +12,24 @@ constexpr const char* kUsage =
     "       mkinstall dump INSTALL.INF\n"
     "       mkinstall compress FILE...\n"
     "       mkinstall expand FILE... [-o DIR]\n"
-    "       mkinstall --help\n";
+    "       mkinstall --help | -h\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Makes install scripts and distribution disks for the installer.\n"
+    "\n"
+    "  build MANIFEST     write DIR/INSTALL.INF and one folder per disk with its files\n"
+    "  dump INSTALL.INF   write the script back as a manifest on standard output\n"
+    "  compress FILE...   compress each FILE beside it (X.EXE becomes X.EX_)\n"
+    "  expand FILE...     expand each FILE under the name it records\n"
+    "  -o DIR             the folder to write into (default: the current one)\n"
+    "  --installer PROGRAM\n"
+    "                     put PROGRAM as install, with the script, on the first disk\n"
+    "  -h, --help         show this help\n"
+    "\n"
+    "With SOURCE_DATE_EPOCH set, build writes that time (UTC) as the script's\n"
+    "stamp and as the date of every file it writes.\n"
+    "Exit status: 0 done, 1 an input refused or a file not written, 2 usage error.\n";
 
 int Usage(std::ostream& err, const std::string& why) {
     if (!why.empty()) {
@@ -87,8 +105,8 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage;
-        return kExitOk;
+        out << kUsage << kHelp;
+        return out.good() ? kExitOk : kExitRefused;
     }
     std::vector<std::string> files;
     std::string dir;
@@ -125,7 +143,9 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
         if (files.size() != 1) {
             return Usage(err, "build takes one manifest");
         }
-        if (!BuildInstall(files[0], dir.empty() ? "." : dir, installer, err, &why)) {
+        SourceDate date;
+        if (!SourceDateFromEnvironment(&date, &why) ||
+            !BuildInstall(files[0], dir.empty() ? "." : dir, installer, err, date, &why)) {
             err << "mkinstall: " << why << "\n";
             return kExitRefused;
         }

@@ -140,6 +140,13 @@ bool OutputTree::Sync(std::string* err) const {
 }
 
 bool OutputTree::Commit(std::string* err) {
+    // A rename keeps a file's date; a folder's changes with every rename
+    // into it, so folders are dated last.
+    for (const Pending& p : files_) {
+        if (!StampWithSourceDate(p.Temp, date_, err)) {
+            return false;
+        }
+    }
     // Contents first, so that no rename can outlive a crash without them.
     if (!Sync(err)) {
         return false;
@@ -152,5 +159,10 @@ bool OutputTree::Commit(std::string* err) {
     }
     committed_ = true;
     files_.clear();
+    for (const std::string& folder : madeFolders_) {
+        if (!StampWithSourceDate(folder, date_, err)) {
+            return false;
+        }
+    }
     return Sync(err);
 }

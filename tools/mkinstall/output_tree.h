@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkinstall/source_date.h"
+
 class OutputTree {
   public:
     OutputTree() = default;
@@ -29,6 +31,10 @@ class OutputTree {
                std::string* err) {
         return Write(path, data.data(), data.size(), executable, err);
     }
+
+    // A set `date` is the modification time of every file written and of
+    // every folder the tree makes (SOURCE_DATE_EPOCH's reproducible dates).
+    void SetDate(const SourceDate& date) { date_ = date; }
 
     // Puts every file written on disk, renames each over its place, and
     // puts the renames on disk. False with *err set; before the first
@@ -51,4 +57,5 @@ class OutputTree {
     // be a link to another), by device.
     std::map<unsigned long, std::string> syncAt_;
     bool committed_ = false;
+    SourceDate date_;
 };

@@ -337,7 +337,8 @@ bool CheckGroupSizes(const Manifest& m, const std::string& name, std::string* er
 }  // namespace
 
 bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
-                  const std::string& installer, std::ostream& warn, std::string* err) {
+                  const std::string& installer, std::ostream& warn, const SourceDate& date,
+                  std::string* err) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(manifest_path, &bytes, err)) {
         return false;
@@ -418,6 +419,7 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
 
     // Everything goes into the output as one change, or nothing does.
     OutputTree tree;
+    tree.SetDate(date);
     for (const Placement& p : placements) {
         std::vector<uint8_t> data;
         if (!ReadWholeFile(p.from.string(), &data, err)) {
@@ -445,7 +447,7 @@ bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
         }
     }
 
-    SystemClock clock;
+    SourceDateClock clock(date);
     std::string why;
     std::string script;
     const std::string script_path = (fs::path(out_dir) / "INSTALL.INF").string();

@@ -7,6 +7,7 @@
 
 #include "script/type_registry.h"
 #include "tools/mkinstall/manifest.h"
+#include "tools/mkinstall/source_date.h"
 
 // The registry mkinstall reads and writes scripts with (its own, so the
 // program's registry stays free for others).
@@ -31,9 +32,12 @@ bool AssembleScript(Manifest* m, const std::string& name, std::vector<const Mani
 // field. Warnings go to `warn`. Every file is written beside its place and
 // all are put on disk with one sync of the output's file system, then
 // renamed into place: false with *err set, and the output folder as it was,
-// when anything is refused or cannot be written.
+// when anything is refused or cannot be written. A set `date` is the
+// script's Stamp (in UTC) and the modification time of every file written
+// and folder made; otherwise the Stamp is the local time.
 bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
-                  const std::string& installer, std::ostream& warn, std::string* err);
+                  const std::string& installer, std::ostream& warn, const SourceDate& date,
+                  std::string* err);
 
 // mkinstall dump: the manifest text of the script at `script_path`. False
 // with *err set when the script cannot be loaded.

@@ -1,6 +1,7 @@
 #include "platform/headless/dos/memory_dos_environment.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/dos_error.h"
@@ -35,6 +36,7 @@ class MemorySource : public SzddSource {
 
     long Read(uint8_t* buf, size_t size) override {
         if (limit_ >= 0 && pos_ >= static_cast<uint64_t>(limit_)) {
+            errno = EIO;  // what a failed read(2) leaves
             return -1;
         }
         uint64_t n = std::min<uint64_t>(size, bytes_.size() - pos_);
@@ -63,20 +65,59 @@ class MemorySource : public SzddSource {
     OpenMark mark_;
 };
 
-class MemoryOutputFile : public DosOutputFile {
+// The reason a system would give for the DOS error `code`.
+std::string ReasonOf(int code) {
+    switch (code) {
+        case kDosFileNotFound:
+        case kDosPathNotFound:
+            return strerror(ENOENT);
+        case kDosAccessDenied:
+            return strerror(EACCES);
+        default:
+            return strerror(EIO);
+    }
+}
+
+}  // namespace
+
+// Writes into the temporary node it was made with; Commit moves the bytes
+// to the destination's node. Once the environment has gone, Write still
+// takes bytes and Commit fails.
+class MemoryDosEnvironment::OutputFile : public DosOutputFile {
   public:
-    MemoryOutputFile(std::shared_ptr<std::string> bytes, std::shared_ptr<int64_t> free,
-                     int64_t write_limit, std::shared_ptr<int> count)
-        : bytes_(std::move(bytes)),
+    OutputFile(std::weak_ptr<MemoryDosEnvironment*> env, std::string dos_path, std::string temp_key,
+               std::string linux_path, std::shared_ptr<std::string> bytes,
+               std::shared_ptr<int64_t> free, const Faults& faults, DosDateTime now,
+               std::shared_ptr<int> count)
+        : env_(std::move(env)),
+          dosPath_(std::move(dos_path)),
+          tempKey_(std::move(temp_key)),
+          linuxPath_(std::move(linux_path)),
+          bytes_(std::move(bytes)),
           free_(std::move(free)),
-          limit_(write_limit),
+          faults_(faults),
+          stamp_(now),
           mark_(std::move(count)) {}
+    ~OutputFile() override {
+        if (!committed_) {
+            *free_ += static_cast<int64_t>(bytes_->size());
+            if (const auto env = env_.lock()) {
+                (*env)->nodes_.erase(tempKey_);
+            }
+        }
+    }
 
     size_t Write(const uint8_t* data, size_t size) override {
+        if (committed_) {
+            return 0;
+        }
         uint64_t n = std::min<uint64_t>(size, static_cast<uint64_t>(std::max<int64_t>(*free_, 0)));
-        if (limit_ >= 0) {
-            uint64_t limit = static_cast<uint64_t>(limit_);
-            n = std::min<uint64_t>(n, limit - std::min(written_, limit));
+        why_ = n < size ? strerror(ENOSPC) : why_;
+        if (faults_.WriteLimit >= 0) {
+            const uint64_t limit = static_cast<uint64_t>(faults_.WriteLimit);
+            const uint64_t room = limit - std::min(written_, limit);
+            why_ = room < n ? strerror(EIO) : why_;
+            n = std::min(n, room);
         }
         bytes_->append(reinterpret_cast<const char*>(data), n);
         *free_ -= static_cast<int64_t>(n);
@@ -84,15 +125,70 @@ class MemoryOutputFile : public DosOutputFile {
         return static_cast<size_t>(n);
     }
 
+    bool SetFileTime(DosDateTime stamp, int*) override {
+        stamp_ = stamp;
+        return true;
+    }
+    bool SetAttributes(uint16_t attributes, int*) override {
+        attributes_ = attributes & (kDosReadOnly | kDosExecutable);
+        return true;
+    }
+
+    bool Commit(int* dos_error) override {
+        const auto env = env_.lock();
+        const int fault = faults_.CommitError != 0 ? faults_.CommitError : kDosGeneralFailure;
+        if (env == nullptr || committed_ || faults_.CommitError != 0) {
+            why_ = ReasonOf(fault);
+            return Fail(dos_error, fault);
+        }
+        MemoryDosEnvironment& dos = **env;
+        std::string key;
+        DosPath path;
+        Key(dosPath_, &key, &path);
+        auto it = dos.nodes_.find(key);
+        if (it != dos.nodes_.end() &&
+            (it->second.Directory || (it->second.Attributes & kDosReadOnly) != 0)) {
+            why_ = ReasonOf(kDosAccessDenied);
+            return Fail(dos_error, kDosAccessDenied);
+        }
+        const int parent = dos.ParentError(key);
+        if (parent != kDosOk) {
+            why_ = ReasonOf(parent);
+            return Fail(dos_error, parent);
+        }
+        Node file;
+        file.Name = path.Components.back();
+        if (it != dos.nodes_.end()) {
+            file.Name = it->second.Name;
+            *free_ += static_cast<int64_t>(it->second.Bytes->size());
+        }
+        file.Bytes = bytes_;
+        file.Attributes = kDosArchive | attributes_;
+        file.Stamp = stamp_;
+        dos.nodes_.erase(tempKey_);
+        dos.nodes_[key] = file;
+        committed_ = true;
+        return true;
+    }
+
+    std::string LinuxPath() const override { return linuxPath_; }
+    std::string FailureReason() const override { return why_; }
+
   private:
+    std::weak_ptr<MemoryDosEnvironment*> env_;
+    std::string dosPath_;
+    std::string tempKey_;
+    std::string linuxPath_;
     std::shared_ptr<std::string> bytes_;
     std::shared_ptr<int64_t> free_;
-    int64_t limit_;
+    Faults faults_;
+    DosDateTime stamp_;
+    uint16_t attributes_ = 0;
     uint64_t written_ = 0;
+    bool committed_ = false;
+    std::string why_;
     OpenMark mark_;
 };
-
-}  // namespace
 
 MemoryDosEnvironment::MemoryDosEnvironment() {
     MapDrive('A', "/dos/a");
@@ -265,6 +361,10 @@ void MemoryDosEnvironment::FailWriteAfter(std::string_view dos_path, uint64_t by
     FaultsOf(dos_path).WriteLimit = static_cast<int64_t>(bytes);
 }
 
+void MemoryDosEnvironment::FailCommit(std::string_view dos_path, int dos_error) {
+    FaultsOf(dos_path).CommitError = dos_error;
+}
+
 void MemoryDosEnvironment::ClearFaults() {
     faults_.clear();
 }
@@ -361,45 +461,66 @@ std::unique_ptr<SzddSource> MemoryDosEnvironment::OpenForReading(std::string_vie
 }
 
 std::unique_ptr<DosOutputFile> MemoryDosEnvironment::Create(std::string_view dos_path,
-                                                            int* dos_error) {
+                                                            int* dos_error, std::string* why) {
     std::string key;
     DosPath path;
-    if (!Key(dos_path, &key, &path)) {
-        Fail(dos_error, kDosPathNotFound);
-        return nullptr;
-    }
-    if (!Mapped(path.Drive)) {
-        Fail(dos_error, kDosInvalidDrive);
-        return nullptr;
-    }
+    int code = kDosOk;
     Faults faults = FaultsOf(dos_path);
-    if (faults.CreateError != 0) {
-        Fail(dos_error, faults.CreateError);
-        return nullptr;
+    if (!Key(dos_path, &key, &path)) {
+        code = kDosPathNotFound;
+    } else if (!Mapped(path.Drive)) {
+        code = kDosInvalidDrive;
+    } else if (path.Components.empty()) {
+        code = kDosAccessDenied;  // the root, a directory
+    } else if (faults.CreateError != 0) {
+        code = faults.CreateError;
+    } else if (auto it = nodes_.find(key); it != nodes_.end()) {
+        const Node& node = it->second;
+        code = node.Directory || (node.Attributes & kDosReadOnly) != 0 ? kDosAccessDenied : kDosOk;
+    } else {
+        code = ParentError(key);
     }
-    std::shared_ptr<int64_t> free = drives_.at(path.Drive).Free;
-    auto it = nodes_.find(key);
-    if (it != nodes_.end()) {
-        Node& node = it->second;
-        if (node.Directory || (node.Attributes & kDosReadOnly) != 0) {
-            Fail(dos_error, kDosAccessDenied);
-            return nullptr;
+    if (code != kDosOk) {
+        if (why != nullptr) {
+            *why = ReasonOf(code);
         }
-        *free += static_cast<int64_t>(node.Bytes->size());
-        node.Bytes = std::make_shared<std::string>();  // an older output file keeps the old
-        node.Stamp = now_;
-        return std::make_unique<MemoryOutputFile>(node.Bytes, free, faults.WriteLimit, open_count_);
-    }
-    int parent = ParentError(key);
-    if (parent != kDosOk) {
-        Fail(dos_error, parent);
+        Fail(dos_error, code);
         return nullptr;
     }
-    Node file;
-    file.Name = path.Components.back();
-    file.Stamp = now_;
-    nodes_[key] = file;
-    return std::make_unique<MemoryOutputFile>(file.Bytes, free, faults.WriteLimit, open_count_);
+    // The temporary, as docs/dos-environment.md names it, with a counter
+    // for its tail.
+    const std::string& name = path.Components.back();
+    char tail[16];
+    snprintf(tail, sizeof tail, "%06u", ++temporaries_ % 1000000);
+    Node temp;
+    temp.Name = "." + name + ".install-" + tail;
+    temp.Stamp = now_;
+    const std::string tempKey = ParentKey(key) + "\\" + AsciiUpper(temp.Name);
+    nodes_[tempKey] = temp;
+    return std::make_unique<OutputFile>(self_, std::string(dos_path), tempKey, LinuxPath(dos_path),
+                                        temp.Bytes, drives_.at(path.Drive).Free, faults, now_,
+                                        open_count_);
+}
+
+bool MemoryDosEnvironment::SameFile(std::string_view dos_path, std::string_view other) const {
+    std::string a;
+    std::string b;
+    return Key(dos_path, &a) && Key(other, &b) && a == b && nodes_.count(a) != 0;
+}
+
+std::vector<std::string> MemoryDosEnvironment::List(std::string_view dos_path) const {
+    std::string key;
+    std::vector<std::string> names;
+    if (!Key(dos_path, &key)) {
+        return names;
+    }
+    for (const auto& [k, node] : nodes_) {
+        if (k.size() > key.size() && k.compare(0, key.size(), key) == 0 && k[key.size()] == '\\' &&
+            k.find('\\', key.size() + 1) == std::string::npos) {
+            names.push_back(node.Name);
+        }
+    }
+    return names;
 }
 
 bool MemoryDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {

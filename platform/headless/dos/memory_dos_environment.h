@@ -2,14 +2,17 @@
 // nominal Linux directory and a settable free space, files and directories
 // with attributes and times, and injected faults. Names match without
 // regard to case and keep the case they were made with. Writes use up the
-// drive's free space; a write that does not fit is short. Files and sources
-// it hands out stay usable after it goes.
+// drive's free space; a write that does not fit is short. An output file
+// writes into a temporary node beside its destination (named as on disk,
+// with a counter for its tail) until its Commit. Sources it hands out stay
+// usable after it goes; so do output files, but they can no longer commit.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/dos_environment.h"
 #include "platform/dos/dos_path.h"
@@ -22,6 +25,8 @@ class MemoryDosEnvironment : public DosEnvironment {
     // Drives A: (at /dos/a) and C: (at /dos/c), C:\WINDOWS and
     // C:\WINDOWS\SYSTEM, and the program A:\INSTALL.EXE.
     MemoryDosEnvironment();
+    MemoryDosEnvironment(const MemoryDosEnvironment&) = delete;
+    MemoryDosEnvironment& operator=(const MemoryDosEnvironment&) = delete;
 
     // --- Set-up.
     void MapDrive(char drive, std::string linux_root, int64_t free_bytes = kPlentyOfSpace);
@@ -47,6 +52,8 @@ class MemoryDosEnvironment : public DosEnvironment {
     std::string Contents(std::string_view dos_path) const;
     // Output files and sources handed out and not yet gone.
     int OpenFileCount() const { return *open_count_; }
+    // The names in the directory `dos_path`, as made, temporaries included.
+    std::vector<std::string> List(std::string_view dos_path) const;
 
     // --- Faults, each for one path until cleared with ClearFaults.
     // OpenForReading fails with `dos_error`.
@@ -57,6 +64,8 @@ class MemoryDosEnvironment : public DosEnvironment {
     void FailReadAt(std::string_view dos_path, uint64_t offset);
     // Writes to the file stop, short, after `bytes` bytes in all.
     void FailWriteAfter(std::string_view dos_path, uint64_t bytes);
+    // Putting the file in place (DosOutputFile::Commit) fails with `dos_error`.
+    void FailCommit(std::string_view dos_path, int dos_error);
     void ClearFaults();
 
     // --- DosEnvironment.
@@ -70,7 +79,9 @@ class MemoryDosEnvironment : public DosEnvironment {
     // space of a drive that was given none.
     std::string LendDrive(std::string_view linux_dir) override;
     std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error) override;
-    std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error) override;
+    std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error,
+                                          std::string* why = nullptr) override;
+    bool SameFile(std::string_view dos_path, std::string_view other) const override;
     bool MakeDirectory(std::string_view dos_path, int* dos_error) override;
     bool GetAttributes(std::string_view dos_path, uint16_t* attributes, int* dos_error) override;
     bool SetAttributes(std::string_view dos_path, uint16_t attributes, int* dos_error) override;
@@ -94,7 +105,9 @@ class MemoryDosEnvironment : public DosEnvironment {
         int CreateError = 0;
         int64_t ReadLimit = -1;
         int64_t WriteLimit = -1;
+        int CommitError = 0;
     };
+    class OutputFile;
 
     // The key of a path: its drive and components in upper case; false for
     // text that is no DOS path.
@@ -119,4 +132,7 @@ class MemoryDosEnvironment : public DosEnvironment {
     std::string system_ = "C:\\WINDOWS\\SYSTEM";
     DosDateTime now_;
     std::shared_ptr<int> open_count_ = std::make_shared<int>(0);
+    unsigned temporaries_ = 0;
+    // What output files hold to reach this object while it lives.
+    std::shared_ptr<MemoryDosEnvironment*> self_ = std::make_shared<MemoryDosEnvironment*>(this);
 };

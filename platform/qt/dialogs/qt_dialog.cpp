@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -321,10 +322,12 @@ void QtDialog::Build(const ControlTemplate& c) {
             l->setVerticalScrollBarPolicy((c.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                                  : Qt::ScrollBarAlwaysOff);
             if (c.Style & LBS_NOTIFY) {
-                connect(l, &QListWidget::currentRowChanged, this,
-                        [this, id](int) { logic_.Command(*this, id, LBN_SELCHANGE); });
-                connect(l, &QListWidget::itemDoubleClicked, this,
-                        [this, id](QListWidgetItem*) { logic_.Command(*this, id, LBN_DBLCLK); });
+                connect(l->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                        [this, id](const QModelIndex&, const QModelIndex&) {
+                            logic_.Command(*this, id, LBN_SELCHANGE);
+                        });
+                connect(l, &QAbstractItemView::doubleClicked, this,
+                        [this, id](const QModelIndex&) { logic_.Command(*this, id, LBN_DBLCLK); });
             }
             w = l;
             break;
@@ -524,9 +527,12 @@ void QtDialog::ClearList(int id) {
 
 void QtDialog::AddString(int id, std::string_view text) {
     // The entry shows the text as text; the selection gives back its bytes.
-    if (auto* l = dynamic_cast<QtListBox*>(Control(id)))
-        l->AddEntry(FromUtf8(ShowAsText(text)),
-                    QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    // ASCII shows as it is, without a text of its own.
+    if (auto* l = dynamic_cast<QtListBox*>(Control(id))) {
+        const bool ascii = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        l->AddEntry(text, ascii ? QString() : FromUtf8(ShowAsText(text)));
+    }
 }
 
 std::string QtDialog::GetSelectedString(int id) {

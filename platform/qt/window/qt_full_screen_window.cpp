@@ -1,5 +1,10 @@
 #include "platform/qt/window/qt_full_screen_window.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -57,6 +62,25 @@ void QtFullScreenWindow::paintEvent(QPaintEvent*) {
     }
     QtPainter qtPainter(painter);
     events_->Paint(qtPainter);
+    painter.end();
+    ReportFirstPaintForBench();
+}
+
+void QtFullScreenWindow::ReportFirstPaintForBench() {
+    // INSTALL_BENCH=first-paint prints the wall-clock time when the backdrop
+    // was first painted and ends the process at once (bench/backdrop_start.sh).
+    static const bool armed = [] {
+        const char* mode = getenv("INSTALL_BENCH");
+        return mode != nullptr && strcmp(mode, "first-paint") == 0;
+    }();
+    if (!armed)
+        return;
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    printf("first-paint-ns %lld\n",
+           static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    fflush(stdout);
+    _exit(0);
 }
 
 void QtFullScreenWindow::closeEvent(QCloseEvent* event) {

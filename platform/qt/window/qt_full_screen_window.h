@@ -40,6 +40,7 @@ class QtFullScreenWindow : public QWidget, public FullScreenWindowHost, public Q
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void ReportFirstPaintForBench();
     FullScreenWindowEvents* events_;
     bool created_ = false;
     bool closed_ = false;

@@ -13,5 +13,9 @@ ScreenSize QtScreen::Size() {
 }
 
 void QtScreen::SetCursorPos(ScreenPoint point) {
+    // Wayland moves no pointer for a client (the start said so once; Qt
+    // would warn at every move).
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     QCursor::setPos(point.X, point.Y);
 }

@@ -6,20 +6,28 @@
 
 namespace {
 
-bool Set(const char* name) {
+const char* Value(const char* name) {
     const char* value = getenv(name);
-    return value != nullptr && value[0] != '\0';
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
 bool starting = false;
 const char* startingProgram = "";
+QByteArray startingPlatform;
 QByteArray heldWarnings;
 
 void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (starting && type == QtFatalMsg) {
-        fprintf(stderr, "%s: cannot open the window: no display could be reached%s%s\n",
-                startingProgram, Set("DISPLAY") ? " at DISPLAY=" : "",
-                Set("DISPLAY") ? getenv("DISPLAY") : "");
+        if (startingPlatform.startsWith("wayland")) {
+            fprintf(stderr,
+                    "%s: cannot open the window on the Wayland display %s (without an X display "
+                    "it needs Qt's Wayland plugin, package qt6-wayland)\n",
+                    startingProgram, Value("WAYLAND_DISPLAY") ? Value("WAYLAND_DISPLAY") : "");
+        } else {
+            fprintf(stderr, "%s: cannot open the window: no display could be reached%s%s\n",
+                    startingProgram, Value("DISPLAY") ? " at DISPLAY=" : "",
+                    Value("DISPLAY") ? Value("DISPLAY") : "");
+        }
         fflush(stderr);
         _exit(1);
     }
@@ -32,19 +40,42 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 }  // namespace
 
+QByteArray ChooseQtPlatform(const char* forced, const char* x11Display,
+                            const char* waylandDisplay) {
+    auto set = [](const char* v) { return v != nullptr && v[0] != '\0'; };
+    if (set(forced))
+        return forced;
+    if (set(x11Display))
+        return "xcb";
+    if (set(waylandDisplay))
+        return "wayland";
+    return {};
+}
+
 std::unique_ptr<QApplication> StartQtApplication(int& argc, char** argv, const char* program,
-                                                 const char* noDisplay) {
-    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+                                                 const char* noDisplay, const char* waylandLimits) {
+    const char* forced = Value("QT_QPA_PLATFORM");
+    startingPlatform = ChooseQtPlatform(forced, Value("DISPLAY"), Value("WAYLAND_DISPLAY"));
+    if (startingPlatform.isEmpty()) {
         fputs(noDisplay, stderr);
         return nullptr;
     }
+    // Qt reads the choice while it starts; a program started later (the
+    // installer's last step) makes its own.
+    const bool chosenHere = forced == nullptr;
+    if (chosenHere)
+        setenv("QT_QPA_PLATFORM", startingPlatform.constData(), 1);
     starting = true;
     startingProgram = program;
     qInstallMessageHandler(StartupMessages);
     auto app = std::make_unique<QApplication>(argc, argv);
     starting = false;
     qInstallMessageHandler(nullptr);
+    if (chosenHere)
+        unsetenv("QT_QPA_PLATFORM");
     fputs(heldWarnings.constData(), stderr);
     heldWarnings.clear();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        fprintf(stderr, "%s: %s", program, waylandLimits);
     return app;
 }

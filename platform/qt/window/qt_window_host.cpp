@@ -74,6 +74,7 @@ void QtWindowHost::Create(int x, int y, int width, int height, bool topmost) {
         x = home.x();
         y = home.y();
     }
+    placed_ = QPoint(x, y);
     move(x, y);
 }
 
@@ -93,6 +94,8 @@ void QtWindowHost::Invalidate() {
 
 WindowRect QtWindowHost::GetWindowRect() {
     QRect r = frameGeometry();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        r.moveTopLeft(placed_);
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 

@@ -95,5 +95,8 @@ class QtWindowHost : public QWidget, public WindowHost {
     bool closePathRan_ = false;
     bool moving_ = false;
     QPoint moveOffset_;
+    // Where Create put the window; on Wayland, which tells a client nothing
+    // of its place, the place it reports, so the settings keep theirs.
+    QPoint placed_;
     bool painted_ = false;
 };

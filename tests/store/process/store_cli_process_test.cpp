@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,11 +30,12 @@ class StoreCliProcessTest : public ::testing::Test {
   protected:
     // Runs snipvault with `args`, `input` on its standard input, and no
     // display in its environment.
-    Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
+                const std::vector<std::string>& extraEnv = {}) {
         const std::string in = dir.File("stdin"), out = dir.File("stdout"),
                           err = dir.File("stderr");
         WriteFileBytes(in, input);
-        std::vector<char*> argv{const_cast<char*>(SNIPVAULT_EXE)};
+        std::vector<char*> argv{program.data()};
         for (const std::string& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
@@ -46,6 +48,7 @@ class StoreCliProcessTest : public ::testing::Test {
                 env.push_back(v);
             }
         }
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& v : env) {
             envp.push_back(v.data());
@@ -62,7 +65,7 @@ class StoreCliProcessTest : public ::testing::Test {
         Outcome o;
         pid_t pid = 0;
         int status = 0;
-        if (posix_spawn(&pid, SNIPVAULT_EXE, &actions, nullptr, argv.data(), envp.data()) == 0 &&
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0 &&
             waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
             o.Code = WEXITSTATUS(status);
         }
@@ -73,6 +76,7 @@ class StoreCliProcessTest : public ::testing::Test {
     }
 
     TempDir dir;
+    std::string program = SNIPVAULT_EXE;
 };
 
 TEST_F(StoreCliProcessTest, StoreWritesTheDesignedBytesAndReadsThemBack) {
@@ -179,6 +183,29 @@ TEST_F(StoreCliProcessTest, DosPathsGoThroughTheEnvironmentsDriveMap) {
     for (const auto& e : fs::directory_iterator(dir.path())) {
         EXPECT_EQ(e.path().filename().string().find("NONE"), std::string::npos);
     }
+}
+
+TEST_F(StoreCliProcessTest, TheCommandLineLoadsNoQtAndTheWindowIsTheProgramBesideIt) {
+    // The dynamic loader names every library it loads.
+    Outcome version = Run({"--version"}, "", {"LD_DEBUG=libs"});
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_NE(version.Err.find("libc.so"), std::string::npos) << version.Err;
+    EXPECT_EQ(version.Err.find("libQt6"), std::string::npos);
+
+    // No command line: the window program runs in its place (here it finds
+    // no display and says so).
+    Outcome window = Run({});
+    EXPECT_EQ(window.Code, 1);
+    EXPECT_NE(window.Err.find("there is no display"), std::string::npos) << window.Err;
+
+    // Alone, without the window program: a message, not a silent failure.
+    program = dir.File("snipvault");
+    WriteFileBytes(program, ReadFileBytes(SNIPVAULT_EXE));
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    Outcome alone = Run({});
+    EXPECT_EQ(alone.Code, 1);
+    EXPECT_NE(alone.Err.find("snipvault-window"), std::string::npos) << alone.Err;
+    EXPECT_EQ(Run({"--version"}).Code, 0);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# fuzz_rate.sh [FUZZ_DIR] [SECONDS] [TARGET...]: runs the fuzz targets side by
+# side (all of FUZZ_DIR's, or the ones named) for SECONDS each (default 60),
+# seeded from fuzz/corpus/NAME, and prints each one's runs and what that
+# comes to in 15 minutes at the same rate. FUZZ_DIR defaults to
+# build/fuzz/fuzz (the fuzz preset).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="${1:-$root/build/fuzz/fuzz}"
+seconds="${2:-60}"
+shift $(($# < 2 ? $# : 2))
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for f in "$dir"/*_fuzzer; do names+=("$(basename "$f" _fuzzer)"); done
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg); ${#names[@]} targets at once, ${seconds}s"
+for name in "${names[@]}"; do
+  mkdir -p "$work/$name"
+  [ -d "$root/fuzz/corpus/${name}_fuzzer" ] && cp -r "$root/fuzz/corpus/${name}_fuzzer/." "$work/$name/"
+  "$dir/${name}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$work/$name." "$work/$name" >"$work/$name.log" 2>&1 &
+done
+wait
+for name in "${names[@]}"; do
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || echo 0)
+  awk -v n="$name" -v r="$runs" -v s="$seconds" \
+    'BEGIN { printf "  %-20s %10d runs, %8.0f a second, %6.1f M in 15 min\n", n, r, r / s, r / s * 900 / 1e6 }'
+done

@@ -1,0 +1,74 @@
+#include "tools/mkinstall/source_date.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cerrno>
+#include <limits>
+
+bool ParseSourceDate(const char* value, SourceDate* date, std::string* err) {
+    *date = SourceDate{};
+    if (value == nullptr || *value == '\0') {
+        return true;
+    }
+    int64_t seconds = 0;
+    for (const char* p = value; *p != '\0'; ++p) {
+        const int digit = *p - '0';
+        if (digit < 0 || digit > 9 ||
+            seconds > (std::numeric_limits<int64_t>::max() - digit) / 10) {
+            *err = std::string("SOURCE_DATE_EPOCH '") + value +
+                   "' is not a count of seconds since 1970";
+            return false;
+        }
+        seconds = seconds * 10 + digit;
+    }
+    // gmtime_r must take it: a year that fits its int.
+    time_t t = static_cast<time_t>(seconds);
+    struct tm parts {};
+    if (static_cast<int64_t>(t) != seconds || gmtime_r(&t, &parts) == nullptr) {
+        *err = std::string("SOURCE_DATE_EPOCH '") + value + "' is too far in the future";
+        return false;
+    }
+    date->Set = true;
+    date->Epoch = seconds;
+    return true;
+}
+
+bool SourceDateFromEnvironment(SourceDate* date, std::string* err) {
+    return ParseSourceDate(getenv("SOURCE_DATE_EPOCH"), date, err);
+}
+
+LocalTime SourceDateClock::Now() {
+    if (!date_.Set) {
+        return system_.Now();
+    }
+    time_t t = static_cast<time_t>(date_.Epoch);
+    struct tm parts {};
+    gmtime_r(&t, &parts);
+    LocalTime lt;
+    lt.Year = parts.tm_year + 1900;
+    lt.Month = parts.tm_mon + 1;
+    lt.Day = parts.tm_mday;
+    lt.Hour = parts.tm_hour;
+    lt.Minute = parts.tm_min;
+    lt.Second = parts.tm_sec;
+    return lt;
+}
+
+bool StampWithSourceDate(const std::string& path, const SourceDate& date, std::string* err) {
+    if (!date.Set) {
+        return true;
+    }
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(date.Epoch);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        *err = path + ": cannot set its date: " + strerror(errno);
+        return false;
+    }
+    return true;
+}
