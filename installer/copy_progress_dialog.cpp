@@ -133,6 +133,9 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
                         "the destination " + fullDest + " is longer than 79 bytes");
         return copyState_;
     }
+    if (services_.Observer != nullptr) {
+        services_.Observer->WillWriteFile(destPath_);
+    }
     MakeDirPath(services_.Dos, DirectoryOf(destPath_));
     if (services_.Dos.SameFile(sourcePath_, destPath_)) {
         ReportDiskError(dialog, kDosAccessDenied,
@@ -219,6 +222,9 @@ void CopyProgressDialog::Install(DialogControls& dialog, DosOutputFile& out) {
     if (services_.Log != nullptr && services_.Log->Records() &&
         logged_.insert(out.LinuxPath()).second) {
         services_.Log->Record("file " + CanonicalPath(destPath_) + " " + out.LinuxPath());
+    }
+    if (services_.Observer != nullptr) {
+        services_.Observer->FileWritten(destPath_);
     }
 }
 
