@@ -90,7 +90,7 @@ std::unique_ptr<SzddReader> CopyProgressDialog::OpenSource(DialogControls& dialo
         }
         int error = kDosOk;
         std::unique_ptr<SzddSource> source =
-            cut ? nullptr : services_.Dos.OpenForReading(sourcePath_, &error);
+            cut ? nullptr : services_.Dos.OpenForReading(sourcePath_, &error, &sourceStamp_);
         if (source != nullptr) {
             auto blocks = std::make_unique<BufferedSource>(std::move(source), readBlock_);
             sourceBlocks_ = blocks.get();
@@ -133,7 +133,11 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
                         "the destination " + fullDest + " is longer than 79 bytes");
         return copyState_;
     }
-    MakeDirPath(services_.Dos, DirectoryOf(destPath_));
+    // A folder made (or found) once stays for the rest of the copy.
+    const std::string destDir = DirectoryOf(destPath_);
+    if (madeDirs_.count(destDir) == 0 && MakeDirPath(services_.Dos, destDir)) {
+        madeDirs_.insert(destDir);
+    }
     if (services_.Dos.SameFile(sourcePath_, destPath_)) {
         ReportDiskError(dialog, kDosAccessDenied,
                         "cannot write " + Describe(destPath_) + ": it is the file being copied");
@@ -151,7 +155,7 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
 
     fileBytes_ = 0;
     while (copyState_ == 0) {
-        if (!PumpMessages(services_)) {
+        if (!PumpWhileBusy(services_)) {
             copyState_ = kCancelled;  // this chunk is still copied
         }
         chunkRead_ = source->Read(copyBuffer_.data(), copyBuffer_.size());
@@ -200,15 +204,11 @@ void CopyProgressDialog::ShowFile(DialogControls& dialog, const ScriptFile& file
 }
 
 void CopyProgressDialog::Install(DialogControls& dialog, DosOutputFile& out) {
-    // The source's stamp; what cannot be read is left as the copy has it.
-    DosEnvironment& dos = services_.Dos;
-    uint16_t attributes = 0;
-    if (dos.GetAttributes(sourcePath_, &attributes, nullptr)) {
-        out.SetAttributes(attributes, nullptr);
-    }
-    DosDateTime stamp;
-    if (dos.GetFileTime(sourcePath_, &stamp, nullptr)) {
-        out.SetFileTime(stamp, nullptr);
+    // The stamp of the source as it was opened; a time that has no local
+    // time is left as the copy has it.
+    out.SetAttributes(sourceStamp_.Attributes, nullptr);
+    if (sourceStamp_.HasTime) {
+        out.SetFileTime(sourceStamp_.Time, nullptr);
     }
     int error = kDosOk;
     if (!out.Commit(&error)) {

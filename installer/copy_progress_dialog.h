@@ -83,8 +83,11 @@ class CopyProgressDialog : public InstallDialog {
     std::vector<uint8_t> writeBlock_;
     SzddBuffers expandBuffers_;
     BufferedSource* sourceBlocks_ = nullptr;  // under the open source
+    DosFileStamp sourceStamp_;  // of the open source
     // Linux paths of the files logged, so a file copied twice is listed once.
     std::set<std::string> logged_;
+    // Destination folders made, by their DOS path.
+    std::set<std::string> madeDirs_;
     int64_t bytesCopied_ = 0;
     int64_t fileBytes_ = 0;  // of the file being copied
     int32_t chunkRead_ = 0;

@@ -29,6 +29,14 @@ enum DosAttribute : uint16_t {
     kDosExecutable = 0x100,  // the file may be run (an execute bit is set)
 };
 
+// What OpenForReading tells of the file it opened.
+struct DosFileStamp {
+    uint16_t Attributes = 0;
+    // False when the file's time has no local time.
+    bool HasTime = false;
+    DosDateTime Time;
+};
+
 // A file created for writing. Until Commit its bytes lie under a temporary
 // name in the folder of its destination (docs/dos-environment.md gives the
 // name): the destination keeps what it held, and a file that goes without
@@ -93,9 +101,11 @@ class DosEnvironment : public SystemDirectories {
     // given, on failure.
 
     // Opens a regular file for reading, positioned at its start; an
-    // SzddReader can take it over.
-    virtual std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path,
-                                                       int* dos_error) = 0;
+    // SzddReader can take it over. `*stamp`, when given, gets the file's
+    // attributes and time, as GetAttributes and GetFileTime answer them,
+    // from the file opened.
+    virtual std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error,
+                                                       DosFileStamp* stamp = nullptr) = 0;
     // A new file for writing that replaces the file at `dos_path` (or is
     // made there) at its Commit; nothing at `dos_path` changes before. A
     // read-only file, a directory, or anything else that is no regular file

@@ -18,10 +18,12 @@ class SzddSource {
     virtual bool Seek(uint64_t offset) = 0;
 };
 
-// Reads an open file descriptor, which it closes when it goes.
+// Reads an open file descriptor, which it closes when it goes. Given the
+// file's size, it reads the file as it was then: its end is found without
+// a read that answers nothing, and bytes added since are not read.
 class SzddFdSource : public SzddSource {
   public:
-    explicit SzddFdSource(int fd) : fd_(fd) {}
+    explicit SzddFdSource(int fd, int64_t size = -1) : fd_(fd), size_(size) {}
     ~SzddFdSource() override;
     SzddFdSource(const SzddFdSource&) = delete;
     SzddFdSource& operator=(const SzddFdSource&) = delete;
@@ -35,6 +37,8 @@ class SzddFdSource : public SzddSource {
 
   private:
     int fd_;
+    int64_t size_;     // -1 when not known
+    int64_t pos_ = 0;  // with a size: the file offset
 };
 
 // Reads a caller-owned memory area, which must outlive the source.
