@@ -53,14 +53,6 @@ int ErrorOf(int sys_error, const std::string& linux_path) {
     return code;
 }
 
-// Drops O_NONBLOCK, which kept the open of a FIFO or device from waiting.
-void MakeBlocking(int fd) {
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-}
-
 // The time of `stamp`, a local time; -1 when it has none.
 time_t SecondsOf(DosDateTime stamp) {
     LocalTime t = UnpackDosDateTime(stamp);
