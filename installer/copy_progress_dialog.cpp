@@ -1,5 +1,8 @@
 #include "installer/copy_progress_dialog.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "installer/confirm_cancel.h"
 #include "installer/disk_prompt_dialog.h"
 #include "installer/format_text.h"
@@ -7,6 +10,7 @@
 #include "installer/progress_bar.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/szdd/szdd_format.h"
 #include "platform/text.h"
 #include "script/path_resolver.h"
 
@@ -26,6 +30,11 @@ constexpr size_t kBlock = 64 * 1024;
 // The stop code of a write that reached the disk with nothing: its message
 // says 0, but the copy must still stop.
 constexpr int16_t kNothingWritten = -1;
+// Plain files move through the system's copy in blocks of this size, still
+// counted, shown and cancelled in 1024-byte chunks.
+constexpr uint64_t kKernelBlock = 1024 * 1024;
+// KernelChunk's answer when the chunk is read and written here.
+constexpr int32_t kUsualWay = INT32_MIN;
 
 std::string LastComponent(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
@@ -154,11 +163,20 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     WriteGatherer dest(std::move(out), writeBlock_);
 
     fileBytes_ = 0;
+    kernel_ = {};
+    if (!source->compressed() && sourceBlocks_->Size() >= 0) {
+        kernel_.Fd = sourceBlocks_->Descriptor();
+        kernel_.Size = static_cast<uint64_t>(sourceBlocks_->Size());
+    }
     while (copyState_ == 0) {
         if (!PumpWhileBusy(services_)) {
             copyState_ = kCancelled;  // this chunk is still copied
         }
-        chunkRead_ = source->Read(copyBuffer_.data(), copyBuffer_.size());
+        chunkRead_ = KernelChunk(dest);
+        const bool viaKernel = chunkRead_ != kUsualWay;
+        if (!viaKernel) {
+            chunkRead_ = source->Read(copyBuffer_.data(), copyBuffer_.size());
+        }
         if (chunkRead_ < 0) {
             const std::string& failed = sourceBlocks_->FailureReason();
             ReportDiskError(
@@ -171,7 +189,7 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
             break;
         }
         fileBytes_ += chunkRead_;
-        if (!dest.Write(copyBuffer_.data(), static_cast<size_t>(chunkRead_))) {
+        if (!viaKernel && !dest.Write(copyBuffer_.data(), static_cast<size_t>(chunkRead_))) {
             ReportDiskError(
                 dialog, static_cast<int32_t>(dest.ShortCount()),
                 "cannot write " + Describe(destPath_) + ": " + dest.File().FailureReason());
@@ -193,6 +211,36 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
         Install(dialog, dest.File());
     }
     return copyState_;  // a file not put in place goes with `dest`
+}
+
+int32_t CopyProgressDialog::KernelChunk(WriteGatherer& dest) {
+    if (kernel_.Fd < 0) {
+        return kUsualWay;
+    }
+    if (!kernel_.Active) {
+        // Once the block read to look at the file is used up, and what was
+        // written from it is on the disk.
+        const uint64_t at = sourceBlocks_->Position();
+        if (sourceBlocks_->Held() > 0 || at >= kernel_.Size || !dest.Flush()) {
+            return kUsualWay;
+        }
+        kernel_.Active = true;
+        kernel_.Moved = kernel_.Counted = at;
+    }
+    if (kernel_.Counted == kernel_.Moved && kernel_.Moved < kernel_.Size) {
+        const size_t ask = static_cast<size_t>(std::min<uint64_t>(kKernelBlock, kernel_.Size - kernel_.Moved));
+        const long got = dest.File().CopyFrom(kernel_.Fd, kernel_.Moved, ask);
+        if (got <= 0) {
+            // The system cannot, or a fault: the rest goes the usual way,
+            // which also tells a fault of the source from one of the disk.
+            kernel_.Fd = -1;
+            return sourceBlocks_->Seek(kernel_.Moved) ? kUsualWay : szdd::kErrorRead;
+        }
+        kernel_.Moved += static_cast<uint64_t>(got);
+    }
+    const auto chunk = static_cast<int32_t>(std::min<uint64_t>(kChunk, kernel_.Moved - kernel_.Counted));
+    kernel_.Counted += static_cast<uint64_t>(chunk);
+    return chunk;
 }
 
 void CopyProgressDialog::ShowFile(DialogControls& dialog, const ScriptFile& file) {

@@ -48,6 +48,17 @@ class DosOutputFile {
     // Appends `size` bytes. Answers how many were written: fewer than `size`
     // when the disk is full or failed, and the rest is not written.
     virtual size_t Write(const uint8_t* data, size_t size) = 0;
+    // Appends up to `size` bytes of the open file `fd` from its byte
+    // `offset`, copied by the system (a shared extent where the file system
+    // offers one) without passing through this program. Answers the count
+    // appended, 0 at the end of `fd`, or -1 when the system cannot copy so
+    // or failed: nothing was appended, and Write goes on from the end.
+    virtual long CopyFrom(int fd, uint64_t offset, size_t size) {
+        (void)fd;
+        (void)offset;
+        (void)size;
+        return -1;
+    }
     // The date and time, and the attributes (as DosEnvironment's), that the
     // file has once it is in place.
     virtual bool SetFileTime(DosDateTime stamp, int* dos_error) = 0;

@@ -184,6 +184,18 @@ class PosixOutputFile : public DosOutputFile {
         return done;
     }
 
+    long CopyFrom(int fd, uint64_t offset, size_t size) override {
+        if (fd_ < 0) {
+            return -1;
+        }
+        loff_t from = static_cast<loff_t>(offset);
+        ssize_t n;
+        do {
+            n = copy_file_range(fd, &from, fd_, nullptr, size, 0);
+        } while (n < 0 && errno == EINTR);
+        return static_cast<long>(n);
+    }
+
     bool SetFileTime(DosDateTime stamp, int* dos_error) override {
         const time_t seconds = SecondsOf(stamp);
         if (seconds == static_cast<time_t>(-1)) {

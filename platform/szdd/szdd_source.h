@@ -16,6 +16,12 @@ class SzddSource {
 
     // Moves to byte `offset` from the start. Returns false on a failure.
     virtual bool Seek(uint64_t offset) = 0;
+
+    // The open file read, for a copy the system makes itself; -1 when the
+    // bytes come from no file.
+    virtual int Descriptor() const { return -1; }
+    // The bytes there are to read from the start; -1 when not known.
+    virtual int64_t Size() const { return -1; }
 };
 
 // Reads an open file descriptor, which it closes when it goes. Given the
@@ -34,6 +40,8 @@ class SzddFdSource : public SzddSource {
 
     long Read(uint8_t* buf, size_t size) override;
     bool Seek(uint64_t offset) override;
+    int Descriptor() const override { return fd_; }
+    int64_t Size() const override { return size_; }
 
   private:
     int fd_;
