@@ -227,18 +227,25 @@ int32_t CopyProgressDialog::KernelChunk(WriteGatherer& dest) {
         kernel_.Active = true;
         kernel_.Moved = kernel_.Counted = at;
     }
-    if (kernel_.Counted == kernel_.Moved && kernel_.Moved < kernel_.Size) {
-        const size_t ask = static_cast<size_t>(std::min<uint64_t>(kKernelBlock, kernel_.Size - kernel_.Moved));
+    // A chunk is handed out whole, or at the end.
+    while (kernel_.Moved - kernel_.Counted < kChunk && kernel_.Moved < kernel_.Size) {
+        const auto ask =
+            static_cast<size_t>(std::min<uint64_t>(kKernelBlock, kernel_.Size - kernel_.Moved));
         const long got = dest.File().CopyFrom(kernel_.Fd, kernel_.Moved, ask);
         if (got <= 0) {
-            // The system cannot, or a fault: the rest goes the usual way,
-            // which also tells a fault of the source from one of the disk.
+            // The system cannot, or a fault: the file goes on the usual
+            // way from the first chunk not handed out, which tells a fault
+            // of the source from one of the disk and counts a short write
+            // as it would have.
             kernel_.Fd = -1;
-            return sourceBlocks_->Seek(kernel_.Moved) ? kUsualWay : szdd::kErrorRead;
+            return dest.File().CutTo(kernel_.Counted) && sourceBlocks_->Seek(kernel_.Counted)
+                       ? kUsualWay
+                       : szdd::kErrorRead;
         }
         kernel_.Moved += static_cast<uint64_t>(got);
     }
-    const auto chunk = static_cast<int32_t>(std::min<uint64_t>(kChunk, kernel_.Moved - kernel_.Counted));
+    const auto chunk =
+        static_cast<int32_t>(std::min<uint64_t>(kChunk, kernel_.Moved - kernel_.Counted));
     kernel_.Counted += static_cast<uint64_t>(chunk);
     return chunk;
 }

@@ -89,13 +89,13 @@ class CopyProgressDialog : public InstallDialog {
     std::vector<uint8_t> writeBlock_;
     SzddBuffers expandBuffers_;
     BufferedSource* sourceBlocks_ = nullptr;  // under the open source
-    DosFileStamp sourceStamp_;  // of the open source
+    DosFileStamp sourceStamp_;                // of the open source
     // The system's copy of the file in hand.
     struct KernelCopy {
-        int Fd = -1;          // the source; -1 when not copied so
-        uint64_t Size = 0;    // the source's bytes
-        uint64_t Moved = 0;   // offset the destination has reached
-        uint64_t Counted = 0; // offset the chunks have reached
+        int Fd = -1;           // the source; -1 when not copied so
+        uint64_t Size = 0;     // the source's bytes
+        uint64_t Moved = 0;    // offset the destination has reached
+        uint64_t Counted = 0;  // offset the chunks have reached
         bool Active = false;
     };
     KernelCopy kernel_;

@@ -59,6 +59,12 @@ class DosOutputFile {
         (void)size;
         return -1;
     }
+    // Cuts the file back to its first `size` bytes; Write and CopyFrom go
+    // on from there.
+    virtual bool CutTo(uint64_t size) {
+        (void)size;
+        return false;
+    }
     // The date and time, and the attributes (as DosEnvironment's), that the
     // file has once it is in place.
     virtual bool SetFileTime(DosDateTime stamp, int* dos_error) = 0;

@@ -196,6 +196,15 @@ class PosixOutputFile : public DosOutputFile {
         return static_cast<long>(n);
     }
 
+    bool CutTo(uint64_t size) override {
+        const auto at = static_cast<off_t>(size);
+        if (fd_ < 0 || ftruncate(fd_, at) != 0 || lseek(fd_, at, SEEK_SET) != at) {
+            why_ = Reason(fd_ < 0 ? EBADF : errno);
+            return false;
+        }
+        return true;
+    }
+
     bool SetFileTime(DosDateTime stamp, int* dos_error) override {
         const time_t seconds = SecondsOf(stamp);
         if (seconds == static_cast<time_t>(-1)) {

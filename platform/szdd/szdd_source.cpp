@@ -29,8 +29,8 @@ std::unique_ptr<SzddFdSource> SzddFdSource::Open(const std::string& path, int* s
 
 long SzddFdSource::Read(uint8_t* buf, size_t size) {
     if (size_ >= 0) {
-        size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size),
-                                                     std::max<int64_t>(size_ - pos_, 0)));
+        size = static_cast<size_t>(
+            std::min<int64_t>(static_cast<int64_t>(size), std::max<int64_t>(size_ - pos_, 0)));
     }
     size_t done = 0;
     while (done < size) {

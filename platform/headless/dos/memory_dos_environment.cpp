@@ -9,7 +9,6 @@
 
 namespace {
 
-
 bool Fail(int* dos_error, int code) {
     if (dos_error != nullptr) {
         *dos_error = code;
