@@ -78,10 +78,9 @@ template <unsigned Bits>
         DecodeFourOf<n>(out, ip, op, ring_delta); \
         break;
         SZDD_CASE(0)
-        SZDD_CASE(1)
-        SZDD_CASE(2) SZDD_CASE(3) SZDD_CASE(4) SZDD_CASE(5) SZDD_CASE(6) SZDD_CASE(7) SZDD_CASE(8)
-            SZDD_CASE(9) SZDD_CASE(10) SZDD_CASE(11) SZDD_CASE(12) SZDD_CASE(13) SZDD_CASE(14)
-                SZDD_CASE(15)
+        SZDD_CASE(1) SZDD_CASE(2) SZDD_CASE(3) SZDD_CASE(4) SZDD_CASE(5) SZDD_CASE(6) SZDD_CASE(7)
+            SZDD_CASE(8) SZDD_CASE(9) SZDD_CASE(10) SZDD_CASE(11) SZDD_CASE(12) SZDD_CASE(13)
+                SZDD_CASE(14) SZDD_CASE(15)
 #undef SZDD_CASE
     }
 }

@@ -7,18 +7,18 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QItemSelectionModel>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QValidator>
-#include <algorithm>
 #include <cmath>
 
 #include "platform/qt/dialogs/qt_dialog_fonts.h"
@@ -78,8 +78,8 @@ QString StripMnemonic(const QString& text) {
 // Buttons of the custom control class show their standard picture and
 // label; every other button shows its template's text.
 bool IsCustomButton(const ControlTemplate& c) {
-    return QString::fromStdString(c.ClassName)
-               .compare(QStringLiteral("BorBtn"), Qt::CaseInsensitive) == 0;
+    return QString::fromStdString(c.ClassName).compare(QStringLiteral("BorBtn"),
+                                                       Qt::CaseInsensitive) == 0;
 }
 
 // The desktop's standard label and icon for OK, Cancel and Help.
@@ -337,9 +337,8 @@ void QtDialog::Build(const ControlTemplate& c) {
             // control that takes it, as the platform's statics do; the label
             // keeps its "&" until that buddy is found (after the last control).
             const bool mnemonic = (c.Style & SS_NOPREFIX) == 0 && StripMnemonic(text) != text;
-            auto* l = new QLabel(StaticLines(mnemonic                  ? text
-                                             : (c.Style & SS_NOPREFIX) ? text
-                                                                       : StripMnemonic(text)),
+            auto* l = new QLabel(StaticLines(mnemonic ? text : (c.Style & SS_NOPREFIX) ? text
+                                                                : StripMnemonic(text)),
                                  this);
             if (mnemonic)
                 mnemonicLabels_.push_back({l, built_});
