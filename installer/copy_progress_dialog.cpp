@@ -142,6 +142,9 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
                         "the destination " + fullDest + " is longer than 79 bytes");
         return copyState_;
     }
+    if (services_.Observer != nullptr) {
+        services_.Observer->WillWriteFile(destPath_);
+    }
     // A folder made (or found) once stays for the rest of the copy.
     const std::string destDir = DirectoryOf(destPath_);
     if (madeDirs_.count(destDir) == 0 && MakeDirPath(services_.Dos, destDir)) {
@@ -274,6 +277,9 @@ void CopyProgressDialog::Install(DialogControls& dialog, DosOutputFile& out) {
     if (services_.Log != nullptr && services_.Log->Records() &&
         logged_.insert(out.LinuxPath()).second) {
         services_.Log->Record("file " + CanonicalPath(destPath_) + " " + out.LinuxPath());
+    }
+    if (services_.Observer != nullptr) {
+        services_.Observer->FileWritten(destPath_);
     }
 }
 

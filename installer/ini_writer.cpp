@@ -35,6 +35,10 @@ void WriteIniEntry(InstallerServices& services, const ScriptIniEntry& entry) {
     if (path.empty()) {
         return;
     }
+    if (services.Observer != nullptr) {
+        services.Observer->WillWriteIniEntry(file, path, entry.Section.View(), entry.Key.View(),
+                                             value);
+    }
     if (WritePrivateProfileString(entry.Section.View(), entry.Key.View(), value, path) &&
         services.Log != nullptr) {
         services.Log->Record("ini " + file + " [" + entry.Section.Str() + "] " + entry.Key.Str() +

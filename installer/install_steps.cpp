@@ -2,9 +2,11 @@
 
 #include "installer/copy_engine.h"
 #include "installer/ini_writer.h"
+#include "installer/is_chosen.h"
 #include "installer/progman_client.h"
 #include "installer/program_groups.h"
 #include "platform/dde/dde_server.h"
+#include "script/script_format.h"
 
 namespace {
 
@@ -30,6 +32,25 @@ class StepState : public InstallStepState {
     bool MenuCommandRejected() const override { return client->Rejections() > 0; }
 };
 
+// Tells the observer whose installation the next changes belong to.
+void Announce(InstallerServices& services) {
+    if (services.Observer != nullptr && services.Context.Script != nullptr) {
+        services.Observer->Installing(*services.Context.Script);
+    }
+}
+
+// The names of the script's groups that CreateProgramGroups makes.
+std::vector<std::string> ChosenGroups(InstallerServices& services) {
+    std::vector<std::string> names;
+    const ScriptRoot& script = *services.Context.Script;
+    script.Groups.ForEach([&](const ScriptGroup& group) {
+        if (IsChosen(script, group.Condition, kGroupRequired) && group.Name.Present()) {
+            names.push_back(group.Name.Str());
+        }
+    });
+    return names;
+}
+
 }  // namespace
 
 InstallSteps MakeInstallSteps(const InstallStepParts& parts,
@@ -52,10 +73,20 @@ InstallSteps MakeInstallSteps(const InstallStepParts& parts,
     InstallSteps steps;
     steps.OpenConversation = [s] { s->client->SetupWindow(); };
     steps.CloseConversation = [s] { s->client->CanClose(); };
-    steps.Copy = [&services, &main, s] { return CopyEngine(services, &main, s->progress).RunCopy(); };
-    steps.WriteIniEntries = [&services] { WriteIniEntries(services); };
+    steps.Copy = [&services, &main, s] {
+        Announce(services);
+        return CopyEngine(services, &main, s->progress).RunCopy();
+    };
+    steps.WriteIniEntries = [&services] {
+        Announce(services);
+        WriteIniEntries(services);
+    };
     steps.CreateProgramGroups = [&services, &main, s] {
+        Announce(services);
         CreateProgramGroups(services, *s->client, main);
+        if (services.Observer != nullptr) {
+            services.Observer->GroupsMade(ChosenGroups(services));
+        }
     };
     return steps;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "installer/install_log.h"
+#include "installer/install_observer.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dos/dos_environment.h"
@@ -21,4 +22,6 @@ struct InstallerServices {
     ScriptContext& Context;
     // Where what is made gets recorded; null: nowhere.
     InstallLog* Log = nullptr;
+    // Told of each change as it is made (the installation record); null: none.
+    InstallObserver* Observer = nullptr;
 };

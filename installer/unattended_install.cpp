@@ -58,7 +58,8 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     HeadlessMessagePump pump;
     HeadlessMessageQueue queue;
     HeadlessFullScreenWindow main;
-    InstallerServices services{dialogs, boxes, screen, pump, parts.Dos, context, &log};
+    InstallerServices services{dialogs,   boxes,   screen, pump,
+                               parts.Dos, context, &log,   parts.Observer};
 
     DiskSearch disks(parts.Dos, parts.Dos.LinuxPath(parts.Dos.ModuleDirectory()), options.Disks,
                      parts.Err);

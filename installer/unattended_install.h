@@ -6,6 +6,7 @@
 #include <string>
 
 #include "installer/finish.h"
+#include "installer/install_observer.h"
 #include "platform/dde/dde_execute_handler.h"
 #include "installer/unattended_options.h"
 
@@ -16,6 +17,8 @@ struct UnattendedParts {
     DdeExecuteHandler* Menu;
     // Message boxes and progress go here.
     std::ostream& Err;
+    // Told of each change the installation makes; null: nobody.
+    InstallObserver* Observer = nullptr;
 };
 
 // Runs the installation of the script at `scriptPath`; answers the exit

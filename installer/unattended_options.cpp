@@ -5,6 +5,8 @@
 const char* const kInstallHelp =
     "Usage: install [SCRIPT]\n"
     "       install --unattended [OPTIONS] [SCRIPT]\n"
+    "       install --uninstall PRODUCT [--unattended [--log=FILE]]\n"
+    "       install --list-installed\n"
     "\n"
     "Runs the installation that SCRIPT describes (by default INSTALL.INF beside\n"
     "the program): a read-me, optional groups, the target directory, the menu\n"
@@ -39,12 +41,23 @@ const char* const kInstallHelp =
     "                       than once)\n"
     "  -h, --help           show this text\n"
     "\n"
+    "  --uninstall PRODUCT  take back the installation of PRODUCT (its name, as\n"
+    "                       --list-installed shows it): every file, INI entry,\n"
+    "                       menu entry and folder it made, except what was\n"
+    "                       changed since, which is kept and named; with\n"
+    "                       --unattended without questions or a window\n"
+    "  --list-installed     list the products that can be uninstalled\n"
+    "\n"
     "Exit status: 0 installation complete, 1 script not loaded, 2 installation\n"
     "not completed (a step cancelled or refused, a disk error), 64 usage error;\n"
     "a run in a window ends with the same statuses.\n"
+    "Uninstalling: 0 everything removed, 1 no such product or its record\n"
+    "unreadable, 2 something kept (listed on standard error and in the log).\n"
     "\n"
     "INSTALL_NO_RESTART=1 in the environment turns logging out and restarting\n"
-    "into a message.\n";
+    "into a message. Every installation is recorded in\n"
+    "$XDG_DATA_HOME/install-records (with a copy of this program) so that it can\n"
+    "be uninstalled; INSTALL_NO_RECORD=1 installs without a record.\n";
 
 namespace {
 
@@ -90,8 +103,21 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
     bool unattendedOnly = false;
     std::string value;
     bool scriptSeen = false;
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
+    bool installOnly = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--uninstall" || Value(arg, "--uninstall=", &value)) {
+            if (arg == "--uninstall") {
+                value = i + 1 < args.size() ? args[++i] : std::string();
+            }
+            if (value.empty()) {
+                *err = "--uninstall needs a product";
+                return false;
+            }
+            o.Uninstall = value;
+        } else if (arg == "--list-installed") {
+            o.ListInstalled = true;
+        } else if (arg == "--help" || arg == "-h") {
             o.Help = true;
         } else if (arg == "--unattended") {
             o.Unattended = true;
@@ -102,6 +128,7 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
             }
             o.Target = value;
             unattendedOnly = true;
+            installOnly = true;
         } else if (Value(arg, "--optional=", &value)) {
             if (!ParseGroups(value, &o.Optional)) {
                 *err = "--optional takes a list of 1, 2 and 3 such as 1,3, or none";
@@ -116,9 +143,11 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
             }
             o.Group = value;
             unattendedOnly = true;
+            installOnly = true;
         } else if (arg == "--no-group") {
             o.NoGroup = true;
             unattendedOnly = true;
+            installOnly = true;
         } else if (Value(arg, "--finish=", &value)) {
             if (value != "yes" && value != "no") {
                 *err = "--finish takes yes or no";
@@ -126,6 +155,7 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
             }
             o.Finish = value == "yes";
             unattendedOnly = true;
+            installOnly = true;
         } else if (Value(arg, "--disk=", &value)) {
             if (value.empty()) {
                 *err = "--disk needs a folder";
@@ -133,6 +163,7 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
             }
             o.Disks.push_back(value);
             unattendedOnly = true;
+            installOnly = true;
         } else if (Value(arg, "--log=", &value)) {
             if (value.empty()) {
                 *err = "--log needs a file";
@@ -149,7 +180,16 @@ bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* o
         } else {
             o.Script = arg;
             scriptSeen = true;
+            installOnly = true;
         }
+    }
+    if ((o.Uninstall || o.ListInstalled) && installOnly) {
+        *err = "--uninstall and --list-installed take no script and no installation options";
+        return false;
+    }
+    if (o.Uninstall && o.ListInstalled) {
+        *err = "--uninstall and --list-installed exclude each other";
+        return false;
     }
     if (o.Group && o.NoGroup) {
         *err = "--group and --no-group exclude each other";

@@ -4,6 +4,8 @@
 //   install --unattended [--target=DIR] [--optional=LIST|none]
 //           [--group=NAME|--no-group] [--finish=yes|no] [--log=FILE]
 //           [--disk=DIR]... [SCRIPT]
+//   install --uninstall PRODUCT [--unattended [--log=FILE]]
+//   install --list-installed
 //   install --help
 #pragma once
 
@@ -35,6 +37,9 @@ struct InstallOptions {
     std::vector<std::string> Disks;
     // The script argument as given (a DOS or a Linux path), "" for none.
     std::string Script;
+    // The product to uninstall instead of installing; none: install.
+    std::optional<std::string> Uninstall;
+    bool ListInstalled = false;  // list the installed products instead
 };
 
 // Parses `args` (without the program's name). False, with `err` set, on a

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "installer/install_recorder.h"
 #include "installer/install_steps.h"
 #include "installer/install_window.h"
 #include "installer/script_path.h"
 #include "installer/startup.h"
 #include "installer/unattended_install.h"
 #include "installer/unattended_options.h"
+#include "installer/uninstall_command.h"
+#include "installer/uninstall_window.h"
+#include "platform/desktop/desktop_database.h"
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/desktop/posix_program_runner.h"
 #include "platform/dos/posix_dos_environment.h"
@@ -81,6 +86,58 @@ bool IsUnattendedOption(const std::string& arg) {
     return arg == "--no-group";
 }
 
+// The folder of the installation records under the user's data folder; ""
+// without one (nothing is recorded then).
+std::string RecordsDir() {
+    const char* off = getenv("INSTALL_NO_RECORD");
+    if (off != nullptr && *off != '\0' && std::string(off) != "0") {
+        return std::string();
+    }
+    XdgBaseDirs dirs;
+    std::string err;
+    return XdgBaseDirsFromEnvironment(&dirs, &err)
+               ? dirs.DataHome + "/" + std::string(kRecordsFolder)
+               : std::string();
+}
+
+std::string ThisProgram() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// Where an uninstall may change anything: every drive of the drive map and
+// the user's menu folders.
+UninstallPlaces UninstallPlacesHere() {
+    UninstallPlaces places;
+    XdgBaseDirs home;
+    std::string why;
+    if (XdgBaseDirsFromEnvironment(&home, &why)) {
+        places.RecordsDir = home.DataHome + "/" + std::string(kRecordsFolder);
+    }
+    const DriveMap map(DriveMap::DevicesFromEnvironment());
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        // c: is not made for this.
+        struct stat st {};
+        if (letter == 'c' && lstat((map.Devices() + "/c:").c_str(), &st) != 0) {
+            continue;
+        }
+        const std::string root = map.Root(letter);
+        if (!root.empty()) {
+            places.Trees.emplace_back(root);
+        }
+    }
+    XdgBaseDirs dirs;
+    std::string err;
+    if (XdgBaseDirsFromEnvironment(&dirs, &err)) {
+        places.Trees.emplace_back(dirs.DataHome,
+                                  std::vector<std::string>{"applications", "desktop-directories"});
+        places.Trees.emplace_back(dirs.ConfigHome, std::vector<std::string>{"menus"});
+        places.MenuChanged = [dirs] { UpdateDesktopDatabase(dirs.DataHome + "/applications"); };
+    }
+    return places;
+}
+
 bool TellInsteadOfRestart() {
     const char* value = getenv("INSTALL_NO_RESTART");
     return value != nullptr && *value != '\0' && std::string(value) != "0";
@@ -102,6 +159,17 @@ struct ThisMachine {
     QtSessionControl Session;
     FinishActions Finish{Programs, Session, TellInsteadOfRestart()};
     DesktopMenuProgman Menu = MenuOn(*Dos);
+    InstallRecorder Recorder{*Dos, RecordsDir(), ThisProgram(), [](const std::string& what) {
+                                 std::cerr << "install: " << what << "\n";
+                             }};
+    ThisMachine() {
+        Menu.SetFileObserver(&Recorder);
+        Recorder.SetUninstallEntryWriter([this](const std::string& group, const std::string& name,
+                                                const std::vector<std::string>& argv) {
+            std::string err;
+            return Menu.AddProgramEntry(group, name, argv, "system-software-install", &err);
+        });
+    }
 };
 
 // False, with the usage on standard error, for a command line we refuse.
@@ -111,6 +179,48 @@ bool ParseOrSay(const std::vector<std::string>& args, InstallOptions* options) {
         return true;
     std::cerr << "install: " << err << "\n" << kInstallHelp;
     return false;
+}
+
+// `install --uninstall PRODUCT` in a window: the backdrop, the question,
+// the removal's progress, the closing box.
+int RunWindowedUninstall(const std::string& name, QtMessageBox& boxes) {
+    RunLock running(kRunLockName);
+    if (running.TryAcquire() == RunLock::Status::kBusy) {
+        std::cerr << "install: another installation is running\n";
+        boxes.Show(nullptr,
+                   "Another installation is running.\r\rUninstall when it has ended.",
+                   "Uninstall", MB_ICONEXCLAMATION);
+        return kUninstallKept;
+    }
+    const UninstallPlaces places = UninstallPlacesHere();
+    TidyRecords(places.RecordsDir);
+    InstalledProduct product;
+    std::string why;
+    if (!FindInstalled(places.RecordsDir, name, &product, &why)) {
+        boxes.Beep(MB_ICONSTOP);
+        boxes.Show(why.empty() ? "No installed product is named " + name + "."
+                               : "The record of " + name + " cannot be read: " + why,
+                   "Uninstall", MB_ICONSTOP);
+        return kUninstallNoRecord;
+    }
+    std::unique_ptr<PosixDosEnvironment> dos = PosixDosEnvironment::ForThisProcess();
+    ScriptContext context;
+    context.Directories = dos.get();
+    QtDialogHost dialogs(InstallDialogs());
+    QtScreen screen;
+    QtMessagePump pump;
+    InstallerServices services{dialogs, boxes, screen, pump, *dos, context};
+    QtFullScreenWindow main;
+    QtMessageQueue queue;
+    UninstallWindow window(services, main, queue, places, product);
+    main.SetEvents(&window);
+    queue.SetHandler(&window);
+    QObject::connect(
+        &main, &QtFullScreenWindow::Closed, QCoreApplication::instance(),
+        [&pump] { pump.PostQuitMessage(0); }, Qt::QueuedConnection);
+    main.Create("Install");
+    QApplication::exec();
+    return window.ExitCode();
 }
 
 }  // namespace
@@ -124,8 +234,15 @@ int main(int argc, char** argv) {
     // Qt's own options of the windowed run are not ours to refuse.
     bool noDisplay = false;
     for (const std::string& a : args)
-        noDisplay =
-            noDisplay || a == "--unattended" || a == "--help" || a == "-h" || IsUnattendedOption(a);
+        noDisplay = noDisplay || a == "--unattended" || a == "--help" || a == "-h" ||
+                    a == "--list-installed" || IsUnattendedOption(a);
+    // An uninstall's usage errors are told before a display is needed too.
+    bool uninstall = false;
+    for (const std::string& a : args)
+        uninstall = uninstall || a.rfind("--uninstall", 0) == 0;
+    InstallOptions uninstallOptions;
+    if (uninstall && !noDisplay && !ParseOrSay(args, &uninstallOptions))
+        return kInstallUsage;
     if (noDisplay) {
         InstallOptions options;
         if (!ParseOrSay(args, &options))
@@ -134,15 +251,25 @@ int main(int argc, char** argv) {
             std::cout << kInstallHelp;
             return 0;
         }
-        // Another run installs: wait for it, then go on.
+        if (options.ListInstalled) {
+            return RunListInstalled(UninstallPlacesHere(), std::cout, std::cerr);
+        }
+        // Another run installs: wait for it, then go on (an uninstall too).
         RunLock running(kRunLockName);
         if (running.TryAcquire() == RunLock::Status::kBusy) {
             std::cerr << "install: another installation is running; waiting for it to end\n";
             running.Acquire();
         }
+        if (options.Uninstall) {
+            return RunUnattendedUninstall(options, UninstallPlacesHere(), std::cerr);
+        }
         ThisMachine machine;
-        UnattendedParts parts{*machine.Dos, machine.Finish, &machine.Menu, std::cerr};
-        return RunUnattendedInstall(options, parts, ScriptPath(*machine.Dos, options.Script));
+        UnattendedParts parts{*machine.Dos, machine.Finish, &machine.Menu, std::cerr,
+                              &machine.Recorder};
+        const int code =
+            RunUnattendedInstall(options, parts, ScriptPath(*machine.Dos, options.Script));
+        machine.Recorder.Sync();
+        return code;
     }
 
     std::unique_ptr<QApplication> qtApp = StartQtApplication(
@@ -164,6 +291,10 @@ int main(int argc, char** argv) {
     QtMessageBox boxes;
     if (!CheckProtectedMode(kWinFlags, boxes))
         return 0;
+    // Not one copy per user: an uninstall that only raised a running
+    // installer would report a success it did not have.
+    if (uninstallOptions.Uninstall)
+        return RunWindowedUninstall(*uninstallOptions.Uninstall, boxes);
 
     // A second copy brings the first to the front and ends.
     QtSingleInstance single(QStringLiteral("install"));
@@ -194,7 +325,8 @@ int main(int argc, char** argv) {
     QtDialogHost dialogs(InstallDialogs());
     QtScreen screen;
     QtMessagePump pump;
-    InstallerServices services{dialogs, boxes, screen, pump, *machine.Dos, context};
+    InstallerServices services{dialogs,      boxes,   screen,  pump,
+                               *machine.Dos, context, nullptr, &machine.Recorder};
 
     QtFullScreenWindow main;
     QtMessageQueue queue;
@@ -226,6 +358,7 @@ int main(int argc, char** argv) {
     // failed, or closed before the sequence ran).
     if (!main.IsClosed())
         QApplication::exec();
+    machine.Recorder.Sync();
     return window.Completed() && !state->MenuCommandRejected() ? kInstallComplete
                                                                : kInstallNotComplete;
 }

@@ -93,8 +93,18 @@ std::string MenuFileText(const std::string& id) {
 }
 
 bool WriteInto(const std::string& dir, const std::string& name, const std::string& text,
-               std::string* err) {
-    return MakeDirectories(dir, 0700, err) && WriteFileAtomic(dir + "/" + name, text, err);
+               std::string* err, MenuFileObserver* observer) {
+    const std::string path = dir + "/" + name;
+    if (observer != nullptr) {
+        observer->WillWriteMenuFile(path);
+    }
+    if (!MakeDirectories(dir, 0700, err) || !WriteFileAtomic(path, text, err)) {
+        return false;
+    }
+    if (observer != nullptr) {
+        observer->MenuFileWritten(path);
+    }
+    return true;
 }
 
 std::string ParentDir(const std::string& path) {
@@ -205,12 +215,12 @@ bool DesktopMenuProgman::CreateGroup(const std::vector<std::string>& args, std::
     // half is written.
     const std::string directory = id + ".directory";
     if (!IsFile(DirectoriesDir() + "/" + directory) &&
-        !WriteInto(DirectoriesDir(), directory, DirectoryFileText(args[0]), err)) {
+        !WriteInto(DirectoriesDir(), directory, DirectoryFileText(args[0]), err, observer_)) {
         return false;
     }
     const std::string menu = id + ".menu";
     if (!IsFile(MergedMenusDir() + "/" + menu) &&
-        !WriteInto(MergedMenusDir(), menu, MenuFileText(id), err)) {
+        !WriteInto(MergedMenusDir(), menu, MenuFileText(id), err, observer_)) {
         return false;
     }
     group_ = id;
@@ -295,5 +305,37 @@ bool DesktopMenuProgman::AddItem(const std::vector<std::string>& args, std::stri
     text += "NoDisplay=false\n";
 
     const std::string file = group_ + "_" + FileNamePart(name) + ".desktop";
-    return WriteInto(ApplicationsDir(), file, text, err);
+    return WriteInto(ApplicationsDir(), file, text, err, observer_);
+}
+
+bool DesktopMenuProgman::AddProgramEntry(std::string_view group, std::string_view name,
+                                         const std::vector<std::string>& argv,
+                                         std::string_view icon, std::string* err) {
+    const std::string id = GroupId(group);
+    if (!GroupExists(id)) {
+        return Fail(err, "no group " + std::string(group));
+    }
+    if (argv.empty()) {
+        return Fail(err, "empty command line");
+    }
+    for (const std::string& word : argv) {
+        if (!IsValidUtf8(word)) {
+            return Fail(err, "the command line is not UTF-8 text");
+        }
+    }
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+    text += "Name=" + EscapeDesktopValue(ShowAsText(name)) + "\n";
+    text += "Exec=" + ExecValue(argv) + "\n";
+    text += "Icon=" + EscapeDesktopValue(icon) + "\n";
+    text += "Terminal=false\n";
+    text += "Categories=" + GroupCategory(id) + ";\n";
+    text += "NoDisplay=false\n";
+    const std::string file = id + "_" + FileNamePart(name) + ".desktop";
+    if (!WriteInto(ApplicationsDir(), file, text, err, observer_)) {
+        return false;
+    }
+    if (updateDatabase_) {
+        UpdateDesktopDatabase(ApplicationsDir());
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/desktop/dde_execute.h"
 #include "platform/dde/dde_execute_handler.h"
+#include "platform/desktop/menu_file_observer.h"
 #include "platform/desktop/xdg_base_dirs.h"
 
 class DesktopMenuProgman : public DdeExecuteHandler {
@@ -40,6 +41,17 @@ class DesktopMenuProgman : public DdeExecuteHandler {
     // default).
     void SetUpdateDatabase(bool on) { updateDatabase_ = on; }
 
+    // Writes the entry `name` into the existing group `group` (found as
+    // CreateGroup finds it), running `argv` as it stands (Linux paths, no
+    // drive mapping), with the icon `icon`; one of the same name is
+    // replaced. False with *err set.
+    bool AddProgramEntry(std::string_view group, std::string_view name,
+                         const std::vector<std::string>& argv, std::string_view icon,
+                         std::string* err);
+
+    // Told of every file written from now on; null: nobody.
+    void SetFileObserver(MenuFileObserver* observer) { observer_ = observer; }
+
     std::string ApplicationsDir() const;
     std::string DirectoriesDir() const;
     std::string MergedMenusDir() const;
@@ -58,5 +70,6 @@ class DesktopMenuProgman : public DdeExecuteHandler {
     DosPathMapper mapDosPath_;
     std::string group_;  // id of the group last created or shown; "" before
     bool updateDatabase_ = true;
+    MenuFileObserver* observer_ = nullptr;
     std::string lastError_;
 };

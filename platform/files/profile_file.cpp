@@ -218,6 +218,77 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
     return true;
 }
 
+bool ProfileText::HasSection(std::string_view section) const {
+    section = Trim(section);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (auto name = SectionName(Content(lines_[i].Text, i == 0));
+            name && EqualNoCase(*name, section)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ProfileText::Remove(std::string_view section, std::string_view key, EmptySection empty) {
+    section = Trim(section);
+    key = Trim(key);
+    size_t header = lines_.size();
+    size_t end = lines_.size();  // the line after the section
+    size_t found = lines_.size();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view text = Content(lines_[i].Text, i == 0);
+        auto name = SectionName(text);
+        if (header == lines_.size()) {
+            if (name && EqualNoCase(*name, section)) {
+                header = i;
+            }
+            continue;
+        }
+        if (name) {
+            end = i;
+            break;
+        }
+        size_t eq;
+        if (auto k = KeyName(text, &eq); found == lines_.size() && k && EqualNoCase(*k, key)) {
+            found = i;
+        }
+    }
+    if (found == lines_.size()) {
+        return false;
+    }
+    // The last line without its line end: the line before takes that back.
+    if (found + 1 == lines_.size() && lines_[found].End.empty() && found > 0) {
+        lines_[found - 1].End.clear();
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found));
+    --end;
+    if (empty == EmptySection::kKeep) {
+        return true;
+    }
+    for (size_t i = header + 1; i < end; ++i) {
+        if (!Trim(lines_[i].Text).empty()) {
+            return true;
+        }
+    }
+    size_t from = header;
+    if (empty == EmptySection::kDropWithBlankBefore && from > 0 &&
+        Trim(Content(lines_[from - 1].Text, from == 1)).empty()) {
+        --from;
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(from),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    return true;
+}
+
+bool ProfileText::IsBlank() const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!Trim(Content(lines_[i].Text, i == 0)).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 
 bool SetError(std::string* err, const std::string& what) {

@@ -36,6 +36,18 @@ class ProfileText {
     // three holding CR, LF or a NUL byte.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
+    // True when a section named `section` is there.
+    bool HasSection(std::string_view section) const;
+    // What Remove does with a section it leaves with nothing but blank lines.
+    enum class EmptySection { kKeep, kDrop, kDropWithBlankBefore };
+    // Removes the line of `key` in the first section named `section`, and
+    // the section as `empty` says. Undoes a Set that added the key (and the
+    // section, with the blank line before it when Set added one) to a file
+    // whose lines all ended. False when there was no such key.
+    bool Remove(std::string_view section, std::string_view key, EmptySection empty);
+    // True when every line is blank (or there is none).
+    bool IsBlank() const;
+
     std::string Serialize() const;
 
   private:

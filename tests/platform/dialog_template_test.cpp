@@ -52,7 +52,7 @@ TEST(DialogTemplateTest, EmbeddedTextsParseWhole) {
                                                               "READCLIP_DLG", "ABOUT_DLG"}));
     EXPECT_EQ(Names(InstallDialogs()),
               (std::set<std::string>{"README", "OPTS", "TARGET", "GROUP", "CANCEL", "QUIT", "QUITR",
-                                     "QUITB", "QUITE", "WAIT", "NEWDSK"}));
+                                     "QUITB", "QUITE", "WAIT", "NEWDSK", "UNINST"}));
 }
 
 TEST(DialogTemplateTest, UtilityDialogsFollowTheCommonLook) {
@@ -207,7 +207,7 @@ TEST(DialogTemplateTest, AboutBoxIsAsTabled) {
 TEST(DialogTemplateTest, InstallerDialogsCommonParts) {
     for (const auto& t : InstallDialogs().All()) {
         SCOPED_TRACE(t.Name);
-        EXPECT_EQ(t.Caption, "Installing %s");
+        EXPECT_EQ(t.Caption, t.Name == "UNINST" ? "Uninstalling %s" : "Installing %s");
         EXPECT_EQ(t.Style & (WS_POPUP | WS_CAPTION | WS_SYSMENU),
                   WS_POPUP | WS_CAPTION | WS_SYSMENU);
         EXPECT_TRUE(t.ClassName.empty());

@@ -274,3 +274,49 @@ TEST(ProfileFileTest, WriteFailuresChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Remove undoes a Set that added an entry: the bytes are as before.
+TEST(ProfileFileTest, RemoveUndoesAnAddedEntry) {
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* key;
+    } cases[] = {
+        {"", "New", "Key"},                                // the file was empty
+        {"[A]\r\nx=1\r\n", "New", "Key"},                  // a new section at the end
+        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "Key"},  // a key in a section
+        {"[A]\r\nx=1", "A", "Key"},                        // no line end at the end
+        {"[A]\nx=1\n\n", "New", "Key"},                    // LF lines, blank at the end
+    };
+    for (const Case& c : cases) {
+        ProfileText p = ProfileText::Parse(c.before);
+        const bool newSection = !p.HasSection(c.section);
+        ASSERT_TRUE(p.Set(c.section, c.key, "value"));
+        ProfileText other = p;
+        ASSERT_TRUE(p.Remove(c.section, c.key,
+                             newSection ? ProfileText::EmptySection::kDropWithBlankBefore
+                                        : ProfileText::EmptySection::kKeep));
+        ASSERT_TRUE(other.Remove(
+            c.section, c.key,
+            newSection ? ProfileText::EmptySection::kDrop : ProfileText::EmptySection::kKeep));
+        // One of the two is the file as it was: Set's blank line or not.
+        EXPECT_TRUE(p.Serialize() == c.before || other.Serialize() == c.before) << c.before;
+    }
+}
+
+TEST(ProfileFileTest, RemoveKeepsASectionThatHoldsMore) {
+    ProfileText p = ProfileText::Parse("[A]\r\nx=1\r\nKey=v\r\n; note\r\n");
+    EXPECT_TRUE(p.HasSection("a"));
+    EXPECT_FALSE(p.HasSection("B"));
+    EXPECT_TRUE(p.Remove("A", "KEY", ProfileText::EmptySection::kDrop));
+    EXPECT_EQ(p.Serialize(), "[A]\r\nx=1\r\n; note\r\n");
+    EXPECT_FALSE(p.Remove("A", "Key", ProfileText::EmptySection::kDrop));
+    EXPECT_FALSE(p.IsBlank());
+    EXPECT_TRUE(p.Remove("A", "x", ProfileText::EmptySection::kDrop));
+    EXPECT_EQ(p.Serialize(), "[A]\r\n; note\r\n");
+    EXPECT_TRUE(ProfileText::Parse(" \r\n\r\n").IsBlank());
+}
+
+}  // namespace

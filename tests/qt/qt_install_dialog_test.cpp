@@ -45,7 +45,7 @@ struct Built {
 };
 
 TEST(QtInstallDialogTest, ButtonsShowTheirTemplateTexts) {
-    ASSERT_EQ(InstallDialogs().All().size(), 11u);
+    ASSERT_EQ(InstallDialogs().All().size(), 12u);
     for (const DialogTemplate& t : InstallDialogs().All()) {
         SCOPED_TRACE(t.Name);
         Recorder logic;

@@ -1,0 +1,237 @@
+#include "installer/install_recorder.h"
+
+#include <ctime>
+#include <vector>
+
+#include "platform/files/atomic_file.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/make_directories.h"
+#include "platform/files/path_facts.h"
+#include "platform/files/profile_file.h"
+
+namespace {
+
+// The DOS path of the folder `up` levels above `dos` (for showing only).
+std::string DosParent(std::string dos, size_t up) {
+    for (size_t i = 0; i < up; ++i) {
+        const size_t slash = dos.rfind('\\');
+        if (slash == std::string::npos) {
+            return std::string();
+        }
+        dos.resize(slash);
+    }
+    return dos;
+}
+
+}  // namespace
+
+InstallRecorder::InstallRecorder(const DosEnvironment& dos, std::string recordsDir,
+                                 std::string program, std::function<void(const std::string&)> warn)
+    : dos_(dos),
+      recordsDir_(std::move(recordsDir)),
+      program_(std::move(program)),
+      warn_(std::move(warn)) {}
+
+void InstallRecorder::Installing(const ScriptRoot& script) {
+    if (!product_.empty()) {
+        return;
+    }
+    for (const ScriptString* name :
+         {&script.ProductName, &script.MessageCaption, &script.BannerTitle}) {
+        if (name->Present() && !name->View().empty()) {
+            product_ = name->Str();
+            return;
+        }
+    }
+    product_ = "Unnamed product";
+}
+
+bool InstallRecorder::Ready() {
+    if (file_.IsOpen()) {
+        return true;
+    }
+    if (failed_ || product_.empty() || recordsDir_.empty()) {
+        return false;
+    }
+    const std::string folder = recordsDir_ + "/" + RecordFolderName(product_);
+    std::string err;
+    if (!MakeDirectories(folder, 0700, &err)) {
+        Fail(err);
+        return false;
+    }
+    const std::string path = folder + "/" + std::string(kRecordFile);
+    if (!file_.Open(path, &err)) {
+        Fail(err);
+        return false;
+    }
+    folder_ = folder;
+    std::string start;
+    if (file_.SizeAtOpen() == 0) {
+        start = RecordStart(product_);
+    } else {
+        // A line cut short by a killed run is ended, so it stays one
+        // damaged line instead of spoiling the next.
+        std::vector<uint8_t> bytes;
+        if (ReadWholeFile(path, &bytes, &err) && !bytes.empty() && bytes.back() != '\n') {
+            start.push_back('\n');
+        }
+    }
+    RecordEntry run;
+    run.Type = RecordEntry::Kind::kRun;
+    run.Time = static_cast<int64_t>(std::time(nullptr));
+    if (!file_.Append(start + FormatRecordLine(run), &err)) {
+        Fail(err);
+        return false;
+    }
+    // The installer beside the record, so that uninstalling needs no disk.
+    if (!program_.empty()) {
+        const std::string copy = folder + "/" + std::string(kRecordProgram);
+        if (PutFileCopy(program_, copy, 0755, &err)) {
+            programKept_ = true;
+        } else {
+            warn_("cannot keep a copy of the installer beside its record: " + err);
+        }
+    }
+    return true;
+}
+
+void InstallRecorder::Fail(const std::string& err) {
+    if (!failed_) {
+        failed_ = true;
+        warn_(
+            "the installation record cannot be written, so this installation cannot be "
+            "uninstalled: " +
+            err);
+    }
+}
+
+void InstallRecorder::Append(const RecordEntry& entry) {
+    std::string err;
+    if (!file_.Append(FormatRecordLine(entry), &err)) {
+        Fail(err);
+    }
+}
+
+void InstallRecorder::WillWrite(const std::string& dos, const std::string& linuxPath) {
+    if (!Ready()) {
+        return;
+    }
+    const size_t slash = linuxPath.rfind('/');
+    const std::string parent =
+        slash == std::string::npos ? std::string() : linuxPath.substr(0, slash);
+    const std::vector<std::string> missing =
+        parent == knownFolder_ ? std::vector<std::string>() : MissingParents(linuxPath);
+    knownFolder_ = parent;
+    for (size_t i = 0; i < missing.size(); ++i) {
+        RecordEntry folder;
+        folder.Type = RecordEntry::Kind::kFolder;
+        folder.Dos = dos.empty() ? std::string() : DosParent(dos, missing.size() - i);
+        folder.Linux = missing[i];
+        Append(folder);
+    }
+    RecordEntry writing;
+    writing.Type = RecordEntry::Kind::kWriting;
+    writing.Dos = dos;
+    writing.Linux = linuxPath;
+    writing.Replaces = missing.empty() && PathExists(linuxPath);
+    replaces_[linuxPath] = writing.Replaces;
+    Append(writing);
+}
+
+void InstallRecorder::Written(const std::string& dos, const std::string& linuxPath) {
+    if (!file_.IsOpen()) {
+        return;
+    }
+    RecordEntry file;
+    file.Type = RecordEntry::Kind::kFile;
+    file.Dos = dos;
+    file.Linux = linuxPath;
+    if (!HashFileAt(linuxPath, &file.Size, &file.Sha256)) {
+        return;  // the writing line stands for it
+    }
+    const auto it = replaces_.find(linuxPath);
+    file.Replaces = it != replaces_.end() && it->second;
+    if (it != replaces_.end()) {
+        replaces_.erase(it);
+    }
+    Append(file);
+}
+
+void InstallRecorder::WillWriteFile(std::string_view dosPath) {
+    lastDos_ = std::string(dosPath);
+    lastLinux_ = dos_.LinuxPath(dosPath);
+    if (!lastLinux_.empty()) {
+        WillWrite(lastDos_, lastLinux_);
+    }
+}
+
+void InstallRecorder::FileWritten(std::string_view dosPath) {
+    // The file announced last is the one written, as the copy goes.
+    const std::string linuxPath = dosPath == lastDos_ ? lastLinux_ : dos_.LinuxPath(dosPath);
+    if (!linuxPath.empty()) {
+        Written(std::string(dosPath), linuxPath);
+    }
+}
+
+void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,
+                                        std::string_view section, std::string_view key,
+                                        std::string_view value) {
+    if (!Ready()) {
+        return;
+    }
+    RecordEntry ini;
+    ini.Type = RecordEntry::Kind::kIni;
+    ini.Dos = std::string(dosFile);
+    ini.Linux = linuxFile;
+    ini.Section = std::string(section);
+    ini.Key = std::string(key);
+    ini.Value = std::string(value);
+    std::vector<uint8_t> bytes;
+    std::string err;
+    if (ReadWholeFile(linuxFile, &bytes, &err)) {
+        const ProfileText text = ProfileText::Parse(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ini.Before = text.Get(section, key);
+        if (!text.HasSection(section)) {
+            // Whether the write puts a blank line before the new section.
+            ProfileText undone = text;
+            undone.Set(section, key, value);
+            undone.Remove(section, key, ProfileText::EmptySection::kDrop);
+            ini.NewSection = undone.Serialize() == text.Serialize()
+                                 ? RecordEntry::kSectionAdded
+                                 : RecordEntry::kSectionAddedWithBlank;
+        }
+    } else {
+        ini.NewFile = !PathExists(linuxFile);
+        ini.NewSection = RecordEntry::kSectionAdded;
+    }
+    Append(ini);
+}
+
+void InstallRecorder::GroupsMade(const std::vector<std::string>& groups) {
+    if (!file_.IsOpen() || !programKept_ || !entryWriter_) {
+        return;
+    }
+    const std::vector<std::string> argv = {folder_ + "/" + std::string(kRecordProgram),
+                                           "--uninstall", product_};
+    for (const std::string& group : groups) {
+        if (!entryWriter_(group, "Uninstall " + product_, argv)) {
+            warn_("cannot add \"Uninstall " + product_ + "\" to the menu group " + group);
+        }
+    }
+}
+
+void InstallRecorder::WillWriteMenuFile(const std::string& path) {
+    WillWrite(std::string(), path);
+}
+
+void InstallRecorder::MenuFileWritten(const std::string& path) {
+    Written(std::string(), path);
+}
+
+void InstallRecorder::Sync() {
+    std::string err;
+    if (file_.IsOpen() && !file_.Sync(&err)) {
+        Fail(err);
+    }
+}

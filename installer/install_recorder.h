@@ -1,0 +1,81 @@
+// The installation record written as the installation runs: an
+// InstallObserver (and the menu writer's observer) that appends one line
+// to the product's record before each folder, file and INI entry is
+// written and after each file is whole (docs/install-record.md). The
+// record is opened on the first change, in its product's folder under the
+// records folder, and a copy of the installer is put beside it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "installer/install_observer.h"
+#include "installer/install_record.h"
+#include "platform/desktop/menu_file_observer.h"
+#include "platform/dos/dos_environment.h"
+#include "platform/files/append_file.h"
+
+class InstallRecorder : public InstallObserver, public MenuFileObserver {
+  public:
+    // `recordsDir`: the folder of all records ($XDG_DATA_HOME/install-records);
+    // `program`: the Linux path of this installer, copied beside the record
+    // ("" for none); `warn` hears, once, that the record cannot be written
+    // (the installation goes on without it).
+    InstallRecorder(const DosEnvironment& dos, std::string recordsDir, std::string program,
+                    std::function<void(const std::string&)> warn);
+
+    void Installing(const ScriptRoot& script) override;
+    void WillWriteFile(std::string_view dosPath) override;
+    void FileWritten(std::string_view dosPath) override;
+    void WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,
+                           std::string_view section, std::string_view key,
+                           std::string_view value) override;
+    void GroupsMade(const std::vector<std::string>& groups) override;
+    void WillWriteMenuFile(const std::string& path) override;
+    void MenuFileWritten(const std::string& path) override;
+
+    // Writes a menu entry named `name` into the menu group `group` that runs
+    // `argv`; false when it cannot.
+    using EntryWriter = std::function<bool(const std::string& group, const std::string& name,
+                                           const std::vector<std::string>& argv)>;
+    // GroupsMade gives each group one more entry, "Uninstall <product>",
+    // which runs the copy of the installer beside the record.
+    void SetUninstallEntryWriter(EntryWriter writer) { entryWriter_ = std::move(writer); }
+
+    // The product named by the last Installing ("" before).
+    const std::string& Product() const { return product_; }
+    // The record's folder once it is open, else "".
+    const std::string& Folder() const { return folder_; }
+    // Puts what was appended on the disk itself; at the end of a run.
+    void Sync();
+
+  private:
+    // Opens the record on first use; false when there is none to write.
+    bool Ready();
+    void Append(const RecordEntry& entry);
+    void Fail(const std::string& err);
+    // A folder line for each missing folder above `linuxPath`, and the
+    // writing line.
+    void WillWrite(const std::string& dos, const std::string& linuxPath);
+    void Written(const std::string& dos, const std::string& linuxPath);
+
+    const DosEnvironment& dos_;
+    std::string recordsDir_;
+    std::string program_;
+    std::function<void(const std::string&)> warn_;
+    std::string product_;
+    std::string folder_;
+    AppendFile file_;
+    bool failed_ = false;
+    bool programKept_ = false;  // the copy of the installer is beside the record
+    EntryWriter entryWriter_;
+    // Whether a file was there before, by Linux path, between the writing
+    // line and the file line.
+    std::unordered_map<std::string, bool> replaces_;
+    // The folder last seen to exist (or announced), so that files copied
+    // into one folder ask about it once; and the last file announced.
+    std::string knownFolder_;
+    std::string lastDos_;
+    std::string lastLinux_;
+};

@@ -1,0 +1,94 @@
+#include "installer/installed_products.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/files/atomic_file.h"
+#include "platform/files/confined_tree.h"
+#include "platform/files/path_facts.h"
+#include "platform/text.h"
+
+bool ReadInstallRecord(const InstalledProduct& product, InstallRecord* record, std::string* err) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(product.Folder + "/" + std::string(kRecordFile), &bytes, err)) {
+        return false;
+    }
+    return ParseInstallRecord(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), record, err);
+}
+
+std::vector<InstalledProduct> ListInstalled(const std::string& recordsDir,
+                                            std::vector<std::string>* unreadable) {
+    std::vector<InstalledProduct> found;
+    for (const std::string& id : FolderNames(recordsDir)) {
+        InstalledProduct p;
+        p.Id = id;
+        p.Folder = recordsDir + "/" + id;
+        InstallRecord record;
+        std::string err;
+        if (ReadInstallRecord(p, &record, &err)) {
+            p.Product = record.Product;
+            found.push_back(std::move(p));
+        } else if (unreadable != nullptr) {
+            unreadable->push_back(p.Folder + ": " + err);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const InstalledProduct& a, const InstalledProduct& b) {
+                         return AsciiLower(a.Product) < AsciiLower(b.Product);
+                     });
+    return found;
+}
+
+void TidyRecords(const std::string& recordsDir) {
+    const ConfinedTree tree(recordsDir);
+    for (const std::string& id : FolderNames(recordsDir)) {
+        const std::string folder = recordsDir + "/" + id;
+        const std::string record = folder + "/" + std::string(kRecordFile);
+        std::string bytes;
+        if (tree.Look(record) == ConfinedTree::Kind::kFile &&
+            (!tree.ReadFile(record, &bytes) || !bytes.empty())) {
+            continue;
+        }
+        std::vector<std::string> names;
+        if (!tree.List(folder, &names)) {
+            continue;
+        }
+        const std::string stem = std::string(kRecordProgram) + ".tmp";
+        for (const std::string& name : names) {
+            if (name == kRecordFile || name == kRecordProgram ||
+                (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0)) {
+                tree.RemoveFile(folder + "/" + name, std::string());
+            }
+        }
+        tree.RemoveEmptyFolder(folder);
+    }
+    ::rmdir(recordsDir.c_str());
+}
+
+bool FindInstalled(const std::string& recordsDir, std::string_view name, InstalledProduct* out,
+                   std::string* err) {
+    const std::vector<InstalledProduct> all = ListInstalled(recordsDir);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const InstalledProduct& p : all) {
+            if ((pass == 0 && p.Product == name) || (pass == 1 && EqualNoCase(p.Product, name)) ||
+                (pass == 2 && p.Id == name)) {
+                *out = p;
+                return true;
+            }
+        }
+    }
+    // A folder named so whose record is damaged: say that, not "no such".
+    if (name.find('/') == std::string_view::npos && name != "." && name != ".." && !name.empty() &&
+        PathExists(recordsDir + "/" + std::string(name))) {
+        InstalledProduct p{std::string(name), std::string(name),
+                           recordsDir + "/" + std::string(name)};
+        InstallRecord record;
+        if (!ReadInstallRecord(p, &record, err)) {
+            return false;
+        }
+    }
+    err->clear();
+    return false;
+}

@@ -1,0 +1,36 @@
+// A file that only grows by whole lines: each Append is one write(2) of the
+// whole line at the end of the file (O_APPEND), so once Append returns the
+// line is in the kernel's hands and a killed program keeps it. Sync puts
+// what was appended on the disk itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class AppendFile {
+  public:
+    AppendFile() = default;
+    // Closes the file (without a Sync).
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    // Opens `path` for appending, creating it with mode 0600 when missing.
+    // A symbolic link or anything but a regular file is refused. Returns
+    // false with *err set.
+    bool Open(const std::string& path, std::string* err);
+    bool IsOpen() const { return fd_ >= 0; }
+    // The size of the file when it was opened.
+    long long SizeAtOpen() const { return sizeAtOpen_; }
+    // Appends `bytes` whole. A short write is completed; on failure false,
+    // with *err set, and what reached the file may be a cut line (which
+    // readers of such files skip).
+    bool Append(std::string_view bytes, std::string* err);
+    // fdatasync. Returns false with *err set.
+    bool Sync(std::string* err);
+
+  private:
+    int fd_ = -1;
+    long long sizeAtOpen_ = 0;
+    std::string path_;
+};

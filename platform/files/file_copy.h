@@ -1,0 +1,11 @@
+// Putting a copy of a file in place quickly: the copy is whole or absent at
+// `to` (a temporary beside it, renamed), but it is not flushed to the disk.
+#pragma once
+
+#include <string>
+
+// Makes `to` hold the bytes of the regular file `from`: a hard link when
+// both lie on one file system and the link is allowed (nothing is copied),
+// else a copy with mode `mode`. Nothing is done when `to` already is
+// `from` or holds the same bytes. False with *err set.
+bool PutFileCopy(const std::string& from, const std::string& to, unsigned mode, std::string* err);

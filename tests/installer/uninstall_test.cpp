@@ -1,0 +1,402 @@
+// Install then uninstall over a real drive map and XDG tree in a temporary
+// folder: the whole unattended run with its record, then the uninstall,
+// compared with the tree as it was before, byte for byte.
+#include "installer/uninstaller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "installer/install_recorder.h"
+#include "installer/unattended_install.h"
+#include "installer/uninstall_window.h"
+#include "installer_fixture.h"
+#include "platform/desktop/desktop_menu_progman.h"
+#include "platform/dos/posix_dos_environment.h"
+#include "platform/headless/window/headless_message_queue.h"
+#include "platform/sha256.h"
+#include "platform/text.h"
+#include "script/script_io.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every folder, link and file below `root` but the disk: its kind and the
+// digest of its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        const std::string name = fs::relative(it->path(), root).string();
+        if (name == "disk") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_symlink()) {
+            tree[name] = "link " + fs::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            tree[name] = "folder";
+        } else {
+            tree[name] = "file " + Sha256Hex(ReadFileBytes(it->path().string()));
+        }
+    }
+    return tree;
+}
+
+class UninstallTest : public testing::Test {
+  protected:
+    UninstallTest() {
+        RegisterTypesOnce();
+        fs::create_directories(In("dos"));
+        fs::create_directories(In("drive_c/WINDOWS"));
+        fs::create_directory_symlink("../drive_c", In("dos/c:"));
+        fs::create_directories(In("data"));
+        fs::create_directories(In("config"));
+        fs::create_directories(In("disk"));
+        WriteFileBytes(In("disk/install"), "");
+        // A WIN.INI of the user's, with an entry the script changes.
+        WriteFileBytes(In("drive_c/WINDOWS/WIN.INI"),
+                       "[windows]\r\nload=\r\n\r\n[Tools]\r\nEditor=C:\\EDIT\\EDIT.EXE\r\n");
+    }
+
+    std::string In(const std::string& rest) const { return dir_.File(rest); }
+    std::string Records() const { return In("data/install-records"); }
+
+    // A script of two menu groups, an optional group, files in nested
+    // folders, a new INI file and entries in an existing one.
+    ScriptRoot MultiGroup(const std::string& product, bool winIni = true) {
+        ScriptRoot s;
+        s.ProductName = product;
+        s.MessageCaption = product + " Setup";
+        s.TargetDir = "C:\\TOOLS\\" + AsciiUpper(product.substr(0, 8)) + "\\";
+        s.OptionalGroupCount = 1;
+        auto disk = std::make_unique<ScriptDisk>();
+        disk->DiskId = "DISK1";
+        s.Disks.Insert(std::move(disk));
+        AddFile(s, "APP.EXE", "", 210, std::string(5000, 'a'));
+        AddFile(s, "README.TXT", "DOC", 210, "read me\r\n");
+        AddFile(s, "DEEP.DAT", "DOC\\MORE", 211, std::string(70000, 'd'));
+        for (const char* name : {"Tools A", "Tools B"}) {
+            auto group = std::make_unique<ScriptGroup>();
+            group->Name = std::string(name) + " " + product;
+            auto item = std::make_unique<ScriptProgramItem>();
+            item->Name = product + " in " + name;
+            item->CommandLine = "APP.EXE";
+            group->Items.Insert(std::move(item));
+            s.Groups.Insert(std::move(group));
+        }
+        AddIni(s, product + ".INI", "Files", "Data", "DOC\\README.TXT");
+        if (winIni) {
+            AddIni(s, "WIN.INI", "Tools", "Editor", "APP.EXE");  // a value replaced
+            AddIni(s, "WIN.INI", "windows", "run", "APP.EXE");   // a key added
+        }
+        AddIni(s, "WIN.INI", product, "Home", "");  // a section added
+        return s;
+    }
+    void AddFile(ScriptRoot& s, const char* name, const char* subdir, int16_t group,
+                 std::string bytes) {
+        auto f = std::make_unique<ScriptFile>();
+        f->SourceName = name;
+        f->DiskId = "DISK1";
+        f->Group = group;
+        if (*subdir != '\0') {
+            f->DestSubdir = subdir;
+        }
+        f->Size = static_cast<int32_t>(bytes.size());
+        s.Files.Insert(std::move(f));
+        WriteFileBytes(In("disk/") + name, bytes);
+    }
+    static void AddIni(ScriptRoot& s, const std::string& file, const std::string& section,
+                       const std::string& key, const std::string& value) {
+        auto ini = std::make_unique<ScriptIniEntry>();
+        ini->IniFile = file;
+        ini->Section = section;
+        ini->Key = key;
+        if (!value.empty()) {
+            ini->Value = value;
+        }
+        s.IniEntries.Insert(std::move(ini));
+    }
+
+    int Install(ScriptRoot& script, std::vector<std::string> args = {}) {
+        FixedClock clock(LocalTime{2026, 12, 22, 8, 0, 0});
+        std::string err;
+        const std::string path = In("disk/INSTALL.INF");
+        EXPECT_TRUE(SaveScript(path, script, "A:\\", clock, &err)) << err;
+        InstallOptions options;
+        args.push_back("--unattended");
+        EXPECT_TRUE(ParseInstallOptions(args, &options, &err)) << err;
+        PosixDosEnvironment dos(In("dos"), In("disk/install"));
+        DesktopMenuProgman menu(XdgBaseDirs{In("data"), In("config")},
+                                [&dos](std::string_view p) { return dos.LinuxPath(p); });
+        menu.SetUpdateDatabase(false);
+        InstallRecorder recorder(dos, Records(), In("disk/install"),
+                                 [](const std::string& w) { ADD_FAILURE() << w; });
+        menu.SetFileObserver(&recorder);
+        recorder.SetUninstallEntryWriter([&menu](const std::string& group, const std::string& name,
+                                                 const std::vector<std::string>& argv) {
+            std::string why;
+            return menu.AddProgramEntry(group, name, argv, "system-software-install", &why);
+        });
+        FakeRunner runner;
+        FakeSession session;
+        FinishActions finish{runner, session};
+        std::ostringstream out;
+        UnattendedParts parts{dos, finish, &menu, out, &recorder};
+        const int code = RunUnattendedInstall(options, parts, path);
+        messages_ = out.str();
+        return code;
+    }
+
+    UninstallPlaces Places() const {
+        UninstallPlaces places;
+        places.RecordsDir = Records();
+        places.Trees.emplace_back(In("dos/c:"));
+        places.Trees.emplace_back(In("data"),
+                                  std::vector<std::string>{"applications", "desktop-directories"});
+        places.Trees.emplace_back(In("config"), std::vector<std::string>{"menus"});
+        return places;
+    }
+    UninstallResult Uninstall(const std::string& product) {
+        InstalledProduct p;
+        std::string err;
+        if (!FindInstalled(Records(), product, &p, &err)) {
+            UninstallResult none;
+            none.Code = kUninstallNoRecord;
+            return none;
+        }
+        return ::Uninstall(p, Places());
+    }
+    static std::string Kept(const UninstallResult& r) {
+        std::string all;
+        for (const std::string& line : r.Kept) {
+            all += line + "\n";
+        }
+        return all;
+    }
+
+    TempDir dir_;
+    std::string messages_;  // of the last install
+};
+
+TEST_F(UninstallTest, InstallThenUninstallLeavesEveryTreeAsBefore) {
+    const auto before = Snapshot(dir_.path());
+    ScriptRoot script = MultiGroup("Multi");
+    ASSERT_EQ(Install(script), kInstallComplete);
+    ASSERT_TRUE(fs::exists(In("drive_c/TOOLS/MULTI/DOC/MORE/DEEP.DAT"))) << messages_;
+    ASSERT_EQ(fs::directory_iterator(In("data/applications")) != fs::directory_iterator(), true);
+    EXPECT_NE(ReadFileBytes(In("drive_c/WINDOWS/WIN.INI")).find("Editor=C:\\TOOLS\\MULTI\\APP.EXE"),
+              std::string::npos);
+    // The installer's copy beside the record, and an entry in each group
+    // that runs it.
+    const std::string copy = Records() + "/" + RecordFolderName("Multi") + "/install";
+    EXPECT_TRUE(fs::exists(copy));
+    int entries = 0;
+    for (const auto& file : fs::directory_iterator(In("data/applications"))) {
+        const std::string entry = ReadFileBytes(file.path().string());
+        if (entry.find("Name=Uninstall Multi\n") != std::string::npos) {
+            ++entries;
+            EXPECT_NE(entry.find("Exec=" + copy + " --uninstall Multi\n"), std::string::npos)
+                << entry;
+        }
+    }
+    EXPECT_EQ(entries, 2);
+
+    const UninstallResult r = Uninstall("Multi");
+    EXPECT_EQ(r.Code, kUninstallDone) << Kept(r);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(UninstallTest, WhatTheUserChangedIsKeptAndNamed) {
+    ScriptRoot script = MultiGroup("Multi");
+    ASSERT_EQ(Install(script), kInstallComplete);
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/DOC/README.TXT"), "my notes\r\n");
+    // The user's own value for an entry the installer wrote, and a file of
+    // the user's in a folder the installer made.
+    std::string win = ReadFileBytes(In("drive_c/WINDOWS/WIN.INI"));
+    const std::string ours = "run=C:\\TOOLS\\MULTI\\APP.EXE";
+    win.replace(win.find(ours), ours.size(), "run=C:\\MINE.EXE");
+    WriteFileBytes(In("drive_c/WINDOWS/WIN.INI"), win);
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/MINE.TXT"), "mine");
+
+    const UninstallResult r = Uninstall("multi");  // names match without regard to case
+    EXPECT_EQ(r.Code, kUninstallKept);
+    const std::string kept = Kept(r);
+    EXPECT_NE(kept.find("C:\\TOOLS\\MULTI\\DOC\\README.TXT: changed since it was installed"),
+              std::string::npos)
+        << kept;
+    EXPECT_NE(kept.find("WIN.INI [windows] run: changed since it was installed"), std::string::npos)
+        << kept;
+    EXPECT_NE(kept.find("C:\\TOOLS\\MULTI: not empty"), std::string::npos) << kept;
+    EXPECT_EQ(ReadFileBytes(In("drive_c/TOOLS/MULTI/DOC/README.TXT")), "my notes\r\n");
+    EXPECT_EQ(ReadFileBytes(In("drive_c/TOOLS/MULTI/MINE.TXT")), "mine");
+    EXPECT_FALSE(fs::exists(In("drive_c/TOOLS/MULTI/APP.EXE")));
+    EXPECT_FALSE(fs::exists(In("drive_c/TOOLS/MULTI/DOC/MORE")));
+    // The other entries got their values back; the changed one stays.
+    EXPECT_EQ(
+        ReadFileBytes(In("drive_c/WINDOWS/WIN.INI")),
+        "[windows]\r\nload=\r\nrun=C:\\MINE.EXE\r\n\r\n[Tools]\r\nEditor=C:\\EDIT\\EDIT.EXE\r\n");
+    // The record is gone: the product is no longer installed.
+    EXPECT_TRUE(ListInstalled(Records()).empty());
+    EXPECT_EQ(Uninstall("Multi").Code, kUninstallNoRecord);
+}
+
+TEST_F(UninstallTest, AReinstallAddsToTheRecordAndTheFirstValuesComeBack) {
+    const auto before = Snapshot(dir_.path());
+    ScriptRoot script = MultiGroup("Multi");
+    ASSERT_EQ(Install(script, {"--optional=none"}), kInstallComplete);
+    ScriptRoot again = MultiGroup("Multi");
+    ASSERT_EQ(Install(again), kInstallComplete);
+    EXPECT_EQ(ListInstalled(Records()).size(), 1u);
+    const UninstallResult r = Uninstall("Multi");
+    EXPECT_EQ(r.Code, kUninstallDone) << Kept(r);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(UninstallTest, ASharedFileStaysUntilItsLastProductGoes) {
+    const auto before = Snapshot(dir_.path());
+    ScriptRoot one = MultiGroup("First");
+    one.TargetDir = "C:\\SHARED\\";
+    ASSERT_EQ(Install(one), kInstallComplete);
+    ScriptRoot two = MultiGroup("Second", false);
+    two.TargetDir = "C:\\SHARED\\";
+    ASSERT_EQ(Install(two), kInstallComplete);
+    const auto installs = ListInstalled(Records());
+    ASSERT_EQ(installs.size(), 2u);
+    EXPECT_EQ(installs[0].Product, "First");
+
+    UninstallResult r = Uninstall("First");
+    EXPECT_EQ(r.Code, kUninstallDone) << Kept(r);
+    EXPECT_FALSE(r.Shared.empty());
+    EXPECT_EQ(ReadFileBytes(In("drive_c/SHARED/APP.EXE")), std::string(5000, 'a'));
+    EXPECT_TRUE(fs::exists(In("drive_c/SHARED/DOC/MORE/DEEP.DAT")));
+
+    r = Uninstall("Second");
+    EXPECT_EQ(r.Code, kUninstallDone) << Kept(r);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+// What a run killed while replacing a file leaves beside it goes with the
+// file; a look-alike of another name stays.
+TEST_F(UninstallTest, TemporariesOfAKilledRunGoWithTheirFile) {
+    ScriptRoot script = MultiGroup("Multi");
+    ASSERT_EQ(Install(script), kInstallComplete);
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/.APP.EXE.install-q3ZkW0"), "part of a copy");
+    WriteFileBytes(In("drive_c/WINDOWS/WIN.INI.tmpAb12Cd"), "part of a profile");
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/.MINE.EXE.install-q3ZkW0"), "not ours");
+    const UninstallResult r = Uninstall("Multi");
+    EXPECT_EQ(r.Code, kUninstallKept);
+    EXPECT_EQ(Kept(r), "C:\\TOOLS\\MULTI: not empty\nC:\\TOOLS: not empty\n");
+    EXPECT_FALSE(fs::exists(In("drive_c/TOOLS/MULTI/.APP.EXE.install-q3ZkW0")));
+    EXPECT_FALSE(fs::exists(In("drive_c/WINDOWS/WIN.INI.tmpAb12Cd")));
+    EXPECT_TRUE(fs::exists(In("drive_c/TOOLS/MULTI/.MINE.EXE.install-q3ZkW0")));
+}
+
+// A record written by hand, as a damaged or hostile one would be: nothing
+// outside the trees, nothing through a link and nothing it does not list
+// is touched.
+TEST_F(UninstallTest, AHostileRecordRemovesNothingOutsideTheTrees) {
+    fs::create_directories(In("outside"));
+    WriteFileBytes(In("outside/victim"), "keep me");
+    fs::create_directories(In("drive_c/APP"));
+    fs::create_directory_symlink(In("outside"), In("drive_c/APP/link"));
+    fs::create_symlink(In("outside/victim"), In("drive_c/APP/filelink"));
+    WriteFileBytes(In("drive_c/APP/unlisted"), "not in the record");
+    const std::string sha = Sha256Hex("keep me");
+    const std::string c = In("dos/c:");
+    const std::string folder = Records() + "/" + RecordFolderName("Evil");
+    fs::create_directories(folder);
+    std::string record = RecordStart("Evil");
+    for (const std::string& path :
+         {In("outside/victim"), c + "/APP/../../outside/victim", c + "/APP/link/victim",
+          c + "/APP/filelink", c + "/./APP/filelink", std::string("relative/victim")}) {
+        record += "file\tC:\\X\t" + path + "\t7\t" + sha + "\t0\n";
+        record += "writing\tC:\\X\t" + path + "\t0\n";
+    }
+    record += "folder\tC:\\APP\t" + c + "/APP/link\n";
+    record += "folder\t\t" + In("outside") + "\n";
+    record += "folder\tC:\\APP\t" + c + "/APP\n";
+    record += "ini\tC:\\X.INI\t" + In("outside/victim") + "\tS\tK\t-\tv\t0\t0\n";
+    record += "not a line at all\n";
+    WriteFileBytes(folder + "/record", record);
+
+    const UninstallResult r = Uninstall("Evil");
+    EXPECT_EQ(r.Code, kUninstallKept);
+    EXPECT_EQ(ReadFileBytes(In("outside/victim")), "keep me");
+    EXPECT_TRUE(fs::is_symlink(In("drive_c/APP/link")));
+    EXPECT_TRUE(fs::is_symlink(In("drive_c/APP/filelink")));
+    EXPECT_EQ(ReadFileBytes(In("drive_c/APP/unlisted")), "not in the record");
+    const std::string kept = Kept(r);
+    EXPECT_NE(kept.find("lies outside"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("symbolic link"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("3 damaged lines"), std::string::npos) << kept;
+}
+
+TEST_F(UninstallTest, AnUnreadableRecordIsNoProduct) {
+    const std::string folder = Records() + "/junk";
+    fs::create_directories(folder);
+    WriteFileBytes(folder + "/record", "rm -rf /\n");
+    std::vector<std::string> unreadable;
+    EXPECT_TRUE(ListInstalled(Records(), &unreadable).empty());
+    EXPECT_EQ(unreadable.size(), 1u);
+    InstalledProduct p;
+    std::string err;
+    EXPECT_FALSE(FindInstalled(Records(), "junk", &p, &err));
+    EXPECT_EQ(err, "not an installation record");
+    EXPECT_FALSE(FindInstalled(Records(), "none", &p, &err));
+    EXPECT_EQ(err, "");
+}
+
+// The windowed uninstall's logic on the headless backend: the question,
+// then the removal and a closing box naming what was kept.
+TEST_F(UninstallTest, TheWindowAsksFirstAndSaysWhatWasKept) {
+    ScriptRoot script = MultiGroup("Multi");
+    ASSERT_EQ(Install(script), kInstallComplete);
+    InstalledProduct product;
+    std::string err;
+    ASSERT_TRUE(FindInstalled(Records(), "Multi", &product, &err));
+    auto run = [&](int answer, HeadlessMessageBox& boxes) {
+        ScriptContext context;
+        MemoryDosEnvironment dos;
+        HeadlessDialogHost dialogs{InstallDialogs()};
+        HeadlessScreen screen;
+        HeadlessMessagePump pump;
+        HeadlessFullScreenWindow main;
+        HeadlessMessageQueue queue;
+        InstallerServices services{dialogs, boxes, screen, pump, dos, context};
+        boxes.QueueResult(answer);
+        UninstallWindow window(services, main, queue, Places(), product);
+        main.SetEvents(&window);
+        main.Create("Install");
+        queue.Drain(window);
+        EXPECT_TRUE(main.IsClosed());
+        return window.ExitCode();
+    };
+
+    HeadlessMessageBox declined;
+    EXPECT_EQ(run(IDNO, declined), kUninstallKept);
+    ASSERT_EQ(declined.Boxes().size(), 1u);
+    EXPECT_EQ(declined.Boxes()[0].Caption, "Multi Setup");
+    EXPECT_EQ(declined.Boxes()[0].Style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_NE(declined.Boxes()[0].Text.find("Remove Multi and everything"), std::string::npos);
+    EXPECT_TRUE(fs::exists(In("drive_c/TOOLS/MULTI/APP.EXE")));
+
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/APP.EXE"), "changed");
+    HeadlessMessageBox accepted;
+    EXPECT_EQ(run(IDYES, accepted), kUninstallKept);
+    ASSERT_EQ(accepted.Boxes().size(), 2u);
+    EXPECT_EQ(accepted.Boxes()[1].Style, MB_ICONEXCLAMATION);
+    EXPECT_NE(accepted.Boxes()[1].Text.find(
+                  "Multi has been removed, but these were kept:\r\rC:\\TOOLS\\MULTI\\APP.EXE: "
+                  "changed since it was installed"),
+              std::string::npos)
+        << accepted.Boxes()[1].Text;
+    EXPECT_FALSE(fs::exists(In("drive_c/TOOLS/MULTI/DOC")));
+    EXPECT_TRUE(ListInstalled(Records()).empty());
+}
+
+}  // namespace
