@@ -65,6 +65,16 @@ class Run {
         }
         return nullptr;
     }
+    // Whether `path` is one of the trees' roots or a folder above one.
+    bool HoldsATree(const std::string& path) const {
+        const std::string prefix = path + "/";
+        for (const ConfinedTree& tree : places_.Trees) {
+            if (tree.Root() == path || tree.Root().compare(0, prefix.size(), prefix) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
     void Keep(const std::string& what, const std::string& why) {
         result_.Kept.push_back(what + ": " + why);
     }
@@ -249,6 +259,11 @@ void Run::RemoveFolder(const RecordEntry& folder) {
     const std::string shown = Shown(folder.Dos, folder.Linux);
     Step(shown);
     const ConfinedTree* tree = TreeOf(folder.Linux);
+    if (tree == nullptr && HoldsATree(folder.Linux)) {
+        // A folder above the trees (such as the config folder made for the
+        // menus) is the user's own now: left, and nothing to report.
+        return;
+    }
     if (tree == nullptr) {
         Keep(shown, "lies outside the drive map and the menu folders");
         return;

@@ -12,30 +12,11 @@ mkinstall=$2
 
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_work
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err" ] && { echo "--- last stderr:" >&2; grep -v '^[0-9]* %$' "$work/err" | tail -n 20 >&2; }
-  exit 1
-}
+source "$(dirname "$0")/unattended_lib.sh"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+run_seconds=60
 fresh() {
-  rm -rf "$work/root"
-  export HOME=$work/root/home XDG_DATA_HOME=$work/root/data XDG_CONFIG_HOME=$work/root/config \
-         XDG_CACHE_HOME=$work/root/cache XDG_RUNTIME_DIR=$work/root/run DOSDEVICES=$work/root/dosdevices
-  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$DOSDEVICES"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  c=$DOSDEVICES/c:
-  apps=$XDG_DATA_HOME/applications
-}
-run() {
-  code=0
-  (cd "$work" && timeout 60 "$@") >"$work/out" 2>"$work/err" </dev/null || code=$?
-}
-expect() {
-  [ "$code" = "$1" ] || fail "$2: exit status $code, not $1"
-}
-err_has() {
-  grep -qF -- "$1" "$work/err" || fail "$2: no '$1' on standard error"
+  unattended_user "$work/root" "$work/root/dosdevices" "$work/root/run"
 }
 nothing_installed() {
   [ -z "$(find "$c/" -type f 2>/dev/null)" ] || fail "$1: files were installed: $(find "$c/" -type f)"

@@ -15,34 +15,14 @@ icon=$4
 
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_work
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err" ] && { echo "--- last stderr:" >&2; grep -v '^[0-9]* %$' "$work/err" | tail -n 20 >&2; }
-  exit 1
-}
+source "$(dirname "$0")/unattended_lib.sh"
 
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 # A fresh drive map and XDG tree; c: is left for the installer to make.
 fresh() {
-  rm -rf "$work/root"
-  export HOME=$work/root/home XDG_DATA_HOME=$work/root/data XDG_CONFIG_HOME=$work/root/config \
-         XDG_CACHE_HOME=$work/root/cache XDG_RUNTIME_DIR=$work/root/run DOSDEVICES=$work/root/dosdevices
-  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$DOSDEVICES"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  c=$DOSDEVICES/c:
-  apps=$XDG_DATA_HOME/applications
+  unattended_user "$work/root" "$work/root/dosdevices" "$work/root/run"
 }
 # Runs INSTALL_PROGRAM ARGS...; its status in $code, output in $work/out, $work/err.
-run() {
-  code=0
-  (cd "$work" && timeout 120 "$@") >"$work/out" 2>"$work/err" </dev/null || code=$?
-}
-expect() {
-  [ "$code" = "$1" ] || fail "$2: exit status $code, not $1"
-}
-err_has() {
-  grep -qF -- "$1" "$work/err" || fail "$2: no '$1' on standard error"
-}
 nothing_installed() {
   [ -z "$(ls -A "$c/SNIPVAUL" 2>/dev/null)" ] || fail "$1: files were installed"
   [ ! -e "$apps" ] || [ -z "$(ls "$apps" | grep '^progman-' || true)" ] || fail "$1: menu entries made"

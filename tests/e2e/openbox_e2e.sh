@@ -37,23 +37,7 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
-new_window() {
-  local id
-  for _ in $(seq 300); do
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
-      case " $2 " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
-    done
-    sleep 0.1
-  done
-  fail "no new window named '$1' (known: $2)"
-}
-gone() {
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -qx "$2" || return 0
-    sleep 0.1
-  done
-  fail "window $2 ('$1') is still there"
-}
+source "$(dirname "$0")/x_lib.sh"
 # Waits until window $1 has the keyboard focus.
 has_focus() {
   for _ in $(seq 50); do

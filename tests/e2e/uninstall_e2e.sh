@@ -16,26 +16,17 @@ kills=${3:-100}
 
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_work
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err" ] && { echo "--- last stderr:" >&2; grep -v '^[0-9]* %$' "$work/err" | tail -n 20 >&2; }
-  exit 1
-}
+source "$(dirname "$0")/unattended_lib.sh"
 
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 root=$work/root
 # A fresh user with a drive map (c: and its WINDOWS folder, and a WIN.INI
 # of theirs) and empty XDG folders.
 fresh() {
-  rm -rf "$root"
-  export HOME=$root/home XDG_DATA_HOME=$root/data XDG_CONFIG_HOME=$root/config \
-         XDG_CACHE_HOME=$root/cache XDG_RUNTIME_DIR=$work/run DOSDEVICES=$root/data/dosdevices
-  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" \
-           "$DOSDEVICES" "$root/data/drive_c/WINDOWS"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  ln -s ../drive_c "$DOSDEVICES/c:"
+  unattended_user "$root" "$root/data/dosdevices" "$work/run"
+  mkdir -p "$root/data/drive_c/WINDOWS"
+  ln -s ../drive_c "$c"
   printf '[windows]\r\nload=\r\n\r\n[Tools]\r\nEditor=C:\\EDIT\\EDIT.EXE\r\n' >"$root/data/drive_c/WINDOWS/WIN.INI"
-  c=$DOSDEVICES/c:
 }
 # The whole tree: every name with its kind and link target, every file's digest.
 snapshot() {
@@ -45,16 +36,6 @@ snapshot() {
 same_as() {
   snapshot "$work/now"
   diff "$1" "$work/now" >"$work/diff" || { cat "$work/diff" >&2; fail "$2: the tree is not as before"; }
-}
-run() {
-  code=0
-  (cd "$work" && timeout 120 "$@") >"$work/out" 2>"$work/err" </dev/null || code=$?
-}
-expect() {
-  [ "$code" = "$1" ] || fail "$2: exit status $code, not $1"
-}
-err_has() {
-  grep -qF -- "$1" "$work/err" || fail "$2: no '$1' on standard error"
 }
 
 # --- A distribution of two menu groups and two optional groups ----------

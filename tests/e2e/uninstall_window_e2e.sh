@@ -37,36 +37,10 @@ snapshot() {
   (cd "$root" && find . -printf '%p %y %l\n' | LC_ALL=C sort &&
      find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum) >"$1"
 }
+source "$(dirname "$0")/x_lib.sh"
 install_snipvault() {
   (cd "$work" && "$disk/install" --unattended) >/dev/null 2>"$work/install.err" ||
     fail "the unattended install: $(tail -n 3 "$work/install.err")"
-}
-new_window() {
-  local id
-  for _ in $(seq 300); do
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
-      case " $2 " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
-    done
-    sleep 0.1
-  done
-  fail "no new window named '$1' (known: $2)"
-}
-shot() {
-  local raw=$work/shot.rgb before=$work/before.rgb
-  import -window root -depth 8 "rgb:$before"
-  for _ in $(seq 30); do
-    sleep 0.15
-    import -window root -depth 8 "rgb:$raw"
-    cmp -s "$raw" "$before" && break
-    mv "$raw" "$before"
-  done
-  convert -size 800x600 -depth 8 "rgb:$raw" "$artifacts/$1.png"
-}
-keys() {
-  local id=$1
-  shift
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key --delay 30 "$@"
 }
 # Starts what the menu entry "Uninstall Snipvault" runs, split into words
 # the way a desktop splits an Exec value.

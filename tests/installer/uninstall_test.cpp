@@ -211,6 +211,17 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesEveryTreeAsBefore) {
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+TEST_F(UninstallTest, AConfigFolderMadeForTheMenusIsNothingKept) {
+    fs::remove_all(In("config"));
+    ScriptRoot script = MultiGroup("Multi");
+    ASSERT_EQ(Install(script), kInstallComplete) << messages_;
+    ASSERT_TRUE(fs::exists(In("config/menus")));
+
+    const UninstallResult r = Uninstall("Multi");
+    EXPECT_EQ(r.Code, kUninstallDone) << Kept(r);
+    EXPECT_FALSE(fs::exists(In("config/menus")));
+}
+
 TEST_F(UninstallTest, WhatTheUserChangedIsKeptAndNamed) {
     ScriptRoot script = MultiGroup("Multi");
     ASSERT_EQ(Install(script), kInstallComplete);
