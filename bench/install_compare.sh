@@ -13,6 +13,9 @@
 # Times are /usr/bin/time's (wall, user, system seconds, peak RSS in KiB).
 # Inputs are made in a temporary folder and removed at the end.
 # BUILD_DIR (default build/release) holds apps/install and tools/mkinstall.
+# The environment reaches the installer: INSTALL_NO_RECORD=1 measures the copy
+# without the installation record. `strace -c -f` of one install gives the
+# calls a file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/release}"

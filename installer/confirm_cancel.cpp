@@ -13,3 +13,7 @@ int ConfirmCancel(InstallerServices& services, OwnerWindow* asking) {
 bool PumpMessages(InstallerServices& services) {
     return services.Pump.PumpMessages();
 }
+
+bool PumpWhileBusy(InstallerServices& services) {
+    return services.Pump.PumpWhileBusy();
+}

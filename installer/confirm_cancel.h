@@ -19,3 +19,5 @@ int ConfirmCancel(InstallerServices& services, OwnerWindow* asking);
 // Handles what is waiting for the program's windows; false when a quit was
 // requested (it stays requested for the outer loop).
 bool PumpMessages(InstallerServices& services);
+// The same between the steps of busy work (MessagePump::PumpWhileBusy).
+bool PumpWhileBusy(InstallerServices& services);

@@ -1,5 +1,8 @@
 #include "installer/copy_progress_dialog.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "installer/confirm_cancel.h"
 #include "installer/disk_prompt_dialog.h"
 #include "installer/format_text.h"
@@ -7,6 +10,7 @@
 #include "installer/progress_bar.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/szdd/szdd_format.h"
 #include "platform/text.h"
 #include "script/path_resolver.h"
 
@@ -26,6 +30,11 @@ constexpr size_t kBlock = 64 * 1024;
 // The stop code of a write that reached the disk with nothing: its message
 // says 0, but the copy must still stop.
 constexpr int16_t kNothingWritten = -1;
+// Plain files move through the system's copy in blocks of this size, still
+// counted, shown and cancelled in 1024-byte chunks.
+constexpr uint64_t kKernelBlock = 1024 * 1024;
+// KernelChunk's answer when the chunk is read and written here.
+constexpr int32_t kUsualWay = INT32_MIN;
 
 std::string LastComponent(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
@@ -90,7 +99,7 @@ std::unique_ptr<SzddReader> CopyProgressDialog::OpenSource(DialogControls& dialo
         }
         int error = kDosOk;
         std::unique_ptr<SzddSource> source =
-            cut ? nullptr : services_.Dos.OpenForReading(sourcePath_, &error);
+            cut ? nullptr : services_.Dos.OpenForReading(sourcePath_, &error, &sourceStamp_);
         if (source != nullptr) {
             auto blocks = std::make_unique<BufferedSource>(std::move(source), readBlock_);
             sourceBlocks_ = blocks.get();
@@ -136,7 +145,11 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     if (services_.Observer != nullptr) {
         services_.Observer->WillWriteFile(destPath_);
     }
-    MakeDirPath(services_.Dos, DirectoryOf(destPath_));
+    // A folder made (or found) once stays for the rest of the copy.
+    const std::string destDir = DirectoryOf(destPath_);
+    if (madeDirs_.count(destDir) == 0 && MakeDirPath(services_.Dos, destDir)) {
+        madeDirs_.insert(destDir);
+    }
     if (services_.Dos.SameFile(sourcePath_, destPath_)) {
         ReportDiskError(dialog, kDosAccessDenied,
                         "cannot write " + Describe(destPath_) + ": it is the file being copied");
@@ -153,11 +166,20 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     WriteGatherer dest(std::move(out), writeBlock_);
 
     fileBytes_ = 0;
+    kernel_ = {};
+    if (!source->compressed() && sourceBlocks_->Size() >= 0) {
+        kernel_.Fd = sourceBlocks_->Descriptor();
+        kernel_.Size = static_cast<uint64_t>(sourceBlocks_->Size());
+    }
     while (copyState_ == 0) {
-        if (!PumpMessages(services_)) {
+        if (!PumpWhileBusy(services_)) {
             copyState_ = kCancelled;  // this chunk is still copied
         }
-        chunkRead_ = source->Read(copyBuffer_.data(), copyBuffer_.size());
+        chunkRead_ = KernelChunk(dest);
+        const bool viaKernel = chunkRead_ != kUsualWay;
+        if (!viaKernel) {
+            chunkRead_ = source->Read(copyBuffer_.data(), copyBuffer_.size());
+        }
         if (chunkRead_ < 0) {
             const std::string& failed = sourceBlocks_->FailureReason();
             ReportDiskError(
@@ -170,7 +192,7 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
             break;
         }
         fileBytes_ += chunkRead_;
-        if (!dest.Write(copyBuffer_.data(), static_cast<size_t>(chunkRead_))) {
+        if (!viaKernel && !dest.Write(copyBuffer_.data(), static_cast<size_t>(chunkRead_))) {
             ReportDiskError(
                 dialog, static_cast<int32_t>(dest.ShortCount()),
                 "cannot write " + Describe(destPath_) + ": " + dest.File().FailureReason());
@@ -194,6 +216,43 @@ int16_t CopyProgressDialog::CopyFile(DialogControls& dialog, const ScriptDisk& d
     return copyState_;  // a file not put in place goes with `dest`
 }
 
+int32_t CopyProgressDialog::KernelChunk(WriteGatherer& dest) {
+    if (kernel_.Fd < 0) {
+        return kUsualWay;
+    }
+    if (!kernel_.Active) {
+        // Once the block read to look at the file is used up, and what was
+        // written from it is on the disk.
+        const uint64_t at = sourceBlocks_->Position();
+        if (sourceBlocks_->Held() > 0 || at >= kernel_.Size || !dest.Flush()) {
+            return kUsualWay;
+        }
+        kernel_.Active = true;
+        kernel_.Moved = kernel_.Counted = at;
+    }
+    // A chunk is handed out whole, or at the end.
+    while (kernel_.Moved - kernel_.Counted < kChunk && kernel_.Moved < kernel_.Size) {
+        const auto ask =
+            static_cast<size_t>(std::min<uint64_t>(kKernelBlock, kernel_.Size - kernel_.Moved));
+        const long got = dest.File().CopyFrom(kernel_.Fd, kernel_.Moved, ask);
+        if (got <= 0) {
+            // The system cannot, or a fault: the file goes on the usual
+            // way from the first chunk not handed out, which tells a fault
+            // of the source from one of the disk and counts a short write
+            // as it would have.
+            kernel_.Fd = -1;
+            return dest.File().CutTo(kernel_.Counted) && sourceBlocks_->Seek(kernel_.Counted)
+                       ? kUsualWay
+                       : szdd::kErrorRead;
+        }
+        kernel_.Moved += static_cast<uint64_t>(got);
+    }
+    const auto chunk =
+        static_cast<int32_t>(std::min<uint64_t>(kChunk, kernel_.Moved - kernel_.Counted));
+    kernel_.Counted += static_cast<uint64_t>(chunk);
+    return chunk;
+}
+
 void CopyProgressDialog::ShowFile(DialogControls& dialog, const ScriptFile& file) {
     dialog.SetText(101, Bounded("Installing " + file.SourceName.Str() + " to", kPathMax));
     dialog.SetText(102, destPath_);
@@ -203,15 +262,11 @@ void CopyProgressDialog::ShowFile(DialogControls& dialog, const ScriptFile& file
 }
 
 void CopyProgressDialog::Install(DialogControls& dialog, DosOutputFile& out) {
-    // The source's stamp; what cannot be read is left as the copy has it.
-    DosEnvironment& dos = services_.Dos;
-    uint16_t attributes = 0;
-    if (dos.GetAttributes(sourcePath_, &attributes, nullptr)) {
-        out.SetAttributes(attributes, nullptr);
-    }
-    DosDateTime stamp;
-    if (dos.GetFileTime(sourcePath_, &stamp, nullptr)) {
-        out.SetFileTime(stamp, nullptr);
+    // The stamp of the source as it was opened; a time that has no local
+    // time is left as the copy has it.
+    out.SetAttributes(sourceStamp_.Attributes, nullptr);
+    if (sourceStamp_.HasTime) {
+        out.SetFileTime(sourceStamp_.Time, nullptr);
     }
     int error = kDosOk;
     if (!out.Commit(&error)) {

@@ -64,6 +64,12 @@ class CopyProgressDialog : public InstallDialog {
     // a disk error.
     void Install(DialogControls& dialog, DosOutputFile& out);
     void UpdateProgress(DialogControls& dialog);
+    // The next chunk of a plain file that the system copies itself once the
+    // block read to look at the file is used up: its length, 0 at the end,
+    // a read error's code, or kUsualWay when this chunk is read and written
+    // here (the file is compressed, either end is no plain file, or the
+    // system would not copy; the rest of the file goes that way then).
+    int32_t KernelChunk(WriteGatherer& dest);
     void ReportDiskError(DialogControls& dialog, int32_t code);
     // A disk error whose cause the log and the unattended run's standard
     // error also get: `problem`, naming the file and the reason.
@@ -83,8 +89,20 @@ class CopyProgressDialog : public InstallDialog {
     std::vector<uint8_t> writeBlock_;
     SzddBuffers expandBuffers_;
     BufferedSource* sourceBlocks_ = nullptr;  // under the open source
+    DosFileStamp sourceStamp_;                // of the open source
+    // The system's copy of the file in hand.
+    struct KernelCopy {
+        int Fd = -1;           // the source; -1 when not copied so
+        uint64_t Size = 0;     // the source's bytes
+        uint64_t Moved = 0;    // offset the destination has reached
+        uint64_t Counted = 0;  // offset the chunks have reached
+        bool Active = false;
+    };
+    KernelCopy kernel_;
     // Linux paths of the files logged, so a file copied twice is listed once.
     std::set<std::string> logged_;
+    // Destination folders made, by their DOS path.
+    std::set<std::string> madeDirs_;
     int64_t bytesCopied_ = 0;
     int64_t fileBytes_ = 0;  // of the file being copied
     int32_t chunkRead_ = 0;

@@ -27,6 +27,12 @@ class BufferedSource : public SzddSource {
     // The system's reason for the last read of the source that failed; ""
     // when none did.
     const std::string& FailureReason() const { return why_; }
+    // The source's, as SzddSource gives them.
+    int Descriptor() const { return source_->Descriptor(); }
+    int64_t Size() const { return source_->Size(); }
+    // Bytes in hand, and the offset of the next byte Read hands out.
+    size_t Held() const { return end_ - pos_; }
+    uint64_t Position() const { return blockStart_ + pos_; }
 
   private:
     std::unique_ptr<SzddSource> source_;

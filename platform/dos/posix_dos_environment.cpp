@@ -96,6 +96,30 @@ mode_t ModeFor(mode_t mode, bool directory, uint16_t attributes) {
     return mode;
 }
 
+// The DosAttribute bits of a file or directory with `st`.
+uint16_t AttributesOf(const struct stat& st) {
+    uint16_t bits = S_ISDIR(st.st_mode) ? kDosDirectory : kDosArchive;
+    if ((st.st_mode & kWriteBits) == 0) {
+        bits |= kDosReadOnly;
+    }
+    if (!S_ISDIR(st.st_mode) && (st.st_mode & kExecBits) != 0) {
+        bits |= kDosExecutable;
+    }
+    return bits;
+}
+
+// The local time of the last write of a file with `st`.
+bool TimeOf(const struct stat& st, DosDateTime* stamp) {
+    struct tm parts {};
+    time_t seconds = st.st_mtim.tv_sec;
+    if (localtime_r(&seconds, &parts) == nullptr) {
+        return false;
+    }
+    *stamp = PackDosDateTime(LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                                       parts.tm_hour, parts.tm_min, parts.tm_sec});
+    return true;
+}
+
 std::string Reason(int sys_error) {
     return strerror(sys_error);
 }
@@ -113,15 +137,30 @@ std::string Unreplaceable(const std::string& linux_path) {
     return (st.st_mode & kWriteBits) == 0 ? "the file is read-only" : "";
 }
 
+// Temporaries are ".NAME.install-XXXXXX" (X from A-Z, a-z, 0-9).
+constexpr std::string_view kTemporaryMark = ".install-";
+constexpr size_t kTemporaryTail = 6;
+
+std::string TemporaryName(const std::string& name);
+
+// The path that names the file open on `fd` for linkat, which links a file
+// made with O_TMPFILE only through it (or with a privilege).
+std::string FdPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 class PosixOutputFile : public DosOutputFile {
   public:
-    // Writes `fd`, open on the temporary `temp` and holding its lock, for
-    // `dest`; `map` outlives this object.
-    PosixOutputFile(int fd, std::string temp, std::string dest, const DriveMap& map)
-        : fd_(fd), temp_(std::move(temp)), dest_(std::move(dest)), map_(map) {}
+    // Writes `fd` for `dest`: open on the temporary `temp` and holding its
+    // lock, or on a file with no name yet when `temp` is "". `mode` is the
+    // file's mode now; `map` outlives this object.
+    PosixOutputFile(int fd, std::string temp, std::string dest, mode_t mode, const DriveMap& map)
+        : fd_(fd), temp_(std::move(temp)), dest_(std::move(dest)), mode_(mode), map_(map) {}
     ~PosixOutputFile() override {
         if (fd_ >= 0) {
-            unlink(temp_.c_str());  // still locked: no one else takes it meanwhile
+            if (!temp_.empty()) {
+                unlink(temp_.c_str());  // still locked: no one else takes it meanwhile
+            }
             close(fd_);
         }
     }
@@ -145,6 +184,27 @@ class PosixOutputFile : public DosOutputFile {
         return done;
     }
 
+    long CopyFrom(int fd, uint64_t offset, size_t size) override {
+        if (fd_ < 0) {
+            return -1;
+        }
+        loff_t from = static_cast<loff_t>(offset);
+        ssize_t n;
+        do {
+            n = copy_file_range(fd, &from, fd_, nullptr, size, 0);
+        } while (n < 0 && errno == EINTR);
+        return static_cast<long>(n);
+    }
+
+    bool CutTo(uint64_t size) override {
+        const auto at = static_cast<off_t>(size);
+        if (fd_ < 0 || ftruncate(fd_, at) != 0 || lseek(fd_, at, SEEK_SET) != at) {
+            why_ = Reason(fd_ < 0 ? EBADF : errno);
+            return false;
+        }
+        return true;
+    }
+
     bool SetFileTime(DosDateTime stamp, int* dos_error) override {
         const time_t seconds = SecondsOf(stamp);
         if (seconds == static_cast<time_t>(-1)) {
@@ -158,10 +218,15 @@ class PosixOutputFile : public DosOutputFile {
     }
 
     bool SetAttributes(uint16_t attributes, int* dos_error) override {
-        struct stat st {};
-        if (fd_ < 0 || fstat(fd_, &st) != 0 ||
-            fchmod(fd_, ModeFor(st.st_mode, false, attributes)) != 0) {
+        if (fd_ < 0) {
             return Failed(dos_error);
+        }
+        const mode_t mode = ModeFor(mode_, false, attributes);
+        if (mode != (mode_ & 07777)) {
+            if (fchmod(fd_, mode) != 0) {
+                return Failed(dos_error);
+            }
+            mode_ = mode;
         }
         return true;
     }
@@ -169,6 +234,21 @@ class PosixOutputFile : public DosOutputFile {
     bool Commit(int* dos_error) override {
         if (fd_ < 0) {
             return Fail(dos_error, kDosGeneralFailure);
+        }
+        if (temp_.empty()) {
+            // A name that is free takes the file in one step; one that is
+            // taken (whatever came to it since Create looked) is replaced
+            // through a temporary name.
+            if (linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, dest_.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                return Done();
+            }
+            if (errno != EEXIST) {
+                return Failed(dos_error);
+            }
+            if (!Name(dos_error)) {
+                return false;
+            }
         }
         // What may have come to the name since Create looked.
         const std::string refused = Unreplaceable(dest_);
@@ -179,10 +259,8 @@ class PosixOutputFile : public DosOutputFile {
         if (rename(temp_.c_str(), dest_.c_str()) != 0) {
             return Failed(dos_error);
         }
-        close(fd_);
-        fd_ = -1;
-        map_.Remember(dest_);
-        return true;
+        temp_.clear();
+        return Done();
     }
 
     std::string LinuxPath() const override { return dest_; }
@@ -196,16 +274,43 @@ class PosixOutputFile : public DosOutputFile {
         return Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
     }
 
+    // Gives the nameless file a temporary name beside its destination,
+    // locked as Create locks one, so a sweep leaves it alone until the
+    // rename.
+    bool Name(int* dos_error) {
+        flock(fd_, LOCK_EX | LOCK_NB);  // where the system has no flock, unlocked
+        const size_t slash = dest_.find_last_of('/');
+        const std::string dir = dest_.substr(0, slash + 1);
+        const std::string name = dest_.substr(slash + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string temp = dir + TemporaryName(name);
+            if (linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                temp_ = temp;
+                return true;
+            }
+            if (errno != EEXIST) {
+                return Failed(dos_error);
+            }
+        }
+        why_ = "no temporary name was free";
+        return Fail(dos_error, kDosGeneralFailure);
+    }
+
+    bool Done() {
+        close(fd_);
+        fd_ = -1;
+        map_.Remember(dest_);
+        return true;
+    }
+
     int fd_;
     std::string temp_;
     std::string dest_;
+    mode_t mode_;
     const DriveMap& map_;
     std::string why_;
 };
-
-// Temporaries are ".NAME.install-XXXXXX" (X from A-Z, a-z, 0-9).
-constexpr std::string_view kTemporaryMark = ".install-";
-constexpr size_t kTemporaryTail = 6;
 
 bool IsTemporaryName(std::string_view name) {
     const size_t tail = kTemporaryMark.size() + kTemporaryTail;
@@ -409,7 +514,8 @@ std::string PosixDosEnvironment::LendDrive(std::string_view linux_dir) {
 }
 
 std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view dos_path,
-                                                                int* dos_error) {
+                                                                int* dos_error,
+                                                                DosFileStamp* stamp) {
     auto openRead = [](const std::string& path) {
         int fd;
         do {
@@ -437,15 +543,26 @@ std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view
         Fail(dos_error, kDosAccessDenied);
         return nullptr;
     }
+    if (stamp != nullptr) {
+        stamp->Attributes = AttributesOf(st);
+        stamp->HasTime = TimeOf(st, &stamp->Time);
+    }
     // O_NONBLOCK, which kept the open of a FIFO or device from waiting, does
     // nothing to a regular file's reads: it may stay.
-    return std::make_unique<SzddFdSource>(fd);
+    return std::make_unique<SzddFdSource>(fd, static_cast<int64_t>(st.st_size));
 }
 
 std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_path,
                                                            int* dos_error, std::string* why) {
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
-    const std::string linux_path = Map(dos_path, dos_error, &seen);
+    std::string linux_path;
+    if (lastLookup_.DosPath == dos_path && !lastLookup_.LinuxPath.empty()) {
+        linux_path = lastLookup_.LinuxPath;
+        seen = lastLookup_.Seen;
+    } else {
+        linux_path = Map(dos_path, dos_error, &seen);
+    }
+    lastLookup_ = {};
     if (linux_path.empty()) {
         return nullptr;
     }
@@ -461,10 +578,51 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
         return nullptr;
     }
     const std::string dir = Parent(linux_path);
-    if (swept_.insert(dir).second) {
+    auto [folder, first] = folders_.try_emplace(dir, 0);
+    if (first) {
         RemoveStaleTemporaries(dir);
     }
-    // A fresh name, created here and locked by us; a name someone else
+    auto refuse = [&](int sys_error) -> std::unique_ptr<DosOutputFile> {
+        if (why != nullptr) {
+            *why = Reason(sys_error);
+        }
+        const int code = DosErrorFromErrno(sys_error);
+        Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
+        return nullptr;
+    };
+    // The mode a file made here gets: the umask's and the folder's default
+    // ACL's, the same for every file of the folder.
+    auto made = [&](int fd, std::string temp) -> std::unique_ptr<DosOutputFile> {
+        if (folder->second == 0) {
+            struct stat st {};
+            if (fstat(fd, &st) != 0) {
+                const int sys_error = errno;
+                if (!temp.empty()) {
+                    unlink(temp.c_str());
+                }
+                close(fd);
+                return refuse(sys_error);
+            }
+            folder->second = st.st_mode | S_IFREG;
+        }
+        return std::make_unique<PosixOutputFile>(fd, std::move(temp), linux_path, folder->second,
+                                                 map_);
+    };
+    // A file with no name until Commit: a killed copy leaves nothing.
+    static const bool kLinkable = access("/proc/self/fd", X_OK) == 0;
+    if (kLinkable) {
+        int fd;
+        do {
+            fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            return made(fd, "");
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return refuse(errno);
+        }
+    }
+    // Else a fresh name, created here and locked by us; a name someone else
     // holds, or one swept away before our lock, is passed over.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = dir + "/" + TemporaryName(BaseName(linux_path));
@@ -477,19 +635,15 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
             continue;
         }
         if (fd < 0) {
-            if (why != nullptr) {
-                *why = Reason(errno);
-            }
-            const int code = DosErrorFromErrno(errno);
-            Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
-            return nullptr;
+            return refuse(errno);
         }
         struct stat st {};
         // A file system without flock keeps its temporaries unlocked: a
         // later sweep leaves them alone.
         const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         if (locked && fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            return std::make_unique<PosixOutputFile>(fd, temp, linux_path, map_);
+            folder->second = st.st_mode | S_IFREG;
+            return made(fd, temp);
         }
         close(fd);
     }
@@ -506,6 +660,7 @@ bool PosixDosEnvironment::SameFile(std::string_view dos_path, std::string_view o
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
     int err = 0;
     const std::string second = Map(other, &err, &seen);
+    lastLookup_ = {std::string(other), second, seen};
     struct stat a {};
     struct stat b {};
     return !second.empty() && seen != DriveMap::Seen::kMissing && stat(second.c_str(), &b) == 0 &&
@@ -513,6 +668,7 @@ bool PosixDosEnvironment::SameFile(std::string_view dos_path, std::string_view o
 }
 
 bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {
+    lastLookup_ = {};
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
     std::string linux_path = Map(dos_path, dos_error, &seen);
     if (linux_path.empty()) {
@@ -537,19 +693,13 @@ bool PosixDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* att
     if (StatMapped(dos_path, &st, dos_error).empty()) {
         return false;
     }
-    uint16_t bits = S_ISDIR(st.st_mode) ? kDosDirectory : kDosArchive;
-    if ((st.st_mode & kWriteBits) == 0) {
-        bits |= kDosReadOnly;
-    }
-    if (!S_ISDIR(st.st_mode) && (st.st_mode & kExecBits) != 0) {
-        bits |= kDosExecutable;
-    }
-    *attributes = bits;
+    *attributes = AttributesOf(st);
     return true;
 }
 
 bool PosixDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attributes,
                                         int* dos_error) {
+    lastLookup_ = {};
     struct stat st {};
     const std::string linux_path = StatMapped(dos_path, &st, dos_error);
     if (linux_path.empty()) {
@@ -568,18 +718,12 @@ bool PosixDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* st
     if (StatMapped(dos_path, &st, dos_error).empty()) {
         return false;
     }
-    struct tm parts {};
-    time_t seconds = st.st_mtim.tv_sec;
-    if (localtime_r(&seconds, &parts) == nullptr) {
-        return Fail(dos_error, kDosGeneralFailure);
-    }
-    *stamp = PackDosDateTime(LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                                       parts.tm_hour, parts.tm_min, parts.tm_sec});
-    return true;
+    return TimeOf(st, stamp) || Fail(dos_error, kDosGeneralFailure);
 }
 
 bool PosixDosEnvironment::SetFileTime(std::string_view dos_path, DosDateTime stamp,
                                       int* dos_error) {
+    lastLookup_ = {};
     const time_t seconds = SecondsOf(stamp);
     // A path that resolves as written is what Map answers for it.
     const std::string written = Written(dos_path);

@@ -9,7 +9,7 @@
 
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/dos/dos_environment.h"
 #include "platform/dos/drive_map.h"
@@ -37,7 +37,8 @@ class PosixDosEnvironment : public DosEnvironment {
     int64_t FreeSpace(char drive) const override;
     std::string LendDrive(std::string_view linux_dir) override;
 
-    std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error) override;
+    std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error,
+                                               DosFileStamp* stamp = nullptr) override;
     // The temporary is made in the destination's folder, after the
     // temporaries there that no live copy holds (a killed run's) are
     // removed: once per folder for the life of this object.
@@ -63,7 +64,19 @@ class PosixDosEnvironment : public DosEnvironment {
     // `*dos_error` set when it is not there.
     std::string StatMapped(std::string_view dos_path, struct stat* st, int* dos_error) const;
 
+    // What SameFile saw of its second path, for a Create of that path that
+    // comes next: the copy's look at a destination serves both. Any call
+    // that changes files forgets it.
+    struct Lookup {
+        std::string DosPath;
+        std::string LinuxPath;
+        DriveMap::Seen Seen = DriveMap::Seen::kNothing;
+    };
+    mutable Lookup lastLookup_;
+
     DriveMap map_;
     std::string module_;
-    std::unordered_set<std::string> swept_;  // folders cleared of stale temporaries
+    // The folders written to, each cleared of stale temporaries at its
+    // first Create, with the mode a file made there gets (0 until known).
+    std::unordered_map<std::string, mode_t> folders_;
 };

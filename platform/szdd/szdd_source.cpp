@@ -28,6 +28,10 @@ std::unique_ptr<SzddFdSource> SzddFdSource::Open(const std::string& path, int* s
 }
 
 long SzddFdSource::Read(uint8_t* buf, size_t size) {
+    if (size_ >= 0) {
+        size = static_cast<size_t>(
+            std::min<int64_t>(static_cast<int64_t>(size), std::max<int64_t>(size_ - pos_, 0)));
+    }
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::read(fd_, buf + done, size - done);
@@ -42,11 +46,16 @@ long SzddFdSource::Read(uint8_t* buf, size_t size) {
         }
         done += static_cast<size_t>(n);
     }
+    pos_ += static_cast<int64_t>(done);
     return static_cast<long>(done);
 }
 
 bool SzddFdSource::Seek(uint64_t offset) {
-    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        return false;
+    }
+    pos_ = static_cast<int64_t>(offset);
+    return true;
 }
 
 long SzddMemorySource::Read(uint8_t* buf, size_t size) {

@@ -16,12 +16,20 @@ class SzddSource {
 
     // Moves to byte `offset` from the start. Returns false on a failure.
     virtual bool Seek(uint64_t offset) = 0;
+
+    // The open file read, for a copy the system makes itself; -1 when the
+    // bytes come from no file.
+    virtual int Descriptor() const { return -1; }
+    // The bytes there are to read from the start; -1 when not known.
+    virtual int64_t Size() const { return -1; }
 };
 
-// Reads an open file descriptor, which it closes when it goes.
+// Reads an open file descriptor, which it closes when it goes. Given the
+// file's size, it reads the file as it was then: its end is found without
+// a read that answers nothing, and bytes added since are not read.
 class SzddFdSource : public SzddSource {
   public:
-    explicit SzddFdSource(int fd) : fd_(fd) {}
+    explicit SzddFdSource(int fd, int64_t size = -1) : fd_(fd), size_(size) {}
     ~SzddFdSource() override;
     SzddFdSource(const SzddFdSource&) = delete;
     SzddFdSource& operator=(const SzddFdSource&) = delete;
@@ -32,9 +40,13 @@ class SzddFdSource : public SzddSource {
 
     long Read(uint8_t* buf, size_t size) override;
     bool Seek(uint64_t offset) override;
+    int Descriptor() const override { return fd_; }
+    int64_t Size() const override { return size_; }
 
   private:
     int fd_;
+    int64_t size_;     // -1 when not known
+    int64_t pos_ = 0;  // with a size: the file offset
 };
 
 // Reads a caller-owned memory area, which must outlive the source.

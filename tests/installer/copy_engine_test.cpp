@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -795,6 +798,53 @@ TEST_F(CopyOnDiskTest, ALinuxDirectoryTypedAtThePromptBecomesADriveOfThisRun) {
     EXPECT_EQ(ReadFileBytes(Target("B.TXT")), "also");
     EXPECT_FALSE(std::filesystem::exists(work_.path() / "devices" / "b:"));  // nothing written
     ExpectNoFailures();
+}
+
+// A plain file of more than one of the system's copy blocks: the bytes,
+// the pump before every chunk, a cancel after the chunk in hand, and a
+// short write counted as the chunk it falls in, as the usual way counts it.
+TEST_F(CopyOnDiskTest, APlainFileCopiedByTheSystemKeepsTheChunksRules) {
+    namespace fs = std::filesystem;
+    const size_t size = 1536 * 1024 + 300;
+    const std::string bytes = Pattern(size, 3);
+    WriteFileBytes(Disk1("PLAIN.DAT"), bytes);
+    AddFile("PLAIN.DAT", "DISK1").Size = static_cast<int32_t>(size);
+    Script().TotalSize = static_cast<int32_t>(size);
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(Target("")))
+            n += e.path().filename().string().rfind('.', 0) == 0 ? 1 : 0;
+        return n;
+    };
+
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(stop, 0);
+    EXPECT_TRUE(ReadFileBytes(Target("PLAIN.DAT")) == bytes);
+    EXPECT_EQ(pump.Pumps(), static_cast<int>((size + 1023) / 1024) + 1);
+    EXPECT_EQ(Wait()->Find(103)->Text, std::to_string(size));
+
+    WriteFileBytes(Target("PLAIN.DAT"), "the old version");
+    pump.At(pump.Pumps() + 300, [&] { EXPECT_TRUE(dialogs.OpenDialog("WAIT")->Click(2)); });
+    dialogs.QueueAnswer("CANCEL", [](HeadlessDialog& d) { d.Click(1); });
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(stop, 2);
+    EXPECT_EQ(ReadFileBytes(Target("PLAIN.DAT")), "the old version");
+    EXPECT_EQ(temporaries(), 0);
+
+    constexpr rlim_t kLimit = 100000;
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = kLimit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = Run();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(stop, static_cast<int16_t>(kLimit % 1024));  // of the chunk the limit cuts
+    EXPECT_EQ(ReadFileBytes(Target("PLAIN.DAT")), "the old version");
+    EXPECT_EQ(temporaries(), 0);
 }
 
 }  // namespace

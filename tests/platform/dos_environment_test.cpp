@@ -229,7 +229,10 @@ TYPED_TEST(DosEnvironmentContract, AFileIsInPlaceOnlyOnceCommittedAndGoesUncommi
         std::unique_ptr<DosOutputFile> file = env.Create(name, &err);
         ASSERT_NE(file, nullptr) << err;
         EXPECT_EQ(file->Write(bytes, sizeof bytes), sizeof bytes);
-        EXPECT_EQ(this->Names("C:\\APP").size(), 2u);  // the old file and a temporary
+        // The old file, and a temporary where the file being written has
+        // a name.
+        EXPECT_TRUE(this->Names("C:\\APP").count("OLD.TXT"));
+        EXPECT_LE(this->Names("C:\\APP").size(), 2u);
         EXPECT_EQ(this->Get("C:\\APP\\OLD.TXT"), "old");
         EXPECT_EQ(this->Get("C:\\APP\\NEW.TXT"), "<error 2>");
     }

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -303,20 +305,79 @@ TEST_F(PosixDosEnvironmentTest, TemporariesAreHiddenAndAKilledCopysGoAtTheNextCr
     for (const char* kept :
          {".RUN.TXT.install-Zz09Qq", ".hidden", "X.TXT.install-abc123", ".X.TXT.install-abc"})
         EXPECT_TRUE(names.count(kept)) << kept;
-    std::string temp;
+    // The file being written has no name: a killed copy leaves nothing.
     for (const std::string& n : names)
-        if (n.rfind(".NEW.TXT.install-", 0) == 0)
-            temp = n;
-    ASSERT_EQ(temp.size(), std::string(".NEW.TXT.install-").size() + 6) << temp;
-    for (char c : temp.substr(temp.size() - 6))
-        EXPECT_TRUE(isalnum(static_cast<unsigned char>(c))) << temp;
+        EXPECT_NE(n.rfind(".NEW.TXT", 0), 0u) << n;
     EXPECT_FALSE(fs::exists(d + "/NEW.TXT"));
     ASSERT_TRUE(file->Commit(&err)) << err;
-    EXPECT_FALSE(fs::exists(d + "/" + temp));
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(Mode(d + "/NEW.TXT"), 0666 & ~mask);
     close(held);
+}
+
+// Whatever comes to the name between Create and Commit: a writable file is
+// replaced whole, anything else refused and left; no temporary stays.
+TEST_F(PosixDosEnvironmentTest, ANameTakenAfterCreateIsCheckedAgainAtCommit) {
+    const std::string d = dir.File("elsewhere");
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    const uint8_t bytes[] = {'n', 'e', 'w'};
+    struct Case {
+        const char* Name;
+        std::function<void(const std::string&)> Take;
+        bool Replaced;
+    };
+    const Case cases[] = {
+        {"FILE.TXT", [](const std::string& p) { WriteFileBytes(p, "theirs"); }, true},
+        {"DIR.TXT", [](const std::string& p) { fs::create_directory(p); }, false},
+        {"RO.TXT",
+         [](const std::string& p) {
+             WriteFileBytes(p, "theirs");
+             fs::permissions(p, fs::perms::owner_read);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        int err = 0;
+        auto file = env.Create(std::string("D:\\") + c.Name, &err);
+        ASSERT_NE(file, nullptr) << c.Name;
+        ASSERT_EQ(file->Write(bytes, sizeof bytes), sizeof bytes);
+        c.Take(d + "/" + c.Name);
+        EXPECT_EQ(file->Commit(&err), c.Replaced) << c.Name;
+        if (c.Replaced) {
+            EXPECT_EQ(ReadFileBytes(d + "/" + c.Name), "new");
+        } else {
+            EXPECT_EQ(err, kDosAccessDenied) << c.Name;
+        }
+        file.reset();
+        for (const auto& e : fs::directory_iterator(d))
+            EXPECT_EQ(e.path().filename().string().find(".install-"), std::string::npos)
+                << e.path();
+    }
+    EXPECT_TRUE(fs::is_directory(d + "/DIR.TXT"));
+    EXPECT_EQ(ReadFileBytes(d + "/RO.TXT"), "theirs");
+}
+
+// A source is read as it was opened: bytes added since are not copied, and
+// its stamp is the one it had then.
+TEST_F(PosixDosEnvironmentTest, ASourceIsReadAsOpened) {
+    const std::string d = dir.File("elsewhere");
+    WriteFileBytes(d + "/SRC.TXT", "12345");
+    fs::permissions(d + "/SRC.TXT", fs::perms::owner_read | fs::perms::owner_exec);
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    int err = 0;
+    DosFileStamp stamp;
+    auto source = env.OpenForReading("D:\\SRC.TXT", &err, &stamp);
+    ASSERT_NE(source, nullptr) << err;
+    EXPECT_EQ(stamp.Attributes, kDosArchive | kDosReadOnly | kDosExecutable);
+    EXPECT_TRUE(stamp.HasTime);
+    std::ofstream(d + "/SRC.TXT", std::ios::app) << "678";
+    uint8_t buf[16] = {};
+    EXPECT_EQ(source->Read(buf, sizeof buf), 5);
+    EXPECT_EQ(source->Read(buf, sizeof buf), 0);
+    ASSERT_TRUE(source->Seek(1));
+    EXPECT_EQ(source->Read(buf, 2), 2);
+    EXPECT_EQ(std::string(buf, buf + 2), "23");
 }
 
 TEST_F(PosixDosEnvironmentTest, ASymlinkAtTheNameIsReplacedNotWrittenThrough) {

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 bool Fail(int* dos_error, int code) {
     if (dos_error != nullptr) {
         *dos_error = code;
@@ -443,7 +442,8 @@ std::string MemoryDosEnvironment::LendDrive(std::string_view linux_dir) {
 }
 
 std::unique_ptr<SzddSource> MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
-                                                                 int* dos_error) {
+                                                                 int* dos_error,
+                                                                 DosFileStamp* stamp) {
     Faults faults = FaultsOf(dos_path);
     if (faults.OpenError != 0) {
         Fail(dos_error, faults.OpenError);
@@ -456,6 +456,11 @@ std::unique_ptr<SzddSource> MemoryDosEnvironment::OpenForReading(std::string_vie
     if (node->Directory) {
         Fail(dos_error, kDosAccessDenied);
         return nullptr;
+    }
+    if (stamp != nullptr) {
+        stamp->Attributes = (node->Attributes & (kDosReadOnly | kDosExecutable)) | kDosArchive;
+        stamp->HasTime = true;
+        stamp->Time = node->Stamp;
     }
     return std::make_unique<MemorySource>(*node->Bytes, faults.ReadLimit, open_count_);
 }
