@@ -578,8 +578,10 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
         return nullptr;
     }
     const std::string dir = Parent(linux_path);
-    auto [folder, first] = folders_.try_emplace(dir, 0);
-    if (first) {
+    // Not a structured binding: the lambdas below capture the iterator.
+    const auto emplaced = folders_.try_emplace(dir, 0);
+    const auto folder = emplaced.first;
+    if (emplaced.second) {
         RemoveStaleTemporaries(dir);
     }
     auto refuse = [&](int sys_error) -> std::unique_ptr<DosOutputFile> {
