@@ -2,10 +2,7 @@
 
 #include <time.h>
 
-LocalTime SystemClock::Now() {
-    time_t now = time(nullptr);
-    struct tm parts {};
-    localtime_r(&now, &parts);
+LocalTime LocalTimeOf(const struct tm& parts) {
     LocalTime t;
     t.Year = parts.tm_year + 1900;
     t.Month = parts.tm_mon + 1;
@@ -14,4 +11,11 @@ LocalTime SystemClock::Now() {
     t.Minute = parts.tm_min;
     t.Second = parts.tm_sec;
     return t;
+}
+
+LocalTime SystemClock::Now() {
+    time_t now = time(nullptr);
+    struct tm parts {};
+    localtime_r(&now, &parts);
+    return LocalTimeOf(parts);
 }

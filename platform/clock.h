@@ -10,6 +10,11 @@ struct LocalTime {
     int Second = 0;
 };
 
+struct tm;
+
+// The fields of `parts` (as localtime_r or gmtime_r fill them) as a LocalTime.
+LocalTime LocalTimeOf(const struct tm& parts);
+
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -48,14 +48,7 @@ LocalTime SourceDateClock::Now() {
     time_t t = static_cast<time_t>(date_.Epoch);
     struct tm parts {};
     gmtime_r(&t, &parts);
-    LocalTime lt;
-    lt.Year = parts.tm_year + 1900;
-    lt.Month = parts.tm_mon + 1;
-    lt.Day = parts.tm_mday;
-    lt.Hour = parts.tm_hour;
-    lt.Minute = parts.tm_min;
-    lt.Second = parts.tm_sec;
-    return lt;
+    return LocalTimeOf(parts);
 }
 
 bool StampWithSourceDate(const std::string& path, const SourceDate& date, std::string* err) {
