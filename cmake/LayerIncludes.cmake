@@ -29,6 +29,13 @@ set(SNIP_LAYER_USES_apps/snipvault
 set(SNIP_LAYER_USES_apps/install
     installer script resources platform/qt platform/headless platform/szdd platform)
 
+# The layers of logic, and the system headers they may not include (besides
+# Qt's and any header in a folder, such as sys/stat.h).
+set(SNIP_LOGIC_LAYERS store shell script installer)
+set(SNIP_POSIX_HEADERS
+    unistd.h fcntl.h dirent.h poll.h pthread.h signal.h spawn.h termios.h dlfcn.h pwd.h
+    grp.h glob.h fnmatch.h syslog.h utime.h)
+
 # The layer that `path` (relative to the root) belongs to, or "" for none.
 function(snip_layer_of path out)
   set(best "")
@@ -71,6 +78,21 @@ function(snip_check_layer_includes root)
         endforeach()
         if(NOT ok)
           string(APPEND refused "\n  ${file}: \"${target}\" (${layer} may not use ${theirs})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  # The logic layers speak to the system only through platform/: no Qt and
+  # no POSIX header (the C and C++ standard libraries' are fine).
+  foreach(layer IN LISTS SNIP_LOGIC_LAYERS)
+    file(GLOB_RECURSE files RELATIVE "${root}" "${root}/${layer}/*.cpp" "${root}/${layer}/*.h")
+    foreach(file IN LISTS files)
+      file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${line}")
+        list(FIND SNIP_POSIX_HEADERS "${header}" posix)
+        if(header MATCHES "^Q|/" OR NOT posix EQUAL -1)
+          string(APPEND refused "\n  ${file}: <${header}> (${layer} reaches the system through platform/)")
         endif()
       endforeach()
     endforeach()

@@ -1,7 +1,5 @@
 #include "installer/installed_products.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/files/atomic_file.h"
@@ -41,6 +39,11 @@ std::vector<InstalledProduct> ListInstalled(const std::string& recordsDir,
     return found;
 }
 
+bool IsHalfMadeProgram(std::string_view name) {
+    const std::string stem = std::string(kRecordProgram) + ".tmp";
+    return name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0;
+}
+
 void TidyRecords(const std::string& recordsDir) {
     const ConfinedTree tree(recordsDir);
     for (const std::string& id : FolderNames(recordsDir)) {
@@ -55,16 +58,14 @@ void TidyRecords(const std::string& recordsDir) {
         if (!tree.List(folder, &names)) {
             continue;
         }
-        const std::string stem = std::string(kRecordProgram) + ".tmp";
         for (const std::string& name : names) {
-            if (name == kRecordFile || name == kRecordProgram ||
-                (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0)) {
+            if (name == kRecordFile || name == kRecordProgram || IsHalfMadeProgram(name)) {
                 tree.RemoveFile(folder + "/" + name, std::string());
             }
         }
         tree.RemoveEmptyFolder(folder);
     }
-    ::rmdir(recordsDir.c_str());
+    tree.RemoveRootIfEmpty();
 }
 
 bool FindInstalled(const std::string& recordsDir, std::string_view name, InstalledProduct* out,

@@ -8,6 +8,10 @@
 
 #include "installer/install_record.h"
 
+// Whether `name` is a copy of the installer that a killed run left half
+// made beside a record (kRecordProgram, ".tmp" and six characters).
+bool IsHalfMadeProgram(std::string_view name);
+
 struct InstalledProduct {
     std::string Product;  // as its record names it
     std::string Id;       // the folder's name

@@ -1,7 +1,5 @@
 #include "installer/uninstaller.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -317,24 +315,22 @@ void Run::RemoveRecord() {
     Step(product_.Product);
     const std::string record = product_.Folder + "/" + std::string(kRecordFile);
     const std::string program = product_.Folder + "/" + std::string(kRecordProgram);
-    ::unlink(program.c_str());
-    // A copy of the installer that a killed run left half made.
     const ConfinedTree folder(places_.RecordsDir);
+    folder.RemoveFile(program, std::string());
     std::vector<std::string> names;
-    const std::string stem = std::string(kRecordProgram) + ".tmp";
     if (folder.List(product_.Folder, &names)) {
         for (const std::string& name : names) {
-            if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0) {
+            if (IsHalfMadeProgram(name)) {
                 folder.RemoveFile(product_.Folder + "/" + name, std::string());
             }
         }
     }
-    if (::unlink(record.c_str()) != 0) {
+    if (folder.RemoveFile(record, std::string()) != ConfinedTree::Removal::kRemoved) {
         Keep(record, "the record cannot be removed");
         return;
     }
-    ::rmdir(product_.Folder.c_str());
-    ::rmdir(places_.RecordsDir.c_str());  // only when no other record is left
+    folder.RemoveEmptyFolder(product_.Folder);
+    folder.RemoveRootIfEmpty();  // only when no other record is left
 }
 
 UninstallResult Run::Go() {

@@ -279,3 +279,7 @@ ConfinedTree::Removal ConfinedTree::RemoveEmptyFolder(std::string_view path) con
     }
     return Removal::kRemoved;
 }
+
+void ConfinedTree::RemoveRootIfEmpty() const {
+    ::rmdir(root_.c_str());
+}

@@ -52,6 +52,8 @@ class ConfinedTree {
     Removal RemoveFile(std::string_view path, std::string_view sha256) const;
     // Removes the folder at `path` when it is empty.
     Removal RemoveEmptyFolder(std::string_view path) const;
+    // Removes the root itself when it is an empty folder.
+    void RemoveRootIfEmpty() const;
 
   private:
     // Opens the folder that holds `path`'s last component and answers its
