@@ -227,17 +227,30 @@ bool ConfinedTree::List(std::string_view path, std::vector<std::string>* names) 
     return true;
 }
 
+int ConfinedTree::OpenEntry(std::string_view path, std::string* name, struct stat* st,
+                            Removal* fault) const {
+    Kind kind;
+    const int dir = OpenParent(path, name, &kind);
+    if (dir < 0) {
+        *fault = kind == Kind::kMissing ? Removal::kMissing : Removal::kRefused;
+        return -1;
+    }
+    if (::fstatat(dir, name->c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) {
+        *fault = errno == ENOENT ? Removal::kMissing : Removal::kFailed;
+        ::close(dir);
+        return -1;
+    }
+    return dir;
+}
+
 ConfinedTree::Removal ConfinedTree::RemoveFile(std::string_view path,
                                                std::string_view sha256) const {
     std::string name;
-    Kind kind;
-    const Fd dir(OpenParent(path, &name, &kind));
-    if (dir.get() < 0) {
-        return kind == Kind::kMissing ? Removal::kMissing : Removal::kRefused;
-    }
     struct stat st {};
-    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? Removal::kMissing : Removal::kFailed;
+    Removal fault = Removal::kFailed;
+    const Fd dir(OpenEntry(path, &name, &st, &fault));
+    if (dir.get() < 0) {
+        return fault;
     }
     if (!S_ISREG(st.st_mode)) {
         return Removal::kRefused;
@@ -259,14 +272,11 @@ ConfinedTree::Removal ConfinedTree::RemoveFile(std::string_view path,
 
 ConfinedTree::Removal ConfinedTree::RemoveEmptyFolder(std::string_view path) const {
     std::string name;
-    Kind kind;
-    const Fd dir(OpenParent(path, &name, &kind));
-    if (dir.get() < 0) {
-        return kind == Kind::kMissing ? Removal::kMissing : Removal::kRefused;
-    }
     struct stat st {};
-    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? Removal::kMissing : Removal::kFailed;
+    Removal fault = Removal::kFailed;
+    const Fd dir(OpenEntry(path, &name, &st, &fault));
+    if (dir.get() < 0) {
+        return fault;
     }
     if (!S_ISDIR(st.st_mode)) {
         return Removal::kRefused;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 class ConfinedTree {
   public:
     // `root`: an absolute Linux path without a trailing slash. `firstNames`,
@@ -59,6 +61,10 @@ class ConfinedTree {
     // Opens the folder that holds `path`'s last component and answers its
     // descriptor (-1 on failure, with *kind telling why) and the name.
     int OpenParent(std::string_view path, std::string* name, Kind* kind) const;
+    // OpenParent, then a look at the last component without following it:
+    // the folder's descriptor (the caller closes it), or -1 with *fault.
+    int OpenEntry(std::string_view path, std::string* name, struct stat* st,
+                  Removal* fault) const;
 
     std::string root_;
     std::vector<std::string> firstNames_;
