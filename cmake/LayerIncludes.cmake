@@ -22,7 +22,7 @@ set(SNIP_LAYER_USES_resources platform)
 set(SNIP_LAYER_USES_store platform)
 set(SNIP_LAYER_USES_shell store platform)
 set(SNIP_LAYER_USES_script platform)
-set(SNIP_LAYER_USES_installer script platform/szdd platform/headless resources platform)
+set(SNIP_LAYER_USES_installer script platform/szdd platform)
 set(SNIP_LAYER_USES_tools/mkinstall script platform/szdd platform)
 set(SNIP_LAYER_USES_apps/snipvault
     shell store resources platform/qt platform/headless platform/szdd platform)

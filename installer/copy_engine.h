@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "installer/copy_progress.h"
-#include "installer/copy_progress_dialog.h"
+#include "installer/file_copier.h"
 #include "installer/installer_services.h"
 
 class CopyEngine {
@@ -18,7 +18,9 @@ class CopyEngine {
         : services_(services), mainWindow_(mainWindow), progress_(progress) {}
 
     // Copies every chosen file; true when each one was copied. False without
-    // a message when the progress dialog cannot be made.
+    // a message when the progress dialog cannot be made. The copy of each
+    // file is told to the installation's observer, then to the services'
+    // copy observer, then to the progress dialog.
     bool RunCopy();
 
     // The result of the last file copied: 0, 2 cancelled, 3 given up at the
@@ -26,7 +28,7 @@ class CopyEngine {
     int16_t StopCode() const { return stopCode_; }
 
   private:
-    void CopyDiskFiles(CopyProgressDialog& logic, DialogControls& dialog, const ScriptDisk& disk);
+    void CopyDiskFiles(FileCopier& copier, const ScriptDisk& disk);
 
     InstallerServices& services_;
     OwnerWindow* mainWindow_;

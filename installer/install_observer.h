@@ -1,27 +1,22 @@
 // What the install steps tell about the changes they make, at the few
-// points where a change is about to happen or has happened. The
-// installation record (InstallRecorder) listens; the steps go on the same
-// whether anyone does.
+// points where a change is about to happen or has happened; the copy's
+// points are CopyObserver's. The installation record (InstallRecorder)
+// listens; the steps go on the same whether anyone does.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "installer/copy_observer.h"
 #include "script/script_root.h"
 
-class InstallObserver {
+class InstallObserver : public CopyObserver {
   public:
     virtual ~InstallObserver() = default;
     // A step of `script`'s installation begins (the copy, the INI entries,
     // the menu groups); what follows belongs to its product.
     virtual void Installing(const ScriptRoot& script) = 0;
-    // The copy of a file to `dosPath` begins: none of its folders is made
-    // and nothing is written yet.
-    virtual void WillWriteFile(std::string_view dosPath) = 0;
-    // The file at `dosPath` is whole in place. A copy that stopped on the
-    // way reports nothing.
-    virtual void FileWritten(std::string_view dosPath) = 0;
     // `key` of `section` in the profile file `dosFile` (Linux `linuxFile`)
     // is about to be set to `value`.
     virtual void WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,

@@ -138,7 +138,8 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
     Append(writing);
 }
 
-void InstallRecorder::Written(const std::string& dos, const std::string& linuxPath) {
+void InstallRecorder::Written(const std::string& dos, const std::string& linuxPath,
+                              Sha256* copied) {
     if (!file_.IsOpen()) {
         return;
     }
@@ -146,7 +147,10 @@ void InstallRecorder::Written(const std::string& dos, const std::string& linuxPa
     file.Type = RecordEntry::Kind::kFile;
     file.Dos = dos;
     file.Linux = linuxPath;
-    if (!HashFileAt(linuxPath, &file.Size, &file.Sha256)) {
+    if (copied != nullptr) {
+        file.Size = copiedSize_;
+        file.Sha256 = copied->FinalHex();
+    } else if (!HashFileAt(linuxPath, &file.Size, &file.Sha256)) {
         return;  // the writing line stands for it
     }
     const auto it = replaces_.find(linuxPath);
@@ -160,17 +164,31 @@ void InstallRecorder::Written(const std::string& dos, const std::string& linuxPa
 void InstallRecorder::WillWriteFile(std::string_view dosPath) {
     lastDos_ = std::string(dosPath);
     lastLinux_ = dos_.LinuxPath(dosPath);
+    copied_ = Sha256();
+    copiedSize_ = 0;
+    whole_ = true;
     if (!lastLinux_.empty()) {
         WillWrite(lastDos_, lastLinux_);
     }
 }
 
+void InstallRecorder::ChunkCopied(const uint8_t* data, size_t size) {
+    if (data == nullptr) {
+        whole_ = false;
+    } else if (whole_ && file_.IsOpen()) {
+        copied_.Update(data, size);
+        copiedSize_ += size;
+    }
+}
+
 void InstallRecorder::FileWritten(std::string_view dosPath) {
     // The file announced last is the one written, as the copy goes.
-    const std::string linuxPath = dosPath == lastDos_ ? lastLinux_ : dos_.LinuxPath(dosPath);
+    const bool last = dosPath == lastDos_;
+    const std::string linuxPath = last ? lastLinux_ : dos_.LinuxPath(dosPath);
     if (!linuxPath.empty()) {
-        Written(std::string(dosPath), linuxPath);
+        Written(std::string(dosPath), linuxPath, last && whole_ ? &copied_ : nullptr);
     }
+    whole_ = false;
 }
 
 void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,

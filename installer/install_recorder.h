@@ -1,7 +1,9 @@
 // The installation record written as the installation runs: an
 // InstallObserver (and the menu writer's observer) that appends one line
 // to the product's record before each folder, file and INI entry is
-// written and after each file is whole (docs/install-record.md). The
+// written and after each file is whole (docs/install-record.md). A copied
+// file's hash is taken of its bytes as they are written; a file that the
+// system copied in part without passing its bytes through is read back. The
 // record is opened on the first change, in its product's folder under the
 // records folder, and a copy of the installer is put beside it.
 #pragma once
@@ -15,6 +17,7 @@
 #include "platform/desktop/menu_file_observer.h"
 #include "platform/dos/dos_environment.h"
 #include "platform/files/append_file.h"
+#include "platform/sha256.h"
 
 class InstallRecorder : public InstallObserver, public MenuFileObserver {
   public:
@@ -27,6 +30,7 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
 
     void Installing(const ScriptRoot& script) override;
     void WillWriteFile(std::string_view dosPath) override;
+    void ChunkCopied(const uint8_t* data, size_t size) override;
     void FileWritten(std::string_view dosPath) override;
     void WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,
                            std::string_view section, std::string_view key,
@@ -58,7 +62,10 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     // A folder line for each missing folder above `linuxPath`, and the
     // writing line.
     void WillWrite(const std::string& dos, const std::string& linuxPath);
-    void Written(const std::string& dos, const std::string& linuxPath);
+    // The file line of `linuxPath`, with the hash of the bytes copied when
+    // `copied` is given, else of the file read back.
+    void Written(const std::string& dos, const std::string& linuxPath,
+                 Sha256* copied = nullptr);
 
     const DosEnvironment& dos_;
     std::string recordsDir_;
@@ -78,4 +85,9 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     std::string knownFolder_;
     std::string lastDos_;
     std::string lastLinux_;
+    // The bytes of the file announced last, as they were copied; `whole_`
+    // while each of its chunks came with its bytes.
+    Sha256 copied_;
+    uint64_t copiedSize_ = 0;
+    bool whole_ = false;
 };

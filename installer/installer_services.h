@@ -24,4 +24,6 @@ struct InstallerServices {
     InstallLog* Log = nullptr;
     // Told of each change as it is made (the installation record); null: none.
     InstallObserver* Observer = nullptr;
+    // Also told of the copy of each file (the unattended user); null: none.
+    CopyObserver* CopyUser = nullptr;
 };

@@ -19,7 +19,7 @@
 #include "installer/install_window.h"
 #include "installer/script_path.h"
 #include "installer/startup.h"
-#include "installer/unattended_install.h"
+#include "apps/install/unattended/unattended_install.h"
 #include "installer/unattended_options.h"
 #include "installer/uninstall_command.h"
 #include "installer/uninstall_window.h"

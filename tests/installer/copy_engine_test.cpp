@@ -453,7 +453,7 @@ TEST_F(CopyEngineTest, AFileOfAnotherLengthThanItsSizeIsDamagedAndNamed) {
         s.Source("Z.TXT", "later");
         ASSERT_TRUE(s.dos.AddFile("C:\\SNIPVAUL\\SNIPVAUL.EXE", "old program"));
         EXPECT_FALSE(s.Run(s.services));
-        EXPECT_EQ(s.stop, CopyProgressDialog::kDamaged);
+        EXPECT_EQ(s.stop, FileCopier::kDamaged);
         EXPECT_EQ(s.BoxTexts(), std::vector<std::string>{
                                     "The file SNIPVAUL.EX_ on your installation disk is damaged."});
         EXPECT_EQ(s.boxes.Boxes()[0].Caption, "Snipvault Setup");
@@ -515,7 +515,7 @@ TEST_F(CopyEngineTest, ASourcePathThatWouldBeCutIsNotOpened) {
     dialogs.QueueAnswer("NEWDSK", [](HeadlessDialog& d) { d.Click(2); });
     dialogs.QueueAnswer("CANCEL", [](HeadlessDialog& d) { d.Click(1); });
     EXPECT_FALSE(Run());
-    EXPECT_EQ(stop, CopyProgressDialog::kGivenUp);
+    EXPECT_EQ(stop, FileCopier::kGivenUp);
     EXPECT_EQ(Runs("NEWDSK"), 1);
     EXPECT_EQ(Names("C:\\"), std::vector<std::string>{"WINDOWS"});
     EXPECT_EQ(log.Lines, std::vector<std::string>{"error the source " + context.SourceDir.Str() +

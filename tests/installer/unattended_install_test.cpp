@@ -1,4 +1,4 @@
-#include "installer/unattended_install.h"
+#include "apps/install/unattended/unattended_install.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "installer/options_dialog.h"
 #include "installer/target_dialog.h"
 #include "installer/unattended_options.h"
-#include "installer/unattended_user.h"
+#include "apps/install/unattended/unattended_user.h"
 #include "installer_fixture.h"
 #include "platform/headless/dialogs/stream_message_box.h"
 

@@ -10,12 +10,13 @@
 #include <sstream>
 
 #include "installer/install_recorder.h"
-#include "installer/unattended_install.h"
+#include "apps/install/unattended/unattended_install.h"
 #include "installer/uninstall_window.h"
 #include "installer_fixture.h"
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/dos/posix_dos_environment.h"
 #include "platform/headless/window/headless_message_queue.h"
+#include "platform/szdd/szdd_compressor.h"
 #include "platform/sha256.h"
 #include "platform/text.h"
 #include "script/script_io.h"
@@ -109,6 +110,17 @@ class UninstallTest : public testing::Test {
         f->Size = static_cast<int32_t>(bytes.size());
         s.Files.Insert(std::move(f));
         WriteFileBytes(In("disk/") + name, bytes);
+    }
+    // `name` on the disk compressed (as NAME.EX_), expanding to `bytes`.
+    void AddPacked(ScriptRoot& s, std::string name, const std::string& bytes) {
+        std::vector<uint8_t> packed;
+        std::string err;
+        ASSERT_TRUE(SzddCompress(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                 static_cast<uint8_t>(name.back()), &packed, &err))
+            << err;
+        name.back() = '_';
+        AddFile(s, name.c_str(), "", 210, bytes);
+        WriteFileBytes(In("disk/") + name, std::string(packed.begin(), packed.end()));
     }
     static void AddIni(ScriptRoot& s, const std::string& file, const std::string& section,
                        const std::string& key, const std::string& value) {
@@ -209,6 +221,42 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesEveryTreeAsBefore) {
     const UninstallResult r = Uninstall("Multi");
     EXPECT_EQ(r.Code, kUninstallDone) << Kept(r);
     EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+// The hash of each file is taken as its bytes are written, or of the file
+// read back where the system copied them: either way that of the file in
+// place, whose bytes every chunk changes.
+TEST_F(UninstallTest, TheRecordHashesEachFileAsItLiesInPlace) {
+    ScriptRoot script = MultiGroup("Multi");
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>((i * 131 + i / 1024) & 0xFF);
+    }
+    AddPacked(script, "SMALL.DLL", big.substr(0, 3000));
+    AddPacked(script, "LARGE.DLL", big);
+    AddFile(script, "PLAIN.BIN", "", 210, big);
+    ASSERT_EQ(Install(script), kInstallComplete) << messages_;
+
+    InstallRecord record;
+    std::string err;
+    const std::string path = Records() + "/" + RecordFolderName("Multi") + "/record";
+    ASSERT_TRUE(ParseInstallRecord(ReadFileBytes(path), &record, &err)) << err;
+    std::map<std::string, const RecordEntry*> files;
+    for (const RecordEntry& e : record.Entries) {
+        if (e.Type == RecordEntry::Kind::kFile && !e.Dos.empty()) {
+            files[e.Dos] = &e;
+        }
+    }
+    for (const char* name : {"APP.EXE", "DOC\\README.TXT", "DOC\\MORE\\DEEP.DAT", "SMALL.DLL",
+                             "LARGE.DLL", "PLAIN.BIN"}) {
+        SCOPED_TRACE(name);
+        const RecordEntry* e = files[std::string("C:\\TOOLS\\MULTI\\") + name];
+        ASSERT_NE(e, nullptr);
+        const std::string bytes = ReadFileBytes(e->Linux);
+        EXPECT_EQ(e->Size, bytes.size());
+        EXPECT_EQ(e->Sha256, Sha256Hex(bytes));
+    }
+    EXPECT_EQ(ReadFileBytes(In("drive_c/TOOLS/MULTI/LARGE.DLL")), big);
 }
 
 TEST_F(UninstallTest, AConfigFolderMadeForTheMenusIsNothingKept) {

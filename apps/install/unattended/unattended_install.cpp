@@ -1,4 +1,4 @@
-#include "installer/unattended_install.h"
+#include "apps/install/unattended/unattended_install.h"
 
 #include <fstream>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "installer/install_steps.h"
-#include "installer/unattended_user.h"
+#include "apps/install/unattended/unattended_user.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
 #include "platform/headless/dialogs/stream_message_box.h"
 #include "platform/headless/window/headless_full_screen_window.h"
@@ -58,12 +58,12 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     HeadlessMessagePump pump;
     HeadlessMessageQueue queue;
     HeadlessFullScreenWindow main;
-    InstallerServices services{dialogs,   boxes,   screen, pump,
-                               parts.Dos, context, &log,   parts.Observer};
-
     DiskSearch disks(parts.Dos, parts.Dos.LinuxPath(parts.Dos.ModuleDirectory()), options.Disks,
                      parts.Err);
     UnattendedUser user(options, &disks);
+    InstallerServices services{dialogs, boxes,   screen, pump,           parts.Dos,
+                               context, &log,    parts.Observer, &user};
+
     dialogs.SetFallbackAnswer([&user](HeadlessDialog& d) { user.Answer(d); });
     // The copy's bar, in whole percents, as it is drawn.
     dialogs.SetPaintObserver([&parts](const HeadlessDialog&, int, const PaintRecorder& picture) {

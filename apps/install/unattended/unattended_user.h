@@ -1,12 +1,14 @@
 // The user of an unattended installation: answers every dialog of the
-// headless backend from the command line's options.
+// headless backend from the command line's options. As an observer of the
+// copy it learns which file the insert-disk prompt asks for.
 #pragma once
 
+#include "installer/copy_observer.h"
 #include "installer/disk_search.h"
 #include "installer/unattended_options.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
 
-class UnattendedUser {
+class UnattendedUser : public CopyObserver {
   public:
     // `disks` finds the disks the copy asks for; null: none is found.
     explicit UnattendedUser(const InstallOptions& options, DiskSearch* disks = nullptr)
@@ -20,7 +22,13 @@ class UnattendedUser {
     // the --finish answer.
     void Answer(HeadlessDialog& dialog);
 
+    // Notes what is asked for; the asking is the progress dialog's.
+    int AskForDisk(const ScriptDisk& disk, const ScriptFile& file) override;
+
   private:
     const InstallOptions& options_;
     DiskSearch* disks_;
+    // What the insert-disk prompt asks for; null before the first prompt.
+    const ScriptDisk* wantedDisk_ = nullptr;
+    const ScriptFile* wantedFile_ = nullptr;
 };

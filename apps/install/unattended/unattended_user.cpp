@@ -1,6 +1,6 @@
-#include "installer/unattended_user.h"
+#include "apps/install/unattended/unattended_user.h"
 
-#include "installer/disk_prompt_dialog.h"
+#include "installer/dialog_ids.h"
 
 void UnattendedUser::Answer(HeadlessDialog& d) {
     const std::string& name = d.TemplateName();
@@ -35,10 +35,9 @@ void UnattendedUser::Answer(HeadlessDialog& d) {
     } else if (name == "CANCEL") {
         d.Click(1);
     } else if (name == "NEWDSK") {
-        const auto* prompt = dynamic_cast<const DiskPromptDialog*>(&d.Logic());
-        if (disks_ != nullptr && prompt != nullptr) {
+        if (disks_ != nullptr && wantedDisk_ != nullptr) {
             if (std::optional<std::string> source =
-                    disks_->SourceFor(prompt->Disk(), prompt->File())) {
+                    disks_->SourceFor(*wantedDisk_, *wantedFile_)) {
                 d.Type(101, *source);
                 d.Click(1);
                 if (d.Ended()) {
@@ -52,4 +51,10 @@ void UnattendedUser::Answer(HeadlessDialog& d) {
     } else {
         d.PressEscape();
     }
+}
+
+int UnattendedUser::AskForDisk(const ScriptDisk& disk, const ScriptFile& file) {
+    wantedDisk_ = &disk;
+    wantedFile_ = &file;
+    return kNoAnswer;
 }
