@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# record_cost.sh [BUILD_DIR] [RUNS]: what the installation record costs.
-# The unattended install of 16 380 small files (bench/install_inputs.py's
-# small set) with its record, against the same install with
-# INSTALL_NO_RECORD=1, in turn (RUNS pairs, default 7), each into a fresh
+# record_cost.sh [BUILD_DIR] [RUNS] [SET]: what the installation record
+# costs. The unattended install of bench/install_inputs.py's SET (small, the
+# default: 16 380 small files; big: 200 MB in four files, three compressed)
+# with its record, against the same install with INSTALL_NO_RECORD=1, in turn (RUNS pairs, default 7), each into a fresh
 # drive map and XDG tree; then the uninstall of what was installed with the
 # record. Times are /usr/bin/time's (wall, user, system seconds, peak RSS in
 # KiB); medians, with the range of the wall times.
@@ -11,6 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/release}"
 runs="${2:-7}"
+set="${3:-small}"
 install="$build/apps/install/bin/install"
 mkinstall="$build/tools/mkinstall/mkinstall"
 for p in "$install" "$mkinstall"; do
@@ -20,9 +21,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 "$root/bench/install_inputs.py" small "$work/small"
-"$mkinstall" build "$work/small/app.mf" -o "$work/small/dist" --installer "$install" >/dev/null
-disk=$work/small/dist/DISK1
+python3 "$root/bench/install_inputs.py" "$set" "$work/$set"
+"$mkinstall" build "$work/$set/app.mf" -o "$work/$set/dist" --installer "$install" >/dev/null
+disk=$work/$set/dist/DISK1
 
 fresh() {
   rm -rf "$1"
@@ -64,7 +65,7 @@ for i in $(seq "$runs"); do
   [ -z "$(ls -A "$d/drive_c")" ] || { echo "the uninstall left files" >&2; exit 1; }
   sync
 done
-files=$(grep -c '^\[file\]' "$work/small/app.mf")
+files=$(grep -c '^\[file\]' "$work/$set/app.mf")
 echo "unattended install of $files files, $runs runs each:"
 show "without a record" "$work/without"
 show "with the record" "$work/with"

@@ -11,8 +11,12 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/status.h"
 
 // Exit codes of the installer.
 constexpr int kInstallComplete = 0;
@@ -42,15 +46,36 @@ struct InstallOptions {
     bool ListInstalled = false;  // list the installed products instead
 };
 
-// Parses `args` (without the program's name). False, with `err` set, on a
-// usage error: an unknown option, an option of the unattended mode without
-// --unattended, a malformed value, a second script.
-bool ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* out,
-                         std::string* err);
+// One option of the command line, as the parser takes it and --help shows it.
+struct InstallOption {
+    std::string_view Name;   // "--target"
+    std::string_view Alias;  // "-h", or ""
+    // What follows the name: "=DIR" (joined with '='), " PRODUCT" (the next
+    // argument, or joined with '='), or "" for none.
+    std::string_view Value;
+    bool UnattendedOnly;  // needs --unattended
+    bool InstallOnly;     // refused beside --uninstall and --list-installed
+    // Its description in --help, lines split by '\n'; "" for an option the
+    // usage lines name alone.
+    std::string_view Help;
+    bool NewBlock = false;  // --help puts a blank line before it
+};
+
+// Every option, in the order --help lists them.
+std::span<const InstallOption> InstallOptionTable();
+// True when `arg` is an option that needs --unattended: a run given one is
+// told its usage error before a display is needed.
+bool IsUnattendedOnlyOption(std::string_view arg);
+
+// Parses `args` (without the program's name). A failure (kind kInvalid, its
+// message for the user) on a usage error: an unknown option, an option of
+// the unattended mode without --unattended, a malformed value, a second
+// script.
+Status ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* out);
 
 // Why --optional cannot be answered by a script with `optionalGroupCount`
 // optional groups (it names a group the script does not have), or "".
 std::string CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount);
 
 // The text of --help.
-extern const char* const kInstallHelp;
+const std::string& InstallHelp();

@@ -75,17 +75,6 @@ DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
     return DesktopMenuProgman(dirs, [&dos](std::string_view path) { return dos.LinuxPath(path); });
 }
 
-// An option of the unattended run: without --unattended it is a usage
-// error, which is told before a display is needed.
-bool IsUnattendedOption(const std::string& arg) {
-    for (const char* prefix :
-         {"--target=", "--optional=", "--group=", "--finish=", "--log=", "--disk="}) {
-        if (arg.rfind(prefix, 0) == 0)
-            return true;
-    }
-    return arg == "--no-group";
-}
-
 // The folder of the installation records under the user's data folder; ""
 // without one (nothing is recorded then).
 std::string RecordsDir() {
@@ -174,10 +163,10 @@ struct ThisMachine {
 
 // False, with the usage on standard error, for a command line we refuse.
 bool ParseOrSay(const std::vector<std::string>& args, InstallOptions* options) {
-    std::string err;
-    if (ParseInstallOptions(args, options, &err))
+    const Status parsed = ParseInstallOptions(args, options);
+    if (parsed)
         return true;
-    std::cerr << "install: " << err << "\n" << kInstallHelp;
+    std::cerr << "install: " << parsed.Message() << "\n" << InstallHelp();
     return false;
 }
 
@@ -235,7 +224,7 @@ int main(int argc, char** argv) {
     bool noDisplay = false;
     for (const std::string& a : args)
         noDisplay = noDisplay || a == "--unattended" || a == "--help" || a == "-h" ||
-                    a == "--list-installed" || IsUnattendedOption(a);
+                    a == "--list-installed" || IsUnattendedOnlyOption(a);
     // An uninstall's usage errors are told before a display is needed too.
     bool uninstall = false;
     for (const std::string& a : args)
@@ -248,7 +237,7 @@ int main(int argc, char** argv) {
         if (!ParseOrSay(args, &options))
             return kInstallUsage;
         if (options.Help) {
-            std::cout << kInstallHelp;
+            std::cout << InstallHelp();
             return 0;
         }
         if (options.ListInstalled) {

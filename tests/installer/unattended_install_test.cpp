@@ -64,7 +64,8 @@ class UnattendedInstallTest : public testing::Test {
         InstallOptions options;
         args.push_back("--unattended");
         args.push_back("--log=" + dir_.File("log.txt"));
-        EXPECT_TRUE(ParseInstallOptions(args, &options, &err)) << err;
+        const Status parsed = ParseInstallOptions(args, &options);
+        EXPECT_TRUE(parsed) << parsed.Message();
         UnattendedParts parts{dos_, finish_, &menu_, err_};
         return RunUnattendedInstall(options, parts, path_);
     }

@@ -14,11 +14,11 @@ namespace {
 
 TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
     InstallOptions o;
-    std::string err;
-    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--target=D:\\APP", "--optional=1,3",
-                                     "--group=Tools", "--finish=yes", "--log=out.txt", "X.INF"},
-                                    &o, &err))
-        << err;
+    const Status parsed =
+        ParseInstallOptions({"--unattended", "--target=D:\\APP", "--optional=1,3", "--group=Tools",
+                             "--finish=yes", "--log=out.txt", "X.INF"},
+                            &o);
+    ASSERT_TRUE(parsed) << parsed.Message();
     EXPECT_TRUE(o.Unattended);
     EXPECT_EQ(*o.Target, "D:\\APP");
     EXPECT_EQ(o.Optional, (std::array<bool, 3>{true, false, true}));
@@ -27,15 +27,15 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
     EXPECT_EQ(o.Log, "out.txt");
     EXPECT_EQ(o.Script, "X.INF");
 
-    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=none", "--no-group"}, &o, &err));
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=none", "--no-group"}, &o));
     EXPECT_EQ(o.Optional, (std::array<bool, 3>{false, false, false}));
     EXPECT_TRUE(o.NoGroup);
     EXPECT_FALSE(o.Finish);
 
-    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--disk=/m/b", "--disk=c"}, &o, &err));
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--disk=/m/b", "--disk=c"}, &o));
     EXPECT_EQ(o.Disks, (std::vector<std::string>{"/m/b", "c"}));
 
-    ASSERT_TRUE(ParseInstallOptions({}, &o, &err));
+    ASSERT_TRUE(ParseInstallOptions({}, &o));
     EXPECT_FALSE(o.Unattended);
     EXPECT_EQ(o.Optional, (std::array<bool, 3>{true, true, true}));
 
@@ -55,19 +55,51 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
         {"-x"},
     };
     for (const auto& args : refused) {
-        EXPECT_FALSE(ParseInstallOptions(args, &o, &err)) << args.back();
-        EXPECT_FALSE(err.empty());
+        const Status refusal = ParseInstallOptions(args, &o);
+        EXPECT_FALSE(refusal) << args.back();
+        EXPECT_EQ(refusal.GetKind(), Status::Kind::kInvalid);
+        EXPECT_FALSE(refusal.Message().empty());
     }
 
     // --optional may name only the groups the script has.
-    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=2"}, &o, &err));
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=2"}, &o));
     EXPECT_EQ(CheckOptionalGroups(o, 1),
               "--optional names group 2, but the script has 1 optional group");
     EXPECT_EQ(CheckOptionalGroups(o, 2), "");
-    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=none"}, &o, &err));
+    ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=none"}, &o));
     EXPECT_EQ(CheckOptionalGroups(o, 0), "");
-    ASSERT_TRUE(ParseInstallOptions({"--unattended"}, &o, &err));
+    ASSERT_TRUE(ParseInstallOptions({"--unattended"}, &o));
     EXPECT_EQ(CheckOptionalGroups(o, 0), "");  // the default names none
+}
+
+// The one table serves the parser, --help and the program's early look for
+// options that need --unattended: each names every option the same way.
+TEST(InstallOptionsTest, EveryOptionOfTheTableIsParsedAndShown) {
+    for (const InstallOption& option : InstallOptionTable()) {
+        SCOPED_TRACE(std::string(option.Name));
+        std::string arg(option.Name);
+        std::vector<std::string> args;
+        if (option.Value.empty()) {
+            args = {arg};
+        } else if (option.Value[0] == '=') {
+            arg += option.Name == "--optional" ? "=1" : option.Name == "--finish" ? "=yes" : "=X";
+            args = {arg};
+        } else {
+            args = {arg, "X"};
+        }
+        InstallOptions o;
+        EXPECT_EQ(IsUnattendedOnlyOption(arg), option.UnattendedOnly);
+        EXPECT_EQ(static_cast<bool>(ParseInstallOptions(args, &o)), !option.UnattendedOnly);
+        args.insert(args.begin(), "--unattended");
+        const Status parsed = ParseInstallOptions(args, &o);
+        EXPECT_TRUE(parsed) << parsed.Message();
+        if (!option.Help.empty()) {
+            EXPECT_NE(InstallHelp().find(" " + std::string(option.Name) + std::string(option.Value) + " "),
+                      std::string::npos);
+        }
+    }
+    EXPECT_FALSE(IsUnattendedOnlyOption("--target"));  // the value must be joined
+    EXPECT_FALSE(IsUnattendedOnlyOption("--unattended"));
 }
 
 TEST(StreamMessageBoxTest, CaptionTextAndTheDefaultButton) {

@@ -141,7 +141,8 @@ class UninstallTest : public testing::Test {
         EXPECT_TRUE(SaveScript(path, script, "A:\\", clock, &err)) << err;
         InstallOptions options;
         args.push_back("--unattended");
-        EXPECT_TRUE(ParseInstallOptions(args, &options, &err)) << err;
+        const Status parsed = ParseInstallOptions(args, &options);
+        EXPECT_TRUE(parsed) << parsed.Message();
         PosixDosEnvironment dos(In("dos"), In("disk/install"));
         DesktopMenuProgman menu(XdgBaseDirs{In("data"), In("config")},
                                 [&dos](std::string_view p) { return dos.LinuxPath(p); });
