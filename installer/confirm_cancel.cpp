@@ -1,8 +1,9 @@
 #include "installer/confirm_cancel.h"
+#include "installer/dialog_ids.h"
 
 void ConfirmCancelDialog::SetupDialog(DialogControls& dialog) {
     InstallDialog::SetupDialog(dialog);
-    dialog.SetIcon(100, SystemIcon::Exclamation);
+    dialog.SetIcon(CancelIds::kIcon, SystemIcon::Exclamation);
 }
 
 int ConfirmCancel(InstallerServices& services, OwnerWindow* asking) {

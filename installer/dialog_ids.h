@@ -17,10 +17,18 @@ constexpr int kText = 101;
 namespace OptionsIds {
 constexpr int kRequiredSize = 50;
 constexpr int kTotalSize = 60;
-constexpr int Size(int k) { return k * 100 + 1; }
-constexpr int Text(int k) { return k * 100 + 10; }
-constexpr int Yes(int k) { return k * 100 + 21; }
-constexpr int No(int k) { return k * 100 + 22; }
+constexpr int Size(int k) {
+    return k * 100 + 1;
+}
+constexpr int Text(int k) {
+    return k * 100 + 10;
+}
+constexpr int Yes(int k) {
+    return k * 100 + 21;
+}
+constexpr int No(int k) {
+    return k * 100 + 22;
+}
 }  // namespace OptionsIds
 
 // "TARGET": the directory box, the back button, the size line.

@@ -59,11 +59,10 @@ void FileCopier::AddObserver(CopyObserver* observer) {
     }
 }
 
-std::unique_ptr<SzddReader> FileCopier::OpenSource(const ScriptDisk& disk,
-                                                   const ScriptFile& file) {
+std::unique_ptr<SzddReader> FileCopier::OpenSource(const ScriptDisk& disk, const ScriptFile& file) {
     while (copyState_ == 0) {
-        sourcePath_ = ResolvePath(context_, kDosPathMax, kLocationSource, file.SourceSubdir,
-                                  file.SourceName);
+        sourcePath_ =
+            ResolvePath(context_, kDosPathMax, kLocationSource, file.SourceSubdir, file.SourceName);
         // A path that had to be cut could name another file: it is not
         // opened, as if the disk lacked the file.
         const std::string full =
@@ -113,9 +112,8 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
         o->CopyingFile(file, destPath_);
     }
     if (name != fullName) {
-        ReportDiskError(kDosFilenameTooLong, Describe(sourcePath_) +
-                                                 ": the name it expands to, " + fullName +
-                                                 ", is longer than 12 bytes");
+        ReportDiskError(kDosFilenameTooLong, Describe(sourcePath_) + ": the name it expands to, " +
+                                                 fullName + ", is longer than 12 bytes");
         return copyState_;
     }
     if (destPath_ != fullDest) {
@@ -178,9 +176,9 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
         }
         fileBytes_ += chunk;
         if (!viaKernel && !dest.Write(copyBuffer_.data(), static_cast<size_t>(chunk))) {
-            ReportDiskError(static_cast<int32_t>(dest.ShortCount()),
-                            "cannot write " + Describe(destPath_) + ": " +
-                                dest.File().FailureReason());
+            ReportDiskError(
+                static_cast<int32_t>(dest.ShortCount()),
+                "cannot write " + Describe(destPath_) + ": " + dest.File().FailureReason());
         }
         const uint8_t* bytes = viaKernel ? nullptr : copyBuffer_.data();
         for (CopyObserver* o : observers_) {
@@ -193,8 +191,7 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
     // any other, unless one was reported for this file already.
     if (!dest.Flush() && (copyState_ == 0 || copyState_ == kCancelled)) {
         ReportDiskError(static_cast<int32_t>(dest.ShortCount()),
-                        "cannot write " + Describe(destPath_) + ": " +
-                            dest.File().FailureReason());
+                        "cannot write " + Describe(destPath_) + ": " + dest.File().FailureReason());
     }
     if (copyState_ == 0 && fileBytes_ != file.Size) {
         ReportDamaged(file, fileBytes_);

@@ -2,17 +2,29 @@
 
 #include "installer/finish_dialog.h"
 #include "platform/desktop/command_words.h"
+#include "platform/dos/dos_path.h"
 #include "platform/text.h"
 #include "script/path_resolver.h"
+#include "script/script_format.h"
+
+namespace {
+
+// The longest command line the finish step runs.
+constexpr uint16_t kCommandLineMax = 512;
+
+}  // namespace
 
 std::string FinishCommandLine(const ScriptContext& context) {
     const ScriptRoot& script = *context.Script;
-    std::string command = ResolvePath(context, 512, static_cast<int16_t>(script.FinishProgramKind - 116),
-                                      ScriptString(), script.FinishProgram);
+    std::string command =
+        ResolvePath(context, kCommandLineMax,
+                    static_cast<int16_t>(script.FinishProgramKind - kFinishProgramKindBase),
+                    ScriptString(), script.FinishProgram);
     const std::string argument =
-        ResolvePath(context, 79, static_cast<int16_t>(script.FinishArgumentKind - 122),
+        ResolvePath(context, kDosPathMax,
+                    static_cast<int16_t>(script.FinishArgumentKind - kFinishArgumentKindBase),
                     ScriptString(), script.FinishArgument);
-    return Bounded(command + " " + argument, 512);
+    return Bounded(command + " " + argument, kCommandLineMax);
 }
 
 std::vector<std::string> CommandWords(const DosEnvironment& dos, std::string_view commandLine) {
@@ -46,13 +58,13 @@ void RunFinish(InstallerServices& services, FinishActions& actions, OwnerWindow*
         }
     };
     switch (mode) {
-        case 111:
+        case kFinishRestartWindows:
             restart(&SessionControl::EndSession, kEndSessionNotice, kEndSessionFailed);
             break;
-        case 112:
+        case kFinishRestartComputer:
             restart(&SessionControl::RebootSystem, kRebootNotice, kRebootFailed);
             break;
-        case 113: {
+        case kFinishRunProgram: {
             const std::string command = FinishCommandLine(services.Context);
             std::string why;
             if (!actions.Programs.Start(CommandWords(services.Dos, command), &why)) {

@@ -1,4 +1,5 @@
 #include "installer/finish_dialog.h"
+#include "script/script_format.h"
 
 void FinishDialog::Command(DialogControls& dialog, int id, int code) {
     if (code == BN_CLICKED) {
@@ -10,11 +11,11 @@ void FinishDialog::Command(DialogControls& dialog, int id, int code) {
 
 const char* FinishTemplate(int16_t mode) {
     switch (mode) {
-        case 111:
+        case kFinishRestartWindows:
             return "QUITR";
-        case 112:
+        case kFinishRestartComputer:
             return "QUITB";
-        case 113:
+        case kFinishRunProgram:
             return "QUITE";
         default:
             return "QUIT";

@@ -1,5 +1,6 @@
 #include "installer/group_dialog.h"
 
+#include "installer/dialog_ids.h"
 #include "platform/text.h"
 #include "script/path_resolver.h"
 
@@ -14,17 +15,17 @@ GroupDialog::GroupDialog(InstallerServices& services, OwnerWindow* owner)
 
 void GroupDialog::SetupDialog(DialogControls& dialog) {
     InstallDialog::SetupDialog(dialog);
-    dialog.SetText(101, name_);
-    dialog.SetTextLimit(101, static_cast<int>(kNameMax));
+    dialog.SetText(GroupIds::kName, name_);
+    dialog.SetTextLimit(GroupIds::kName, static_cast<int>(kNameMax));
 }
 
 void GroupDialog::Command(DialogControls& dialog, int id, int code) {
-    if (code == BN_CLICKED && id == 1) {
-        name_ = Bounded(dialog.GetText(101), kNameMax);
+    if (code == BN_CLICKED && id == kIdOk) {
+        name_ = Bounded(dialog.GetText(GroupIds::kName), kNameMax);
         if (group_ != nullptr) {
             SetGroupName(*group_, ScriptString(name_));
         }
-        dialog.EndDialog(1);
+        dialog.EndDialog(kIdOk);
         return;
     }
     InstallDialog::Command(dialog, id, code);  // Cancel ends with 2 at once

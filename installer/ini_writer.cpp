@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "platform/dos/dos_path.h"
 #include "platform/files/profile_file.h"
 #include "script/path_resolver.h"
 #include "script/script_format.h"
 
 namespace {
 
-constexpr uint16_t kIniFileMax = 79;
 constexpr uint16_t kIniValueMax = 128;
 
 }  // namespace
@@ -21,7 +21,7 @@ bool WriteIniEntries(InstallerServices& services) {
 
 void WriteIniEntry(InstallerServices& services, const ScriptIniEntry& entry) {
     const ScriptString none;
-    const std::string file = ResolvePath(services.Context, kIniFileMax,
+    const std::string file = ResolvePath(services.Context, kDosPathMax,
                                          static_cast<int16_t>(entry.IniFileKind - kIniFileKindBase),
                                          none, entry.IniFile);
     const std::string value =

@@ -64,8 +64,7 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     void WillWrite(const std::string& dos, const std::string& linuxPath);
     // The file line of `linuxPath`, with the hash of the bytes copied when
     // `copied` is given, else of the file read back.
-    void Written(const std::string& dos, const std::string& linuxPath,
-                 Sha256* copied = nullptr);
+    void Written(const std::string& dos, const std::string& linuxPath, Sha256* copied = nullptr);
 
     const DosEnvironment& dos_;
     std::string recordsDir_;

@@ -3,18 +3,18 @@
 #include <string>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "platform/text.h"
 
 namespace {
 
-constexpr size_t kPathMax = 79;
 // The backslash that follows "C:" starts the first directory.
 constexpr size_t kFirstComponent = 3;
 
 }  // namespace
 
 bool MakeDirPath(DosEnvironment& dos, std::string_view path) {
-    const std::string copy = Bounded(path, kPathMax);
+    const std::string copy = Bounded(path, kDosPathMax);
     if (copy.size() < kFirstComponent) {
         return true;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "installer/confirm_cancel.h"
+#include "installer/dialog_ids.h"
 #include "installer/format_text.h"
 #include "platform/text.h"
 
@@ -20,20 +21,21 @@ std::string SizeText(int32_t size) {
 void OptionsDialog::SetupDialog(DialogControls& dialog) {
     ScriptRoot& script = Script();
     for (int k = 0; k < 3; ++k) {
-        SetupReadOnlyText(dialog, (k + 1) * 100 + 10, script.OptionalText[k].View());
+        SetupReadOnlyText(dialog, OptionsIds::Text(k + 1), script.OptionalText[k].View());
     }
     for (int k = 1; k <= 3; ++k) {
-        dialog.SetCheck(k * 100 + 21, true);
+        dialog.SetCheck(OptionsIds::Yes(k), true);
     }
-    FormatItemText(dialog, 50, kSizeDigits, {std::string_view(SizeText(script.RequiredSize))});
+    FormatItemText(dialog, OptionsIds::kRequiredSize, kSizeDigits,
+                   {std::string_view(SizeText(script.RequiredSize))});
     for (int k = 0; k < 3; ++k) {
-        FormatItemText(dialog, (k + 1) * 100 + 1, kSizeDigits,
+        FormatItemText(dialog, OptionsIds::Size(k + 1), kSizeDigits,
                        {std::string_view(SizeText(script.OptionalSize[k]))});
     }
     RecomputeTotal(dialog);
     // The rows of absent groups are cut off, not removed: their "Yes" stays.
-    const int cutAt = script.OptionalGroupCount == 1   ? 201
-                      : script.OptionalGroupCount == 2 ? 301
+    const int cutAt = script.OptionalGroupCount == 1   ? OptionsIds::Size(2)
+                      : script.OptionalGroupCount == 2 ? OptionsIds::Size(3)
                                                        : 0;
     if (cutAt != 0) {
         WindowRect r = dialog.GetWindowRect();
@@ -49,7 +51,7 @@ void OptionsDialog::RecomputeTotal(DialogControls& dialog) {
     // instead of being undefined.
     uint32_t total = static_cast<uint32_t>(script.RequiredSize);
     for (int k = 1; k <= 3; ++k) {
-        const bool yes = dialog.IsChecked(k * 100 + 21);
+        const bool yes = dialog.IsChecked(OptionsIds::Yes(k));
         if (yes) {
             total += static_cast<uint32_t>(script.OptionalSize[k - 1]);
         }
@@ -57,17 +59,17 @@ void OptionsDialog::RecomputeTotal(DialogControls& dialog) {
     }
     script.TotalSize = static_cast<int32_t>(total);
     // Whole, as the sizes above: a cut figure would be a wrong one.
-    dialog.SetText(60, std::to_string(script.TotalSize) + " bytes");
+    dialog.SetText(OptionsIds::kTotalSize, std::to_string(script.TotalSize) + " bytes");
 }
 
 void OptionsDialog::Command(DialogControls& dialog, int id, int code) {
     if (KillFocusRule(dialog, id, code)) {
         return;
     }
-    if (code == BN_CLICKED && id != 1) {
+    if (code == BN_CLICKED && id != kIdOk) {
         RecomputeTotal(dialog);
     }
-    if (id == 2 && code == BN_CLICKED) {
+    if (id == kIdCancel && code == BN_CLICKED) {
         if (ConfirmCancel(services_, &dialog) == 1) {
             dialog.EndDialog(2);
         }

@@ -1,10 +1,10 @@
 #include "installer/script_path.h"
 
+#include "platform/dos/dos_path.h"
 #include "platform/text.h"
 
 namespace {
 
-constexpr size_t kPathMax = 79;
 constexpr size_t kArgumentMax = 80;  // this long or longer: taken as empty
 
 }  // namespace
@@ -18,7 +18,7 @@ std::string ScriptPathFromCommandLine(std::string_view moduleFileName, std::stri
     const std::string_view directory = DosDirectoryOf(moduleFileName);
     const size_t start = arguments.find_first_not_of(' ');
     if (start == std::string_view::npos) {
-        return Bounded(std::string(directory) + "INSTALL.INF", kPathMax);
+        return Bounded(std::string(directory) + "INSTALL.INF", kDosPathMax);
     }
     std::string_view argument = arguments.substr(start);
     argument = argument.substr(0, argument.find(' '));
@@ -26,9 +26,9 @@ std::string ScriptPathFromCommandLine(std::string_view moduleFileName, std::stri
         argument = std::string_view();
     }
     if (!DosDirectoryOf(argument).empty()) {
-        return Bounded(argument, kPathMax);
+        return Bounded(argument, kDosPathMax);
     }
-    return Bounded(std::string(directory) + std::string(argument), kPathMax);
+    return Bounded(std::string(directory) + std::string(argument), kDosPathMax);
 }
 
 std::string ScriptPathForArgument(const DosEnvironment& dos, std::string_view argument) {
@@ -36,7 +36,7 @@ std::string ScriptPathForArgument(const DosEnvironment& dos, std::string_view ar
         std::string dosPath = dos.DosPathOf(argument);
         // On no drive, or too long for a DOS path: loaded as it stands. The
         // DOS form is one word already, blanks and all: it is not split.
-        if (dosPath.empty() || dosPath.size() > kPathMax) {
+        if (dosPath.empty() || dosPath.size() > kDosPathMax) {
             return std::string(argument);
         }
         return dosPath;

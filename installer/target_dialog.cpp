@@ -1,6 +1,7 @@
 #include "installer/target_dialog.h"
 
 #include "installer/confirm_cancel.h"
+#include "installer/dialog_ids.h"
 #include "installer/format_text.h"
 #include "installer/is_chosen.h"
 #include "installer/options_dialog.h"
@@ -12,12 +13,7 @@
 
 namespace {
 
-constexpr size_t kTargetMax = 79;
-// Destination paths of the copy, as they are resolved.
-constexpr uint16_t kDestPathMax = 79;
 constexpr uint16_t kUnbounded = 4096;
-constexpr int16_t kDestBase = 310;
-constexpr int16_t kFileBase = 210;
 
 // True when every character after "X:" may stand in a DOS name or is a
 // separator: a blank, comma or wildcard would reach the menu's commands.
@@ -39,13 +35,13 @@ bool DestinationTooLong(ScriptContext& context, const std::string& target) {
     std::swap(script.TargetDir, typed);
     bool tooLong = false;
     script.Files.ForEach([&](const ScriptFile& file) {
-        const int16_t kind = static_cast<int16_t>(file.DestKind - kDestBase);
+        const int16_t kind = static_cast<int16_t>(file.DestKind - kDestKindBase);
         if (tooLong || (kind != kLocationTarget && kind != kLocationTargetRoot) ||
-            !IsChosen(script, file.Group, kFileBase)) {
+            !IsChosen(script, file.Group, kGroupRequired)) {
             return;
         }
         tooLong = ResolvePath(context, kUnbounded, kind, file.DestSubdir, file.SourceName).size() >
-                  kDestPathMax;
+                  kDosPathMax;
     });
     std::swap(script.TargetDir, typed);
     return tooLong;
@@ -56,11 +52,11 @@ bool DestinationTooLong(ScriptContext& context, const std::string& target) {
 void TargetDialog::SetupDialog(DialogControls& dialog) {
     InstallDialog::SetupDialog(dialog);
     ScriptRoot& script = Script();
-    dialog.SetText(101, script.TargetDir.View());
-    dialog.SetTextLimit(101, static_cast<int>(kTargetMax));
-    FormatItemText(dialog, 103, 8, {static_cast<uint32_t>(script.TotalSize)});
+    dialog.SetText(TargetIds::kDirectory, script.TargetDir.View());
+    dialog.SetTextLimit(TargetIds::kDirectory, static_cast<int>(kDosPathMax));
+    FormatItemText(dialog, TargetIds::kSpaceLine, 8, {static_cast<uint32_t>(script.TotalSize)});
     if (script.OptionalGroupCount == 0) {
-        dialog.Show(102, false);
+        dialog.Show(TargetIds::kBack, false);
     }
 }
 
@@ -75,7 +71,7 @@ const char* CheckTarget(const InstallerServices& services, std::string_view type
         return kInvalidTarget;
     }
     StripTrailing(text, '\\');
-    text = Bounded(text + "\\", kTargetMax);
+    text = Bounded(text + "\\", kDosPathMax);
     if (CompareNoCase(text, services.Context.SourceDir.View()) == 0) {
         return kTargetIsSource;
     }
@@ -94,7 +90,8 @@ const char* CheckTarget(const InstallerServices& services, std::string_view type
 void TargetDialog::ValidateTarget(DialogControls& dialog) {
     services_.Context.SourceDir = ScriptString(services_.Dos.ModuleDirectory());
     std::string target;
-    if (const char* refusal = CheckTarget(services_, dialog.GetText(101), &target)) {
+    if (const char* refusal =
+            CheckTarget(services_, dialog.GetText(TargetIds::kDirectory), &target)) {
         ReportTargetError(dialog, refusal);
         return;
     }
@@ -105,8 +102,8 @@ void TargetDialog::ValidateTarget(DialogControls& dialog) {
 void TargetDialog::ReportTargetError(DialogControls& dialog, const char* message) {
     services_.Boxes.Beep(MB_ICONEXCLAMATION);
     services_.Boxes.Show(&dialog, message, Script().MessageCaption.View(), MB_ICONEXCLAMATION);
-    dialog.SelectText(101, 0, 32767);
-    dialog.SetFocus(101);
+    dialog.SelectText(TargetIds::kDirectory, 0, 32767);
+    dialog.SetFocus(TargetIds::kDirectory);
 }
 
 void TargetDialog::Command(DialogControls& dialog, int id, int code) {
@@ -115,17 +112,17 @@ void TargetDialog::Command(DialogControls& dialog, int id, int code) {
         return;
     }
     switch (id) {
-        case 1:
+        case kIdOk:
             ValidateTarget(dialog);
             break;
-        case 102: {
+        case TargetIds::kBack: {
             OptionsDialog options(services_, &dialog);
             if (options.Execute() == 2) {
                 dialog.EndDialog(2);
             }
             break;
         }
-        case 2:
+        case kIdCancel:
             if (ConfirmCancel(services_, &dialog) == 1) {
                 dialog.EndDialog(2);
             }

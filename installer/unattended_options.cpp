@@ -100,7 +100,6 @@ std::string MakeHelp() {
     return help;
 }
 
-
 // The option `arg` names, with its value; null for none.
 const InstallOption* FindOption(std::string_view arg, bool hasNext, bool* takesNext,
                                 std::string* value) {
@@ -116,8 +115,8 @@ const InstallOption* FindOption(std::string_view arg, bool hasNext, bool* takesN
             }
             continue;  // "=VALUE" must be joined
         }
-        if (!o.Value.empty() && arg.size() > o.Name.size() && arg.substr(0, o.Name.size()) == o.Name &&
-            arg[o.Name.size()] == '=') {
+        if (!o.Value.empty() && arg.size() > o.Name.size() &&
+            arg.substr(0, o.Name.size()) == o.Name && arg[o.Name.size()] == '=') {
             *value = std::string(arg.substr(o.Name.size() + 1));
             return &o;
         }

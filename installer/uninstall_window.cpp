@@ -2,8 +2,10 @@
 
 #include "installer/backdrop.h"
 #include "installer/confirm_cancel.h"
+#include "installer/dialog_ids.h"
 #include "installer/install_dialog.h"
 #include "installer/progress_bar.h"
+#include "platform/dos/dos_path.h"
 #include "platform/text.h"
 
 namespace {
@@ -11,7 +13,6 @@ namespace {
 // The lines of what was kept that the closing box shows; the rest are
 // counted.
 constexpr size_t kKeptShown = 8;
-constexpr size_t kPathMax = 79;
 
 // The removal's progress dialog ("UNINST", the copy's without Cancel): what
 // is being removed, the bar, and the steps done.
@@ -23,21 +24,23 @@ class RemovalProgress : public InstallDialog {
 
     void SetupDialog(DialogControls& dialog) override {
         InstallDialog::SetupDialog(dialog);
-        dialog.SetText(101, "Removing");
-        dialog.SetText(106, product_);
+        dialog.SetText(WaitIds::kInstalling, "Removing");
+        dialog.SetText(WaitIds::kDescription, product_);
         dialog.ShowWindow(true);
     }
     void Command(DialogControls&, int, int) override {}
 
     void Step(DialogControls& dialog, size_t step, size_t steps, const std::string& what) {
         PumpMessages(services_);
-        dialog.SetText(102, Bounded(what, kPathMax));
+        dialog.SetText(WaitIds::kDestination, Bounded(what, kDosPathMax));
         const int64_t percent = steps == 0 ? 100 : static_cast<int64_t>(step * 100 / steps);
         if (percent != lastPercent_) {
             lastPercent_ = percent;
-            dialog.SetText(103, std::to_string(step) + " of " + std::to_string(steps));
-            const WindowRect bar = dialog.GetControlRect(105);
-            dialog.PaintControl(105, ProgressBarPicture(bar.Width(), bar.Height(), percent));
+            dialog.SetText(WaitIds::kBytesCopied,
+                           std::to_string(step) + " of " + std::to_string(steps));
+            const WindowRect bar = dialog.GetControlRect(WaitIds::kBar);
+            dialog.PaintControl(WaitIds::kBar,
+                                ProgressBarPicture(bar.Width(), bar.Height(), percent));
         }
     }
 

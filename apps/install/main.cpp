@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/install/unattended/unattended_install.h"
 #include "installer/install_recorder.h"
 #include "installer/install_steps.h"
 #include "installer/install_window.h"
 #include "installer/script_path.h"
 #include "installer/startup.h"
-#include "apps/install/unattended/unattended_install.h"
 #include "installer/unattended_options.h"
 #include "installer/uninstall_command.h"
 #include "installer/uninstall_window.h"
@@ -176,8 +176,7 @@ int RunWindowedUninstall(const std::string& name, QtMessageBox& boxes) {
     RunLock running(kRunLockName);
     if (running.TryAcquire() == RunLock::Status::kBusy) {
         std::cerr << "install: another installation is running\n";
-        boxes.Show(nullptr,
-                   "Another installation is running.\r\rUninstall when it has ended.",
+        boxes.Show(nullptr, "Another installation is running.\r\rUninstall when it has ended.",
                    "Uninstall", MB_ICONEXCLAMATION);
         return kUninstallKept;
     }
@@ -272,9 +271,9 @@ int main(int argc, char** argv) {
         return kInstallNoScript;
     QApplication::setApplicationName(QStringLiteral("Install"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("system-software-install"),
-        QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("system-software-install"),
+                         QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
     ApplyFontSubstitutions();
 
     QtMessageBox boxes;
@@ -325,7 +324,8 @@ int main(int argc, char** argv) {
         return *queues.back();
     };
     std::unique_ptr<InstallStepState> state;
-    InstallSteps steps = MakeInstallSteps({services, main, queue, makeQueue, &machine.Menu}, &state);
+    InstallSteps steps =
+        MakeInstallSteps({services, main, queue, makeQueue, &machine.Menu}, &state);
     InstallWindow window(services, main, queue, machine.Finish, std::move(steps),
                          ScriptPath(*machine.Dos, options.Script));
     main.SetEvents(&window);

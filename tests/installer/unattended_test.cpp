@@ -2,11 +2,11 @@
 
 #include <sstream>
 
+#include "apps/install/unattended/unattended_user.h"
 #include "installer/group_dialog.h"
 #include "installer/options_dialog.h"
 #include "installer/target_dialog.h"
 #include "installer/unattended_options.h"
-#include "apps/install/unattended/unattended_user.h"
 #include "installer_fixture.h"
 #include "platform/headless/dialogs/stream_message_box.h"
 
@@ -94,7 +94,8 @@ TEST(InstallOptionsTest, EveryOptionOfTheTableIsParsedAndShown) {
         const Status parsed = ParseInstallOptions(args, &o);
         EXPECT_TRUE(parsed) << parsed.Message();
         if (!option.Help.empty()) {
-            EXPECT_NE(InstallHelp().find(" " + std::string(option.Name) + std::string(option.Value) + " "),
+            EXPECT_NE(InstallHelp().find(" " + std::string(option.Name) +
+                                         std::string(option.Value) + " "),
                       std::string::npos);
         }
     }

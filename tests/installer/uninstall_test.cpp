@@ -9,15 +9,15 @@
 #include <map>
 #include <sstream>
 
-#include "installer/install_recorder.h"
 #include "apps/install/unattended/unattended_install.h"
+#include "installer/install_recorder.h"
 #include "installer/uninstall_window.h"
 #include "installer_fixture.h"
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/dos/posix_dos_environment.h"
 #include "platform/headless/window/headless_message_queue.h"
-#include "platform/szdd/szdd_compressor.h"
 #include "platform/sha256.h"
+#include "platform/szdd/szdd_compressor.h"
 #include "platform/text.h"
 #include "script/script_io.h"
 #include "temp_dir.h"

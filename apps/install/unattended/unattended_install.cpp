@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "installer/install_steps.h"
 #include "apps/install/unattended/unattended_user.h"
+#include "installer/install_steps.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
 #include "platform/headless/dialogs/stream_message_box.h"
 #include "platform/headless/window/headless_full_screen_window.h"
@@ -61,8 +61,8 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     DiskSearch disks(parts.Dos, parts.Dos.LinuxPath(parts.Dos.ModuleDirectory()), options.Disks,
                      parts.Err);
     UnattendedUser user(options, &disks);
-    InstallerServices services{dialogs, boxes,   screen, pump,           parts.Dos,
-                               context, &log,    parts.Observer, &user};
+    InstallerServices services{dialogs, boxes, screen,         pump, parts.Dos,
+                               context, &log,  parts.Observer, &user};
 
     dialogs.SetFallbackAnswer([&user](HeadlessDialog& d) { user.Answer(d); });
     // The copy's bar, in whole percents, as it is drawn.

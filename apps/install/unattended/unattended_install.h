@@ -7,8 +7,8 @@
 
 #include "installer/finish.h"
 #include "installer/install_observer.h"
-#include "platform/dde/dde_execute_handler.h"
 #include "installer/unattended_options.h"
+#include "platform/dde/dde_execute_handler.h"
 
 struct UnattendedParts {
     DosEnvironment& Dos;
