@@ -10,8 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     InstallRecord record;
-    std::string err;
-    if (!ParseInstallRecord(bytes, &record, &err)) {
+    if (!ParseInstallRecord(bytes, &record)) {
         return 0;
     }
     std::string again = RecordStart(record.Product);
@@ -19,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again += FormatRecordLine(e);
     }
     InstallRecord back;
-    if (!ParseInstallRecord(again, &back, &err) || back.Product != record.Product ||
-        back.Damaged != 0 || back.Entries.size() != record.Entries.size()) {
+    if (!ParseInstallRecord(again, &back) || back.Product != record.Product || back.Damaged != 0 ||
+        back.Entries.size() != record.Entries.size()) {
         __builtin_trap();
     }
     for (size_t i = 0; i < back.Entries.size(); ++i) {

@@ -229,7 +229,10 @@ std::string FormatRecordLine(const RecordEntry& e) {
     return out;
 }
 
-bool ParseInstallRecord(std::string_view bytes, InstallRecord* out, std::string* err) {
+Status ParseInstallRecord(std::string_view bytes, InstallRecord* out) {
+    const auto damaged = [](const char* why) {
+        return Status::Failure(Status::Kind::kDamaged, std::string(), why);
+    };
     InstallRecord r;
     size_t start = 0;
     size_t number = 0;
@@ -244,8 +247,7 @@ bool ParseInstallRecord(std::string_view bytes, InstallRecord* out, std::string*
         ++number;
         if (number == 1) {
             if (line != kRecordHeader) {
-                *err = "not an installation record";
-                return false;
+                return damaged("not an installation record");
             }
             continue;
         }
@@ -253,8 +255,7 @@ bool ParseInstallRecord(std::string_view bytes, InstallRecord* out, std::string*
             const std::vector<std::string_view> f = Split(line);
             if (f.size() != 2 || f[0] != "product" || !Unescape(f[1], &r.Product) ||
                 r.Product.empty()) {
-                *err = "the record names no product";
-                return false;
+                return damaged("the record names no product");
             }
             continue;
         }
@@ -266,11 +267,11 @@ bool ParseInstallRecord(std::string_view bytes, InstallRecord* out, std::string*
         r.Entries.push_back(std::move(e));
     }
     if (number < 2) {
-        *err = number == 0 && !r.CutShort ? "the record is empty" : "the record names no product";
-        return false;
+        return damaged(number == 0 && !r.CutShort ? "the record is empty"
+                                                  : "the record names no product");
     }
     *out = std::move(r);
-    return true;
+    return Status::Ok();
 }
 
 std::string RecordFolderName(std::string_view product) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 // The first line of every record.
 inline constexpr std::string_view kRecordHeader = "install-record 1";
 // Below the user's data folder: one folder a product, holding the record
@@ -66,10 +68,10 @@ std::string RecordStart(std::string_view product);
 // One line of `entry`, with its line feed.
 std::string FormatRecordLine(const RecordEntry& entry);
 
-// Reads a record. False, with *err set, when `bytes` do not begin with the
-// header and a product line; every other line that is not understood is
+// Reads a record. A failure of kind kDamaged when `bytes` do not begin with
+// the header and a product line; every other line that is not understood is
 // counted in Damaged and skipped.
-bool ParseInstallRecord(std::string_view bytes, InstallRecord* out, std::string* err);
+Status ParseInstallRecord(std::string_view bytes, InstallRecord* out);
 
 // The record folder's name for `product`: an ASCII slug of the name (at
 // most 32 bytes of a-z, 0-9 and '-'), '-', and 16 hexadecimal digits of the

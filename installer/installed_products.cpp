@@ -7,13 +7,14 @@
 #include "platform/files/path_facts.h"
 #include "platform/text.h"
 
-bool ReadInstallRecord(const InstalledProduct& product, InstallRecord* record, std::string* err) {
+Status ReadInstallRecord(const InstalledProduct& product, InstallRecord* record) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(product.Folder + "/" + std::string(kRecordFile), &bytes, err)) {
-        return false;
+    std::string err;
+    if (!ReadWholeFile(product.Folder + "/" + std::string(kRecordFile), &bytes, &err)) {
+        return Status::Failure(Status::Kind::kFailed, std::string(), err);
     }
     return ParseInstallRecord(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), record, err);
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), record);
 }
 
 std::vector<InstalledProduct> ListInstalled(const std::string& recordsDir,
@@ -24,12 +25,11 @@ std::vector<InstalledProduct> ListInstalled(const std::string& recordsDir,
         p.Id = id;
         p.Folder = recordsDir + "/" + id;
         InstallRecord record;
-        std::string err;
-        if (ReadInstallRecord(p, &record, &err)) {
+        if (const Status read = ReadInstallRecord(p, &record)) {
             p.Product = record.Product;
             found.push_back(std::move(p));
         } else if (unreadable != nullptr) {
-            unreadable->push_back(p.Folder + ": " + err);
+            unreadable->push_back(p.Folder + ": " + read.Message());
         }
     }
     std::stable_sort(found.begin(), found.end(),
@@ -68,15 +68,14 @@ void TidyRecords(const std::string& recordsDir) {
     tree.RemoveRootIfEmpty();
 }
 
-bool FindInstalled(const std::string& recordsDir, std::string_view name, InstalledProduct* out,
-                   std::string* err) {
+Status FindInstalled(const std::string& recordsDir, std::string_view name, InstalledProduct* out) {
     const std::vector<InstalledProduct> all = ListInstalled(recordsDir);
     for (int pass = 0; pass < 3; ++pass) {
         for (const InstalledProduct& p : all) {
             if ((pass == 0 && p.Product == name) || (pass == 1 && EqualNoCase(p.Product, name)) ||
                 (pass == 2 && p.Id == name)) {
                 *out = p;
-                return true;
+                return Status::Ok();
             }
         }
     }
@@ -86,10 +85,10 @@ bool FindInstalled(const std::string& recordsDir, std::string_view name, Install
         InstalledProduct p{std::string(name), std::string(name),
                            recordsDir + "/" + std::string(name)};
         InstallRecord record;
-        if (!ReadInstallRecord(p, &record, err)) {
-            return false;
+        if (Status read = ReadInstallRecord(p, &record); !read) {
+            return read.About(std::string(name));
         }
     }
-    err->clear();
-    return false;
+    return Status::Failure(Status::Kind::kNotFound, std::string(name),
+                           "no installed product is named so");
 }

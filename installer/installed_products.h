@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "installer/install_record.h"
+#include "platform/status.h"
 
 // Whether `name` is a copy of the installer that a killed run left half
 // made beside a record (kRecordProgram, ".tmp" and six characters).
@@ -25,10 +26,10 @@ std::vector<InstalledProduct> ListInstalled(const std::string& recordsDir,
                                             std::vector<std::string>* unreadable = nullptr);
 
 // The product `name` names: its record's product name exactly, else without
-// regard to case (a to z), else its folder's name. False when none does, or
-// (with *err saying so) when a record folder of that name cannot be read.
-bool FindInstalled(const std::string& recordsDir, std::string_view name, InstalledProduct* out,
-                   std::string* err);
+// regard to case (a to z), else its folder's name. A failure of kind
+// kNotFound when none does; the failure to read it when a record folder of
+// that name cannot be read.
+Status FindInstalled(const std::string& recordsDir, std::string_view name, InstalledProduct* out);
 
 // Removes what a run killed before its record had a line left under
 // `recordsDir`: a product folder with no record or an empty one (and the
@@ -36,5 +37,5 @@ bool FindInstalled(const std::string& recordsDir, std::string_view name, Install
 // is left in it.
 void TidyRecords(const std::string& recordsDir);
 
-// Reads the record of `product`. False with *err set.
-bool ReadInstallRecord(const InstalledProduct& product, InstallRecord* record, std::string* err);
+// Reads the record of `product`.
+Status ReadInstallRecord(const InstalledProduct& product, InstallRecord* record);

@@ -27,13 +27,13 @@ int RunUnattendedUninstall(const InstallOptions& options, const UninstallPlaces&
     const std::string& name = *options.Uninstall;
     TidyRecords(places.RecordsDir);
     InstalledProduct product;
-    std::string why;
-    if (!FindInstalled(places.RecordsDir, name, &product, &why)) {
-        if (why.empty()) {
+    if (const Status found = FindInstalled(places.RecordsDir, name, &product); !found) {
+        if (found.GetKind() == Status::Kind::kNotFound) {
             err << "install: no installed product is named " << name
                 << " (install --list-installed lists them)\n";
         } else {
-            err << "install: the record of " << name << " cannot be read: " << why << "\n";
+            err << "install: the record of " << name << " cannot be read: " << found.Message()
+                << "\n";
         }
         return kUninstallNoRecord;
     }

@@ -117,8 +117,7 @@ void Run::LoadOthers() {
             continue;
         }
         InstallRecord record;
-        std::string err;
-        if (!ReadInstallRecord(p, &record, &err)) {
+        if (!ReadInstallRecord(p, &record)) {
             continue;
         }
         others_.push_back(p);
@@ -335,10 +334,9 @@ void Run::RemoveRecord() {
 
 UninstallResult Run::Go() {
     InstallRecord record;
-    std::string err;
-    if (!ReadInstallRecord(product_, &record, &err)) {
+    if (const Status read = ReadInstallRecord(product_, &record); !read) {
         result_.Code = kUninstallNoRecord;
-        result_.Kept.push_back(product_.Folder + ": " + err);
+        result_.Kept.push_back(product_.Folder + ": " + read.Message());
         return result_;
     }
     LoadOthers();

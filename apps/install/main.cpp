@@ -183,11 +183,11 @@ int RunWindowedUninstall(const std::string& name, QtMessageBox& boxes) {
     const UninstallPlaces places = UninstallPlacesHere();
     TidyRecords(places.RecordsDir);
     InstalledProduct product;
-    std::string why;
-    if (!FindInstalled(places.RecordsDir, name, &product, &why)) {
+    if (const Status found = FindInstalled(places.RecordsDir, name, &product); !found) {
         boxes.Beep(MB_ICONSTOP);
-        boxes.Show(why.empty() ? "No installed product is named " + name + "."
-                               : "The record of " + name + " cannot be read: " + why,
+        boxes.Show(found.GetKind() == Status::Kind::kNotFound
+                       ? "No installed product is named " + name + "."
+                       : "The record of " + name + " cannot be read: " + found.Message(),
                    "Uninstall", MB_ICONSTOP);
         return kUninstallNoRecord;
     }

@@ -45,8 +45,7 @@ TEST(InstallRecordTest, EveryEntryReadsBackAsWritten) {
     EXPECT_NE(bytes.find("a%09b%0Ac%25"), std::string::npos) << bytes;
 
     InstallRecord r;
-    std::string err;
-    ASSERT_TRUE(ParseInstallRecord(bytes, &r, &err)) << err;
+    ASSERT_TRUE(ParseInstallRecord(bytes, &r));
     EXPECT_EQ(r.Product, "My\tProduct");
     EXPECT_EQ(r.Damaged, 0u);
     EXPECT_FALSE(r.CutShort);
@@ -90,14 +89,12 @@ TEST(InstallRecordTest, DamagedAndCutLinesArePassedOver) {
             text += '\n';
         }
         InstallRecord r;
-        std::string err;
-        ASSERT_TRUE(ParseInstallRecord(start + good + text + good, &r, &err)) << line;
+        ASSERT_TRUE(ParseInstallRecord(start + good + text + good, &r)) << line;
         EXPECT_EQ(r.Damaged, 1u) << line;
         EXPECT_EQ(r.Entries.size(), 2u) << line;
     }
     InstallRecord r;
-    std::string err;
-    ASSERT_TRUE(ParseInstallRecord(start + good + "file\tC:\\A\t/d/c:/A\t5\t" + sha, &r, &err));
+    ASSERT_TRUE(ParseInstallRecord(start + good + "file\tC:\\A\t/d/c:/A\t5\t" + sha, &r));
     EXPECT_TRUE(r.CutShort);
     EXPECT_EQ(r.Entries.size(), 1u);
     EXPECT_EQ(r.Damaged, 0u);
@@ -110,9 +107,9 @@ TEST(InstallRecordTest, ARecordWithoutHeaderOrProductIsRefused) {
           std::string("install-record 1\nproduct\t\n"),
           std::string("install-record 1\nfolder\tC:\\A\t/d/c:/A\n")}) {
         InstallRecord r;
-        std::string err;
-        EXPECT_FALSE(ParseInstallRecord(bytes, &r, &err)) << bytes;
-        EXPECT_FALSE(err.empty());
+        const Status refused = ParseInstallRecord(bytes, &r);
+        EXPECT_EQ(refused.GetKind(), Status::Kind::kDamaged) << bytes;
+        EXPECT_FALSE(refused.Message().empty());
     }
 }
 

@@ -176,8 +176,7 @@ class UninstallTest : public testing::Test {
     }
     UninstallResult Uninstall(const std::string& product) {
         InstalledProduct p;
-        std::string err;
-        if (!FindInstalled(Records(), product, &p, &err)) {
+        if (!FindInstalled(Records(), product, &p)) {
             UninstallResult none;
             none.Code = kUninstallNoRecord;
             return none;
@@ -241,7 +240,8 @@ TEST_F(UninstallTest, TheRecordHashesEachFileAsItLiesInPlace) {
     InstallRecord record;
     std::string err;
     const std::string path = Records() + "/" + RecordFolderName("Multi") + "/record";
-    ASSERT_TRUE(ParseInstallRecord(ReadFileBytes(path), &record, &err)) << err;
+    const Status parsed = ParseInstallRecord(ReadFileBytes(path), &record);
+    ASSERT_TRUE(parsed) << parsed.Message();
     std::map<std::string, const RecordEntry*> files;
     for (const RecordEntry& e : record.Entries) {
         if (e.Type == RecordEntry::Kind::kFile && !e.Dos.empty()) {
@@ -404,11 +404,10 @@ TEST_F(UninstallTest, AnUnreadableRecordIsNoProduct) {
     EXPECT_TRUE(ListInstalled(Records(), &unreadable).empty());
     EXPECT_EQ(unreadable.size(), 1u);
     InstalledProduct p;
-    std::string err;
-    EXPECT_FALSE(FindInstalled(Records(), "junk", &p, &err));
-    EXPECT_EQ(err, "not an installation record");
-    EXPECT_FALSE(FindInstalled(Records(), "none", &p, &err));
-    EXPECT_EQ(err, "");
+    const Status junk = FindInstalled(Records(), "junk", &p);
+    EXPECT_EQ(junk.GetKind(), Status::Kind::kDamaged);
+    EXPECT_EQ(junk.Message(), "not an installation record");
+    EXPECT_EQ(FindInstalled(Records(), "none", &p).GetKind(), Status::Kind::kNotFound);
 }
 
 // The windowed uninstall's logic on the headless backend: the question,
@@ -417,8 +416,7 @@ TEST_F(UninstallTest, TheWindowAsksFirstAndSaysWhatWasKept) {
     ScriptRoot script = MultiGroup("Multi");
     ASSERT_EQ(Install(script), kInstallComplete);
     InstalledProduct product;
-    std::string err;
-    ASSERT_TRUE(FindInstalled(Records(), "Multi", &product, &err));
+    ASSERT_TRUE(FindInstalled(Records(), "Multi", &product));
     auto run = [&](int answer, HeadlessMessageBox& boxes) {
         ScriptContext context;
         MemoryDosEnvironment dos;
