@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <climits>
 
+#include "installer/file_paths.h"
 #include "installer/make_dir_path.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
 #include "platform/szdd/szdd_format.h"
 #include "platform/text.h"
 #include "script/path_resolver.h"
-#include "script/script_format.h"
 
 namespace {
 
-// A limit no path reaches: what a path would be without the cut.
-constexpr uint16_t kUncut = UINT16_MAX;
 // The longest file name a destination takes (8.3).
 constexpr size_t kNameMax = 12;
 // What the disk hands over and takes at a time, under the 1024-byte chunks;
@@ -61,15 +59,13 @@ void FileCopier::AddObserver(CopyObserver* observer) {
 
 std::unique_ptr<SzddReader> FileCopier::OpenSource(const ScriptDisk& disk, const ScriptFile& file) {
     while (copyState_ == 0) {
-        sourcePath_ =
-            ResolvePath(context_, kDosPathMax, kLocationSource, file.SourceSubdir, file.SourceName);
+        const FilePath path = SourcePathOf(context_, file);
+        sourcePath_ = path.Dos;
         // A path that had to be cut could name another file: it is not
         // opened, as if the disk lacked the file.
-        const std::string full =
-            ResolvePath(context_, kUncut, kLocationSource, file.SourceSubdir, file.SourceName);
-        const bool cut = sourcePath_ != full;
+        const bool cut = path.Cut();
         if (cut && log_ != nullptr) {
-            log_->Problem("the source " + full + " is longer than 79 bytes");
+            log_->Problem("the source " + path.Full + " is longer than 79 bytes");
         }
         int error = kDosOk;
         std::unique_ptr<SzddSource> source =
@@ -104,10 +100,8 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
     // would be another file's.
     const std::string fullName = LastComponent(source->ExpandedName(sourcePath_));
     const std::string name = Bounded(fullName, kNameMax);
-    const auto destKind = static_cast<int16_t>(file.DestKind - kDestKindBase);
-    destPath_ = ResolvePath(context_, kDosPathMax, destKind, file.DestSubdir, ScriptString(name));
-    const std::string fullDest =
-        ResolvePath(context_, kUncut, destKind, file.DestSubdir, ScriptString(fullName));
+    const FilePath destination = DestinationPathOf(context_, file, name);
+    destPath_ = destination.Dos;
     for (CopyObserver* o : observers_) {
         o->CopyingFile(file, destPath_);
     }
@@ -116,9 +110,9 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
                                                  fullName + ", is longer than 12 bytes");
         return copyState_;
     }
-    if (destPath_ != fullDest) {
+    if (destination.Cut()) {
         ReportDiskError(kDosFilenameTooLong,
-                        "the destination " + fullDest + " is longer than 79 bytes");
+                        "the destination " + destination.Full + " is longer than 79 bytes");
         return copyState_;
     }
     for (CopyObserver* o : observers_) {

@@ -2,6 +2,7 @@
 
 #include "installer/confirm_cancel.h"
 #include "installer/dialog_ids.h"
+#include "installer/file_paths.h"
 #include "installer/format_text.h"
 #include "installer/is_chosen.h"
 #include "installer/options_dialog.h"
@@ -12,8 +13,6 @@
 #include "script/script_format.h"
 
 namespace {
-
-constexpr uint16_t kUnbounded = 4096;
 
 // True when every character after "X:" may stand in a DOS name or is a
 // separator: a blank, comma or wildcard would reach the menu's commands.
@@ -40,8 +39,7 @@ bool DestinationTooLong(ScriptContext& context, const std::string& target) {
             !IsChosen(script, file.Group, kGroupRequired)) {
             return;
         }
-        tooLong = ResolvePath(context, kUnbounded, kind, file.DestSubdir, file.SourceName).size() >
-                  kDosPathMax;
+        tooLong = DestinationPathOf(context, file, file.SourceName.View()).Cut();
     });
     std::swap(script.TargetDir, typed);
     return tooLong;
