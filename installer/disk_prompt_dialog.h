@@ -20,7 +20,7 @@ class DiskPromptDialog : public InstallDialog {
                      const ScriptFile& file)
         : InstallDialog(services, progress, kTemplate, PF_BOTH), disk_(disk), file_(file) {}
 
-    // What is asked for (read by an unattended user).
+    // What is asked for.
     const ScriptDisk& Disk() const { return disk_; }
     const ScriptFile& File() const { return file_; }
 
