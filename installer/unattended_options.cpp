@@ -261,17 +261,17 @@ Status ParseInstallOptions(const std::vector<std::string>& args, InstallOptions*
     return Status::Ok();
 }
 
-std::string CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount) {
+Status CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount) {
     if (!options.OptionalGiven) {
-        return std::string();
+        return Status::Ok();
     }
     const int count = optionalGroupCount < 0 ? 0 : optionalGroupCount;
     for (int k = 1; k <= 3; ++k) {
         if (options.Optional[static_cast<size_t>(k - 1)] && k > count) {
-            return "--optional names group " + std::to_string(k) + ", but the script has " +
-                   std::to_string(count > 3 ? 3 : count) + " optional group" +
-                   (count == 1 ? "" : "s");
+            return Usage("--optional names group " + std::to_string(k) + ", but the script has " +
+                         std::to_string(count > 3 ? 3 : count) + " optional group" +
+                         (count == 1 ? "" : "s"));
         }
     }
-    return std::string();
+    return Status::Ok();
 }

@@ -73,9 +73,10 @@ bool IsUnattendedOnlyOption(std::string_view arg);
 // script.
 Status ParseInstallOptions(const std::vector<std::string>& args, InstallOptions* out);
 
-// Why --optional cannot be answered by a script with `optionalGroupCount`
-// optional groups (it names a group the script does not have), or "".
-std::string CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount);
+// A usage error (kind kInvalid) when --optional cannot be answered by a
+// script with `optionalGroupCount` optional groups: it names a group the
+// script does not have.
+Status CheckOptionalGroups(const InstallOptions& options, int optionalGroupCount);
 
 // The text of --help.
 const std::string& InstallHelp();

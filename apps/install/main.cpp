@@ -176,7 +176,8 @@ int RunWindowedUninstall(const std::string& name, QtMessageBox& boxes) {
     RunLock running(kRunLockName);
     if (running.TryAcquire() == RunLock::Status::kBusy) {
         std::cerr << "install: another installation is running\n";
-        boxes.Show(nullptr, "Another installation is running.\r\rUninstall when it has ended.",
+        boxes.Show(nullptr,
+                   "Another installation is running.\r\rUninstall when it has ended.",
                    "Uninstall", MB_ICONEXCLAMATION);
         return kUninstallKept;
     }
@@ -271,9 +272,9 @@ int main(int argc, char** argv) {
         return kInstallNoScript;
     QApplication::setApplicationName(QStringLiteral("Install"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("system-software-install"),
-                         QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("system-software-install"),
+        QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
     ApplyFontSubstitutions();
 
     QtMessageBox boxes;
@@ -324,8 +325,7 @@ int main(int argc, char** argv) {
         return *queues.back();
     };
     std::unique_ptr<InstallStepState> state;
-    InstallSteps steps =
-        MakeInstallSteps({services, main, queue, makeQueue, &machine.Menu}, &state);
+    InstallSteps steps = MakeInstallSteps({services, main, queue, makeQueue, &machine.Menu}, &state);
     InstallWindow window(services, main, queue, machine.Finish, std::move(steps),
                          ScriptPath(*machine.Dos, options.Script));
     main.SetEvents(&window);

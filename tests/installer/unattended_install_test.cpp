@@ -86,11 +86,9 @@ TEST_F(UnattendedInstallTest, CompleteWithTheDefaultsAndALogOfWhatWasMade) {
     EXPECT_EQ(Run({}), kInstallComplete);
     EXPECT_EQ(dos_.Contents("C:\\SNIPVAUL\\PROGRAM.EXE"), std::string(3000, 'p'));
     EXPECT_EQ(dos_.Contents("C:\\SNIPVAUL\\SAMPLE.DAT"), std::string(500, 's'));
-    EXPECT_EQ(
-        menu_.Commands,
-        (std::vector<std::string>{
-            "[CreateGroup(Snipvault)]", "[ShowGroup(Snipvault,1)]",
-            "[AddItem(C:\\SNIPVAUL\\PROGRAM.EXE,Snipvault,C:\\SNIPVAUL\\,,,,C:\\SNIPVAUL\\)]"}));
+    EXPECT_EQ(menu_.Commands,
+              (std::vector<std::string>{"[CreateGroup(Snipvault)]", "[ShowGroup(Snipvault,1)]",
+                                        "[AddItem(C:\\SNIPVAUL\\PROGRAM.EXE,Snipvault,C:\\SNIPVAUL\\,,,,C:\\SNIPVAUL\\)]"}));
     const std::string log = Log();
     EXPECT_NE(log.find("file C:\\SNIPVAUL\\PROGRAM.EXE /dos/c/SNIPVAUL/PROGRAM.EXE\n"),
               std::string::npos)
@@ -119,8 +117,7 @@ TEST_F(UnattendedInstallTest, AGroupOptionWithoutTheGroupQuestionIsToldToBeIgnor
 
 TEST_F(UnattendedInstallTest, ExitCodesOfWhatDidNotComplete) {
     EXPECT_EQ(Run({"--target=C:\\APPLICATIONS"}), kInstallNotComplete);
-    EXPECT_NE(err_.str().find("Snipvault Setup: Specified directory is invalid."),
-              std::string::npos)
+    EXPECT_NE(err_.str().find("Snipvault Setup: Specified directory is invalid."), std::string::npos)
         << err_.str();
     EXPECT_NE(err_.str().find("Snipvault Setup: \nInstallation NOT Completed"), std::string::npos);
     EXPECT_FALSE(dos_.Exists("C:\\SNIPVAUL\\PROGRAM.EXE"));

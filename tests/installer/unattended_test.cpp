@@ -63,13 +63,13 @@ TEST(InstallOptionsTest, ParsesTheUnattendedOptionsAndRefusesMisuse) {
 
     // --optional may name only the groups the script has.
     ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=2"}, &o));
-    EXPECT_EQ(CheckOptionalGroups(o, 1),
+    EXPECT_EQ(CheckOptionalGroups(o, 1).Message(),
               "--optional names group 2, but the script has 1 optional group");
-    EXPECT_EQ(CheckOptionalGroups(o, 2), "");
+    EXPECT_TRUE(CheckOptionalGroups(o, 2));
     ASSERT_TRUE(ParseInstallOptions({"--unattended", "--optional=none"}, &o));
-    EXPECT_EQ(CheckOptionalGroups(o, 0), "");
+    EXPECT_TRUE(CheckOptionalGroups(o, 0));
     ASSERT_TRUE(ParseInstallOptions({"--unattended"}, &o));
-    EXPECT_EQ(CheckOptionalGroups(o, 0), "");  // the default names none
+    EXPECT_TRUE(CheckOptionalGroups(o, 0));  // the default names none
 }
 
 // The one table serves the parser, --help and the program's early look for

@@ -86,9 +86,9 @@ int RunUnattendedInstall(const InstallOptions& options, UnattendedParts& parts,
     pump.AddQueue(queue, window);
     main.Create("Install");
     if (window.ScriptLoaded()) {
-        if (std::string why = CheckOptionalGroups(options, context.Script->OptionalGroupCount);
-            !why.empty()) {
-            parts.Err << "install: " << why << "\n";
+        if (const Status groups = CheckOptionalGroups(options, context.Script->OptionalGroupCount);
+            !groups) {
+            parts.Err << "install: " << groups.Message() << "\n";
             return kInstallUsage;
         }
     }
