@@ -292,16 +292,19 @@ int main(int argc, char** argv) {
     }
     for (const Input& in : inputs) {
         std::string label = std::string(in.name) + ", in memory, 64 KiB reads";
-        Pair(label.c_str(), in.bytes.size(), rounds, [&] { OursInMemory(in, 64 * 1024); },
-             [&] { PeerInMemory(in); });
+        Pair(
+            label.c_str(), in.bytes.size(), rounds, [&] { OursInMemory(in, 64 * 1024); },
+            [&] { PeerInMemory(in); });
         label = std::string(in.name) + ", in memory, 1 KiB reads";
-        Pair(label.c_str(), in.bytes.size(), rounds, [&] { OursInMemory(in, 1024); },
-             [&] { PeerInMemory(in); });
+        Pair(
+            label.c_str(), in.bytes.size(), rounds, [&] { OursInMemory(in, 1024); },
+            [&] { PeerInMemory(in); });
         const std::string ours = (dir.path() / "ours.bin").string();
         const std::string peer = (dir.path() / "peer.bin").string();
         label = std::string(in.name) + ", file to file";
-        Pair(label.c_str(), in.bytes.size(), rounds, [&] { OursToFile(in, ours); },
-             [&] { PeerToFile(in, peer); });
+        Pair(
+            label.c_str(), in.bytes.size(), rounds, [&] { OursToFile(in, ours); },
+            [&] { PeerToFile(in, peer); });
     }
     return 0;
 }

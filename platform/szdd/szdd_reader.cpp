@@ -19,69 +19,72 @@ constexpr size_t kOutSlack = 64;
 constexpr size_t kGroupIn = 1 + 8 * 2;
 constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
 
-// One match: `len` bytes from `dist` back (1 to a whole window).
-[[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist, size_t len) {
-    const uint8_t* src = dst - dist;
-    if (dist >= 16) {
-        std::memcpy(dst, src, 16);
-        std::memcpy(dst + 16, src + 16, 2);
-    } else if (dist >= 8) {
-        // Each 8 bytes read were written before the read.
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + 8, src + 8, 8);
-        std::memcpy(dst + 16, src + 16, 2);
-    } else if (dist == 1) {
-        std::memset(dst, src[0], szdd::kMaxMatch);
-    } else {
-        for (size_t k = 0; k < len; ++k) {
-            dst[k] = src[k];
-        }
-    }
-}
-
-// Item `I` of a run whose control bits are `Bits`; the match copies 18
-// bytes whatever its length (the room is there).
-template <unsigned Bits, int I>
-[[gnu::always_inline]] inline void DecodeItem(uint8_t* out, const uint8_t*& ip, size_t& op,
-                                              size_t ring_delta) {
-    if constexpr ((Bits >> I) & 1) {
-        out[op++] = *ip++;
-    } else {
-        const size_t lo = ip[0];
-        const size_t hi = ip[1];
-        ip += 2;
-        const size_t pos = lo | (hi & 0xF0) << 4;
-        const size_t len = (hi & 0x0F) + szdd::kMinMatch;
-        const size_t ring = (op + ring_delta) & szdd::kWindowMask;
-        // The distance back, with 0 standing for a whole window.
-        const size_t dist = ((ring - pos - 1) & szdd::kWindowMask) + 1;
-        CopyMatch(out + op, dist, len);
-        op += len;
-    }
-}
-
-template <unsigned Bits>
-[[gnu::always_inline]] inline void DecodeFourOf(uint8_t* out, const uint8_t*& ip, size_t& op,
-                                                size_t ring_delta) {
-    DecodeItem<Bits, 0>(out, ip, op, ring_delta);
-    DecodeItem<Bits, 1>(out, ip, op, ring_delta);
-    DecodeItem<Bits, 2>(out, ip, op, ring_delta);
-    DecodeItem<Bits, 3>(out, ip, op, ring_delta);
-}
-
-// Four items whose control bits are the low four of `bits`.
-[[gnu::always_inline]] inline void DecodeFour(unsigned bits, uint8_t* out, const uint8_t*& ip,
+// One item of a whole group, without a branch on its kind: a literal is a
+// copy of length 1 from the input, a match one of `len` bytes from `dist`
+// back. Either copies 18 bytes from its source (the room is there), unless
+// the distance is below 16: a match that close overlaps what it writes. (A
+// literal's two bytes read as a match may look that close too; the careful
+// copy is right for it as well.)
+[[gnu::always_inline]] inline void DecodeItem(unsigned literal, uint8_t* out, const uint8_t*& ip,
                                               size_t& op, size_t ring_delta) {
-    switch (bits & 0xF) {
-#define SZDD_CASE(n)                              \
-    case n:                                       \
-        DecodeFourOf<n>(out, ip, op, ring_delta); \
-        break;
-        SZDD_CASE(0)
-        SZDD_CASE(1) SZDD_CASE(2) SZDD_CASE(3) SZDD_CASE(4) SZDD_CASE(5) SZDD_CASE(6) SZDD_CASE(7)
-            SZDD_CASE(8) SZDD_CASE(9) SZDD_CASE(10) SZDD_CASE(11) SZDD_CASE(12) SZDD_CASE(13)
-                SZDD_CASE(14) SZDD_CASE(15)
-#undef SZDD_CASE
+    const size_t lo = ip[0];
+    const size_t hi = ip[1];
+    const size_t pos = lo | (hi & 0xF0) << 4;
+    // The distance back, with 0 standing for a whole window.
+    const size_t dist = ((op + ring_delta - pos - 1) & szdd::kWindowMask) + 1;
+    // The kinds of items follow no pattern a predictor could learn: the
+    // choices are masks, not branches. All ones for a match:
+    const size_t match = size_t{literal} - 1;
+    const size_t len = 1 + (((hi & 0x0F) + szdd::kMinMatch - 1) & match);
+    const auto from_ip = reinterpret_cast<uintptr_t>(ip);
+    const auto* src = reinterpret_cast<const uint8_t*>(
+        from_ip + ((reinterpret_cast<uintptr_t>(out + op - dist) - from_ip) & match));
+    uint8_t* dst = out + op;
+    ip += 2 - literal;
+    op += len;
+    if (dist < 16) [[unlikely]] {
+        // Each 8 bytes read were written before the read, or the run is of
+        // fewer than 8 bytes and goes one byte at a time.
+        if (dist >= 8) {
+            std::memcpy(dst, src, 8);
+            std::memcpy(dst + 8, src + 8, 8);
+            std::memcpy(dst + 16, src + 16, 2);
+        } else {
+            for (size_t k = 0; k < len; ++k) {
+                dst[k] = src[k];
+            }
+        }
+        return;
+    }
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + 16, src + 16, 2);
+}
+
+// Decodes whole groups from `ip` while one more surely fits: its input
+// before `ip_end` and its output before `op_limit`.
+void DecodeGroups(const uint8_t*& ip, const uint8_t* ip_end, uint8_t* out, size_t& op,
+                  size_t op_limit, size_t ring_delta) {
+    for (;;) {
+        size_t groups =
+            std::min(static_cast<size_t>(ip_end - ip) / kGroupIn, (op_limit - op) / kGroupOut);
+        if (groups == 0) {
+            return;
+        }
+        do {
+            const unsigned control = *ip++;
+            if (control == 0xFF) {
+                // Eight literals, as data that does not compress is stored:
+                // one copy.
+                std::memcpy(out + op, ip, 8);
+                ip += 8;
+                op += 8;
+                continue;
+            }
+#pragma GCC unroll 2
+            for (unsigned k = 0; k < 8; ++k) {
+                DecodeItem((control >> k) & 1, out, ip, op, ring_delta);
+            }
+        } while (--groups > 0);
     }
 }
 
@@ -240,33 +243,17 @@ void SzddReader::Decode() {
         // Whole groups with no bounds to check item by item.
         if (control_ == 1) {
             const uint8_t* ip = in_.data() + in_pos_;
-            const uint8_t* const ip_end = in_.data() + in_end_;
             size_t op = out_end_;
-            uint64_t produced = produced_;
+            const size_t op_limit = out_end_ + static_cast<size_t>(std::min<uint64_t>(
+                                                   out_limit - out_end_, length_ - produced_));
             // The ring position of out + op is (op + ring_delta) mod the
             // window: output and ring advance together.
             const size_t ring_delta =
                 szdd::kFirstPosition + static_cast<size_t>(produced_) - out_end_;
-            while (ip_end - ip >= static_cast<ptrdiff_t>(kGroupIn) && out_limit - op >= kGroupOut &&
-                   length_ - (produced + (op - out_end_)) >= kGroupOut) {
-                unsigned control = *ip++;
-                if (control == 0xFF) {
-                    // Eight literals, as data that does not compress is
-                    // stored: one copy.
-                    std::memcpy(out + op, ip, 8);
-                    ip += 8;
-                    op += 8;
-                    continue;
-                }
-                // Four items at a time, each run of four decoded by code
-                // made for its four control bits: no branch per item.
-                DecodeFour(control & 0xF, out, ip, op, ring_delta);
-                DecodeFour(control >> 4, out, ip, op, ring_delta);
-            }
-            produced += op - out_end_;
+            DecodeGroups(ip, in_.data() + in_end_, out, op, op_limit, ring_delta);
             in_pos_ = static_cast<size_t>(ip - in_.data());
+            produced_ += op - out_end_;
             out_end_ = op;
-            produced_ = produced;
         }
         if (produced_ == length_ || status_ != 0 || out_limit - out_end_ < kGroupOut) {
             return;
