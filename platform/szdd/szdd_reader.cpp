@@ -10,82 +10,91 @@
 namespace {
 
 constexpr size_t kInBlock = 64 * 1024;
-// Room past the input block: the fast loop reads a literal as 18 bytes.
+// Room past the input block: the fast loop reads literals 8 at a time.
 constexpr size_t kInSlack = 32;
 constexpr size_t kOutBlock = 64 * 1024;
-// Room past the decode area: the fast loop writes every item as 18 bytes.
+// Room past the decode area: the fast loop writes a match as 18 bytes and
+// literals 8 at a time.
 constexpr size_t kOutSlack = 64;
 // The most one control byte can consume and produce.
 constexpr size_t kGroupIn = 1 + 8 * 2;
 constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
 
-// One item of a whole group, without a branch on its kind: a literal is a
-// copy of length 1 from the input, a match one of `len` bytes from `dist`
-// back. Either copies 18 bytes from its source (the room is there), unless
-// the distance is below 16: a match that close overlaps what it writes. (A
-// literal's two bytes read as a match may look that close too; the careful
-// copy is right for it as well.)
-[[gnu::always_inline]] inline void DecodeItem(unsigned literal, uint8_t* out, const uint8_t*& ip,
-                                              size_t& op, size_t ring_delta) {
-    const size_t lo = ip[0];
-    const size_t hi = ip[1];
-    const size_t pos = lo | (hi & 0xF0) << 4;
-    // The distance back, with 0 standing for a whole window.
-    const size_t dist = ((op + ring_delta - pos - 1) & szdd::kWindowMask) + 1;
-    // The kinds of items follow no pattern a predictor could learn: the
-    // choices are masks, not branches. All ones for a match:
-    const size_t match = size_t{literal} - 1;
-    const size_t len = 1 + (((hi & 0x0F) + szdd::kMinMatch - 1) & match);
-    const auto from_ip = reinterpret_cast<uintptr_t>(ip);
-    const auto* src = reinterpret_cast<const uint8_t*>(
-        from_ip + ((reinterpret_cast<uintptr_t>(out + op - dist) - from_ip) & match));
-    uint8_t* dst = out + op;
-    ip += 2 - literal;
-    op += len;
-    if (dist < 16) [[unlikely]] {
-        // Each 8 bytes read were written before the read, or the run is of
-        // fewer than 8 bytes and goes one byte at a time.
-        if (dist >= 8) {
-            std::memcpy(dst, src, 8);
-            std::memcpy(dst + 8, src + 8, 8);
-            std::memcpy(dst + 16, src + 16, 2);
-        } else {
-            for (size_t k = 0; k < len; ++k) {
-                dst[k] = src[k];
-            }
+// One match: `len` bytes from `dist` back (1 to a whole window). 18 bytes
+// are copied whatever the length (the room is there); a match closer than
+// 16 bytes overlaps what it writes and goes more carefully.
+[[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist, size_t len) {
+    const uint8_t* src = dst - dist;
+    if (dist >= 16) [[likely]] {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + 16, src + 16, 2);
+    } else if (dist >= 8) {
+        // Each 8 bytes read were written before the read.
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + 8, src + 8, 8);
+        std::memcpy(dst + 16, src + 16, 2);
+    } else if (dist == 1) {
+        std::memset(dst, src[0], szdd::kMaxMatch);
+    } else {
+        for (size_t k = 0; k < len; ++k) {
+            dst[k] = src[k];
         }
-        return;
     }
-    std::memcpy(dst, src, 16);
-    std::memcpy(dst + 16, src + 16, 2);
 }
 
 // Decodes whole groups from `ip` while one more surely fits: its input
-// before `ip_end` and its output before `op_limit`.
-void DecodeGroups(const uint8_t*& ip, const uint8_t* ip_end, uint8_t* out, size_t& op,
+// before `ip_end` and its output before `op_limit`. A group is taken match
+// by match: the literals before each match (and after the last) are one
+// copy of 8 bytes, of which as many count as there are literals. The loop
+// runs once a match, so a group of mixed items costs one mispredicted
+// branch, not one for each item.
+void DecodeGroups(const uint8_t*& ip_ref, const uint8_t* ip_end, uint8_t* out, size_t& op_ref,
                   size_t op_limit, size_t ring_delta) {
+    const uint8_t* ip = ip_ref;
+    size_t op = op_ref;
     for (;;) {
         size_t groups =
             std::min(static_cast<size_t>(ip_end - ip) / kGroupIn, (op_limit - op) / kGroupOut);
         if (groups == 0) {
-            return;
+            break;
         }
         do {
-            const unsigned control = *ip++;
-            if (control == 0xFF) {
-                // Eight literals, as data that does not compress is stored:
-                // one copy.
+            // A bit for each match item.
+            unsigned matches = ~unsigned{*ip++} & 0xFF;
+            if (matches == 0) {
+                // Eight literals, as data that does not compress is stored.
                 std::memcpy(out + op, ip, 8);
                 ip += 8;
                 op += 8;
                 continue;
             }
-#pragma GCC unroll 2
-            for (unsigned k = 0; k < 8; ++k) {
-                DecodeItem((control >> k) & 1, out, ip, op, ring_delta);
-            }
+            unsigned item = 0;  // the group's next item
+            do {
+                const auto next = static_cast<unsigned>(__builtin_ctz(matches));
+                const size_t literals = next - item;
+                std::memcpy(out + op, ip, 8);
+                ip += literals;
+                op += literals;
+                const size_t lo = ip[0];
+                const size_t hi = ip[1];
+                ip += 2;
+                const size_t pos = lo | (hi & 0xF0) << 4;
+                // The distance back, with 0 standing for a whole window.
+                const size_t dist = ((op + ring_delta - pos - 1) & szdd::kWindowMask) + 1;
+                const size_t len = (hi & 0x0F) + szdd::kMinMatch;
+                CopyMatch(out + op, dist, len);
+                op += len;
+                item = next + 1;
+                matches &= matches - 1;
+            } while (matches != 0);
+            const size_t literals = 8 - item;
+            std::memcpy(out + op, ip, 8);
+            ip += literals;
+            op += literals;
         } while (--groups > 0);
     }
+    ip_ref = ip;
+    op_ref = op;
 }
 
 }  // namespace
