@@ -6,6 +6,5 @@ if(PkgConfig_FOUND)
 endif()
 if(MSPACK_FOUND)
   add_executable(szdd_bench ${CMAKE_CURRENT_LIST_DIR}/szdd_codec.cpp)
-  target_link_libraries(szdd_bench PRIVATE snip_szdd PkgConfig::MSPACK
-                        benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(szdd_bench PRIVATE snip_szdd PkgConfig::MSPACK)
 endif()

@@ -1,19 +1,31 @@
-// Expanding and compressing 25 MB of mixed binaries (the Qt shared libraries
-// of this machine, concatenated and cut to size at start): our reader and
-// libmspack's SZDD decompressor, each writing the expanded file and each
-// expanding memory into memory (the decoder alone), and our compressor.
-#include <benchmark/benchmark.h>
-
+// szdd_bench [ROUNDS]: our SZDD reader against libmspack's SZDD decompressor
+// on 25 MB inputs made at start, in pairs measured in turn in one run (ours
+// first in odd rounds, the peer first in even ones). Each pair prints the
+// median speed of each side with its min and max over ROUNDS (default 15)
+// and the median of the pair-by-pair ratio of times.
+//  - program files: the Qt shared libraries of this machine, concatenated
+//    and cut to size;
+//  - text: lines of made-up words;
+// each compressed by our compressor (and checked against libmspack's
+// expansion before anything is timed), then expanded
+//  - in memory: compressed bytes in memory expanded in 64 KiB reads, and in
+//    1 KiB reads as the copy engine reads, into a buffer never written
+//    out; libmspack through a memory "file system" that drops its writes;
+//  - file to file: the packed file read, the expanded one written.
+// Compression has no peer in process; bench/szdd_compare.sh pairs it with
+// mscompress as whole processes.
 #include <mspack.h>
 
 #include <algorithm>
-#include <cstdarg>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,135 +39,103 @@ namespace {
 
 constexpr size_t kInputSize = 25'000'000;
 
-struct Fixture {
-    TempDir dir;
-    std::vector<uint8_t> input;
-    std::string packed_path;
-    std::vector<uint8_t> packed;
-    size_t packed_size = 0;
-
-    Fixture() {
-        std::vector<fs::path> libs;
-        for (const auto& e : fs::directory_iterator("/usr/lib/x86_64-linux-gnu")) {
-            std::string name = e.path().filename().string();
-            if (name.rfind("libQt6", 0) == 0 && name.find(".so.6.") != std::string::npos &&
-                e.is_regular_file()) {
-                libs.push_back(e.path());
-            }
-        }
-        std::sort(libs.begin(), libs.end());
-        while (input.size() < kInputSize && !libs.empty()) {
-            for (const fs::path& p : libs) {
-                std::ifstream in(p, std::ios::binary);
-                input.insert(input.end(), std::istreambuf_iterator<char>(in), {});
-                if (input.size() >= kInputSize) {
-                    break;
-                }
-            }
-        }
-        if (input.size() < kInputSize) {
-            std::fprintf(stderr, "no Qt libraries to make the input from\n");
-            std::exit(1);
-        }
-        input.resize(kInputSize);
-        std::string err;
-        SzddCompress(input.data(), input.size(), 'N', &packed, &err);
-        packed_size = packed.size();
-        packed_path = (dir.path() / "MIXED.BI_").string();
-        std::ofstream(packed_path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(packed.data()),
-                   static_cast<std::streamsize>(packed.size()));
-        // libmspack must read back what we wrote, or the figures mean nothing.
-        msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
-        std::string out = (dir.path() / "check.bin").string();
-        bool same = d->decompress(d, packed_path.c_str(), out.c_str()) == MSPACK_ERR_OK;
-        mspack_destroy_szdd_decompressor(d);
-        std::ifstream back(out, std::ios::binary);
-        std::vector<uint8_t> expanded((std::istreambuf_iterator<char>(back)), {});
-        if (!same || expanded != input) {
-            std::fprintf(stderr, "libmspack does not expand our output to the input\n");
-            std::exit(1);
+std::vector<uint8_t> ProgramFiles() {
+    std::vector<fs::path> libs;
+    for (const auto& e : fs::directory_iterator("/usr/lib/x86_64-linux-gnu")) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("libQt6", 0) == 0 && name.find(".so.6.") != std::string::npos &&
+            e.is_regular_file()) {
+            libs.push_back(e.path());
         }
     }
+    std::sort(libs.begin(), libs.end());
+    std::vector<uint8_t> input;
+    while (input.size() < kInputSize && !libs.empty()) {
+        for (const fs::path& p : libs) {
+            std::ifstream in(p, std::ios::binary);
+            input.insert(input.end(), std::istreambuf_iterator<char>(in), {});
+            if (input.size() >= kInputSize) {
+                break;
+            }
+        }
+    }
+    if (input.size() < kInputSize) {
+        std::fprintf(stderr, "no Qt libraries to make the input from\n");
+        std::exit(1);
+    }
+    input.resize(kInputSize);
+    return input;
+}
+
+std::vector<uint8_t> Text() {
+    std::mt19937 rnd(1994);
+    std::vector<std::string> words(800);
+    for (std::string& w : words) {
+        size_t n = 2 + rnd() % 8;
+        for (size_t k = 0; k < n; ++k) {
+            w += static_cast<char>('a' + rnd() % 26);
+        }
+    }
+    std::vector<uint8_t> text;
+    while (text.size() < kInputSize) {
+        size_t n = 4 + rnd() % 9;
+        for (size_t k = 0; k < n; ++k) {
+            const std::string& w = words[rnd() % words.size()];
+            text.insert(text.end(), w.begin(), w.end());
+            text.push_back(k + 1 < n ? ' ' : '\r');
+        }
+        text.push_back('\n');
+    }
+    text.resize(kInputSize);
+    return text;
+}
+
+struct Input {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> packed;
+    std::string packed_path;
 };
 
-Fixture& Data() {
-    static Fixture f;
-    return f;
-}
-
-void BM_ExpandOurs(benchmark::State& state) {
-    Fixture& f = Data();
-    std::string out = (f.dir.path() / "ours.bin").string();
-    std::vector<uint8_t> buf(64 * 1024);
-    for (auto _ : state) {
-        int err = 0;
-        auto reader = SzddReader::Open(f.packed_path, &err);
-        FILE* w = std::fopen(out.c_str(), "wb");
-        for (int32_t n; (n = reader->Read(buf.data(), buf.size())) > 0;) {
-            std::fwrite(buf.data(), 1, static_cast<size_t>(n), w);
-        }
-        std::fclose(w);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.input.size()));
-}
-BENCHMARK(BM_ExpandOurs)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-void BM_ExpandLibmspack(benchmark::State& state) {
-    Fixture& f = Data();
-    std::string out = (f.dir.path() / "mspack.bin").string();
+Input Prepare(const TempDir& dir, const char* name, std::vector<uint8_t> bytes) {
+    Input in{name, std::move(bytes), {}, {}};
+    std::string err;
+    SzddCompress(in.bytes.data(), in.bytes.size(), 'N', &in.packed, &err);
+    in.packed_path = (dir.path() / (std::string(name) + ".BI_")).string();
+    std::ofstream(in.packed_path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.packed.data()),
+               static_cast<std::streamsize>(in.packed.size()));
+    // libmspack must read back what we wrote, or the figures mean nothing.
     msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
-    for (auto _ : state) {
-        d->decompress(d, f.packed_path.c_str(), out.c_str());
-    }
+    std::string out = (dir.path() / "check.bin").string();
+    bool same = d->decompress(d, in.packed_path.c_str(), out.c_str()) == MSPACK_ERR_OK;
     mspack_destroy_szdd_decompressor(d);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.input.size()));
-}
-BENCHMARK(BM_ExpandLibmspack)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-// The decoder alone: the compressed bytes in memory, expanded in 64 KiB
-// reads into one buffer that is never written out.
-void BM_ExpandOursInMemory(benchmark::State& state) {
-    Fixture& f = Data();
-    std::vector<uint8_t> buf(64 * 1024);
-    SzddBuffers blocks;
-    size_t total = 0;
-    for (auto _ : state) {
-        SzddReader reader(std::make_unique<SzddMemorySource>(f.packed.data(), f.packed.size()),
-                          &blocks);
-        total = 0;
-        for (int32_t n; (n = reader.Read(buf.data(), buf.size())) > 0;) {
-            total += static_cast<size_t>(n);
-            benchmark::DoNotOptimize(buf.data());
-        }
+    std::ifstream back(out, std::ios::binary);
+    std::vector<uint8_t> expanded((std::istreambuf_iterator<char>(back)), {});
+    if (!same || expanded != in.bytes) {
+        std::fprintf(stderr, "libmspack does not expand our output of %s to the input\n", name);
+        std::exit(1);
     }
-    if (total != f.input.size()) {
-        state.SkipWithError("short expansion");
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.input.size()));
+    return in;
 }
-BENCHMARK(BM_ExpandOursInMemory)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // libmspack through a memory "file system": the input file is the packed
-// bytes, the output a buffer that takes every write and keeps none.
+// bytes, the output takes every write and keeps none.
 struct MemFile {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t pos = 0;
-    bool output = false;
     size_t written = 0;
 };
 
-Fixture* g_mem_fixture = nullptr;
+const Input* g_mem_input = nullptr;
 
-mspack_file* MemOpen(mspack_system*, const char* name, int mode) {
+mspack_file* MemOpen(mspack_system*, const char*, int mode) {
     auto* file = new MemFile;
-    file->output = mode != MSPACK_SYS_OPEN_READ;
-    if (!file->output) {
-        file->data = g_mem_fixture->packed.data();
-        file->size = g_mem_fixture->packed.size();
+    if (mode == MSPACK_SYS_OPEN_READ) {
+        file->data = g_mem_input->packed.data();
+        file->size = g_mem_input->packed.size();
     }
-    (void)name;
     return reinterpret_cast<mspack_file*>(file);
 }
 void MemClose(mspack_file* f) {
@@ -168,10 +148,8 @@ int MemRead(mspack_file* f, void* buf, int bytes) {
     file->pos += n;
     return static_cast<int>(n);
 }
-int MemWrite(mspack_file* f, void* buf, int bytes) {
-    auto* file = reinterpret_cast<MemFile*>(f);
-    benchmark::DoNotOptimize(buf);
-    file->written += static_cast<size_t>(bytes);
+int MemWrite(mspack_file* f, void*, int bytes) {
+    reinterpret_cast<MemFile*>(f)->written += static_cast<size_t>(bytes);
     return bytes;
 }
 int MemSeek(mspack_file* f, off_t offset, int mode) {
@@ -199,35 +177,134 @@ void MemFree(void* p) {
 void MemCopy(void* src, void* dest, size_t bytes) {
     std::memmove(dest, src, bytes);
 }
+mspack_system g_mem_system{MemOpen,    MemClose, MemRead, MemWrite, MemSeek, MemTell,
+                           MemMessage, MemAlloc, MemFree, MemCopy,  nullptr};
 
-void BM_ExpandLibmspackInMemory(benchmark::State& state) {
-    Fixture& f = Data();
-    g_mem_fixture = &f;
-    mspack_system sys{MemOpen,    MemClose, MemRead, MemWrite, MemSeek, MemTell,
-                      MemMessage, MemAlloc, MemFree, MemCopy,  nullptr};
-    msszdd_decompressor* d = mspack_create_szdd_decompressor(&sys);
-    for (auto _ : state) {
-        if (d->decompress(d, "in", "out") != MSPACK_ERR_OK) {
-            state.SkipWithError("libmspack failed");
-            break;
-        }
+void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+void OursInMemory(const Input& in, size_t chunk) {
+    static SzddBuffers blocks;
+    static std::vector<uint8_t> buf;
+    buf.resize(chunk);
+    SzddReader reader(std::make_unique<SzddMemorySource>(in.packed.data(), in.packed.size()),
+                      &blocks);
+    size_t total = 0;
+    size_t last = 0;
+    for (int32_t n; (n = reader.Read(buf.data(), buf.size())) > 0;) {
+        last = static_cast<size_t>(n);
+        total += last;
+    }
+    // The length and the last read's bytes, a check that costs nothing.
+    if (total != in.bytes.size() ||
+        std::memcmp(buf.data(), in.bytes.data() + total - last, last) != 0) {
+        Fail("our reader expands wrongly");
+    }
+}
+
+void PeerInMemory(const Input& in) {
+    g_mem_input = &in;
+    msszdd_decompressor* d = mspack_create_szdd_decompressor(&g_mem_system);
+    if (d->decompress(d, "in", "out") != MSPACK_ERR_OK) {
+        Fail("libmspack failed");
     }
     mspack_destroy_szdd_decompressor(d);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.input.size()));
 }
-BENCHMARK(BM_ExpandLibmspackInMemory)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void BM_CompressOurs(benchmark::State& state) {
-    Fixture& f = Data();
-    std::vector<uint8_t> packed;
-    for (auto _ : state) {
-        std::string err;
-        SzddCompress(f.input.data(), f.input.size(), 'N', &packed, &err);
-        benchmark::DoNotOptimize(packed.data());
+void OursToFile(const Input& in, const std::string& out) {
+    std::vector<uint8_t> buf(64 * 1024);
+    int err = 0;
+    auto reader = SzddReader::Open(in.packed_path, &err);
+    FILE* w = std::fopen(out.c_str(), "wb");
+    if (reader == nullptr || w == nullptr) {
+        Fail("cannot open our files");
     }
-    state.counters["output_bytes"] = static_cast<double>(packed.size());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.input.size()));
+    for (int32_t n; (n = reader->Read(buf.data(), buf.size())) > 0;) {
+        std::fwrite(buf.data(), 1, static_cast<size_t>(n), w);
+    }
+    std::fclose(w);
 }
-BENCHMARK(BM_CompressOurs)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void PeerToFile(const Input& in, const std::string& out) {
+    msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
+    if (d->decompress(d, in.packed_path.c_str(), out.c_str()) != MSPACK_ERR_OK) {
+        Fail("libmspack failed");
+    }
+    mspack_destroy_szdd_decompressor(d);
+}
+
+double Seconds(const std::function<void()>& run) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Spread {
+    double min, median, max;
+};
+
+Spread Of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// Runs the pair `rounds` times in turn and prints one line.
+void Pair(const char* label, size_t bytes, int rounds, const std::function<void()>& ours,
+          const std::function<void()>& peer) {
+    ours();  // warm: pages touched, buffers made
+    peer();
+    std::vector<double> mine, theirs, ratio;
+    for (int r = 0; r < rounds; ++r) {
+        double a, b;
+        if (r % 2 == 0) {
+            a = Seconds(ours);
+            b = Seconds(peer);
+        } else {
+            b = Seconds(peer);
+            a = Seconds(ours);
+        }
+        mine.push_back(bytes / a / 1e6);
+        theirs.push_back(bytes / b / 1e6);
+        ratio.push_back(a / b);
+    }
+    Spread m = Of(mine), t = Of(theirs), q = Of(ratio);
+    std::printf(
+        "%-34s ours %7.0f MB/s (%.0f-%.0f)  libmspack %6.0f MB/s (%.0f-%.0f)  time ours/peer "
+        "%.3f (%.3f-%.3f)\n",
+        label, m.median, m.min, m.max, t.median, t.min, t.max, q.median, q.min, q.max);
+    std::fflush(stdout);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    TempDir dir;
+    std::vector<Input> inputs;
+    inputs.push_back(Prepare(dir, "program files", ProgramFiles()));
+    inputs.push_back(Prepare(dir, "text", Text()));
+    std::printf("%d rounds a pair; speeds in expanded bytes a second, median (min-max)\n", rounds);
+    for (const Input& in : inputs) {
+        std::printf("%s: %zu bytes, compressed to %zu\n", in.name, in.bytes.size(),
+                    in.packed.size());
+    }
+    for (const Input& in : inputs) {
+        std::string label = std::string(in.name) + ", in memory, 64 KiB reads";
+        Pair(
+            label.c_str(), in.bytes.size(), rounds, [&] { OursInMemory(in, 64 * 1024); },
+            [&] { PeerInMemory(in); });
+        label = std::string(in.name) + ", in memory, 1 KiB reads";
+        Pair(
+            label.c_str(), in.bytes.size(), rounds, [&] { OursInMemory(in, 1024); },
+            [&] { PeerInMemory(in); });
+        const std::string ours = (dir.path() / "ours.bin").string();
+        const std::string peer = (dir.path() / "peer.bin").string();
+        label = std::string(in.name) + ", file to file";
+        Pair(
+            label.c_str(), in.bytes.size(), rounds, [&] { OursToFile(in, ours); },
+            [&] { PeerToFile(in, peer); });
+    }
+    return 0;
+}

@@ -14,22 +14,23 @@
 
 namespace {
 
-std::string Drain(SzddReader& reader, size_t chunk, int32_t* error) {
-    std::string out;
+// Reads to the end in reads of `chunk` bytes (into a buffer of just that
+// size, so a read past it is caught) and appends what it gives to *out.
+void Drain(SzddReader& reader, size_t chunk, std::string* out, int32_t* error) {
     std::vector<uint8_t> buf(chunk);
     for (;;) {
         int32_t n = reader.Read(buf.data(), buf.size());
         if (n < 0) {
             *error = n;
-            return out;
+            return;
         }
         if (n == 0) {
-            return out;
+            return;
         }
         if (static_cast<size_t>(n) > chunk) {
             std::abort();
         }
-        out.append(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(n));
+        out->append(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(n));
     }
 }
 
@@ -37,31 +38,36 @@ std::string Drain(SzddReader& reader, size_t chunk, int32_t* error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t chunk = size > 0 ? 1 + data[size - 1] * 37u : 1;
+    // Kept from run to run, as the copy engine keeps its blocks.
     static SzddBuffers blocks;
+    static std::string first, second, expanded;
+    static std::vector<uint8_t> packed;
+    first.clear();
+    second.clear();
+    expanded.clear();
     {
         SzddReader reader(std::make_unique<SzddMemorySource>(data, size), &blocks);
         int32_t first_error = 0;
-        std::string first = Drain(reader, chunk, &first_error);
+        Drain(reader, chunk, &first, &first_error);
         if (reader.compressed() && first.size() > reader.expanded_length()) {
             std::abort();
         }
         if (reader.Rewind() == 0) {
             int32_t second_error = 0;
-            std::string second = Drain(reader, 4096, &second_error);
+            Drain(reader, 4096, &second, &second_error);
             if (second != first || second_error != first_error) {
                 std::abort();
             }
         }
     }
 
-    static std::vector<uint8_t> packed;
     std::string err;
     if (!SzddCompress(data, size, 'X', &packed, &err)) {
         std::abort();
     }
     SzddReader back(std::make_unique<SzddMemorySource>(packed.data(), packed.size()), &blocks);
     int32_t back_error = 0;
-    std::string expanded = Drain(back, 1000, &back_error);
+    Drain(back, 1000, &expanded, &back_error);
     if (back_error != 0 || expanded.size() != size ||
         (size > 0 && std::memcmp(expanded.data(), data, size) != 0)) {
         std::abort();

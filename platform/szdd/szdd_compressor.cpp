@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <string.h>  // memrchr
 
 #include "platform/little_endian.h"
 #include "platform/szdd/szdd_format.h"
@@ -74,22 +75,31 @@ class MatchFinder {
 
   public:
     // The finder's tables, which one thread's finders use in turn (so a
-    // run of small inputs does not allocate them each time).
+    // run of small inputs neither allocates nor clears them each time).
+    // Positions are stored from `Next` on, past every position an earlier
+    // finder stored by more than a window: its entries read as out of
+    // reach, the same as empty ones.
     struct Tables {
         std::unique_ptr<int32_t[]> Head = std::make_unique_for_overwrite<int32_t[]>(kHashSize);
         std::unique_ptr<int32_t[]> Tree =
             std::make_unique_for_overwrite<int32_t[]>(2 * szdd::kWindowSize);
+        int64_t Next = -1;  // -1: never filled
     };
 
-    // Positions are stored relative to `base` so they fit 32 bits.
-    MatchFinder(const uint8_t* data, size_t size, size_t base, Tables& tables)
-        : data_(data),
-          size_(size),
-          base_(base),
-          head_(tables.Head.get()),
-          tree_(tables.Tree.get()) {
-        std::memset(head_, kEmptyByte, kHashSize * sizeof(int32_t));
-        std::memset(tree_, kEmptyByte, 2 * szdd::kWindowSize * sizeof(int32_t));
+    // Finds matches in `size` bytes at `data` for the positions from `base`
+    // to `end`, which are stored relative to a start of the tables' choosing
+    // so they fit 32 bits.
+    MatchFinder(const uint8_t* data, size_t size, size_t base, size_t end, Tables& tables)
+        : data_(data), size_(size), head_(tables.Head.get()), tree_(tables.Tree.get()) {
+        const auto span = static_cast<int64_t>(end - base);
+        if (tables.Next < 0 || tables.Next + span > INT32_MAX) {
+            std::memset(head_, kEmptyByte, kHashSize * sizeof(int32_t));
+            std::memset(tree_, kEmptyByte, 2 * szdd::kWindowSize * sizeof(int32_t));
+            tables.Next = 0;
+        }
+        // data_[base_ + rel] is the byte at position rel.
+        base_ = static_cast<int64_t>(base) - tables.Next;
+        tables.Next += span + static_cast<int64_t>(kMaxDistance) + 1;
     }
 
     // Finds the longest match for position i (called for every i in order)
@@ -101,8 +111,7 @@ class MatchFinder {
             return FindNearEnd(i, limit, from);
         }
         const uint8_t* cur = data_ + i;
-        const uint8_t* base = data_ + base_;
-        int32_t rel = static_cast<int32_t>(i - base_);
+        auto rel = static_cast<int32_t>(static_cast<int64_t>(i) - base_);
         uint32_t h = Hash3(cur);
         int32_t node = head_[h];
         head_[h] = rel;
@@ -117,7 +126,7 @@ class MatchFinder {
                 *left = *right = kEmpty;
                 break;
             }
-            const uint8_t* p = base + node;
+            const uint8_t* p = data_ + (base_ + node);
             size_t len = std::min(left_len, right_len);
             len += CommonLength(p + len, cur + len, szdd::kMaxMatch - len);
             int32_t* pair = &tree_[2 * Slot(node)];
@@ -147,23 +156,27 @@ class MatchFinder {
     }
 
   private:
-    size_t Slot(int32_t rel) const {
-        return (base_ + static_cast<size_t>(rel)) & szdd::kWindowMask;
-    }
+    static size_t Slot(int32_t rel) { return static_cast<size_t>(rel) & szdd::kWindowMask; }
 
-    // The last few positions are too short to be keys: search the window.
+    // The last few positions are too short to be keys: search the window,
+    // nearest first, from one byte equal to the first to the next.
     size_t FindNearEnd(size_t i, size_t limit, size_t* from) const {
+        if (limit < szdd::kMinMatch) {
+            return 0;
+        }
         size_t best = 0;
-        size_t first = i > kMaxDistance ? i - kMaxDistance : 0;
-        const uint8_t lead = data_[i];
-        for (size_t c = i; limit >= szdd::kMinMatch && c-- > first;) {
-            if (data_[c] != lead) {
-                continue;  // no match at all: not worth a call
+        const uint8_t* const first = data_ + (i > kMaxDistance ? i - kMaxDistance : 0);
+        const uint8_t* const cur = data_ + i;
+        const uint8_t* c = cur;
+        while (c > first) {
+            c = static_cast<const uint8_t*>(memrchr(first, *cur, static_cast<size_t>(c - first)));
+            if (c == nullptr) {
+                break;
             }
-            size_t len = CommonLength(data_ + c, data_ + i, limit);
+            size_t len = CommonLength(c, cur, limit);
             if (len > best) {
                 best = len;
-                *from = c;
+                *from = static_cast<size_t>(c - data_);
                 if (len == limit) {
                     break;
                 }
@@ -174,7 +187,7 @@ class MatchFinder {
 
     const uint8_t* data_;
     size_t size_;
-    size_t base_;
+    int64_t base_ = 0;
     int32_t* head_;
     int32_t* tree_;  // left and right child of each window slot
 };
@@ -185,7 +198,7 @@ void FindSegment(const uint8_t* data, size_t size, size_t begin, size_t n, uint8
                  uint16_t* from) {
     size_t history = std::min(begin, kMaxDistance);
     thread_local MatchFinder::Tables tables;
-    MatchFinder finder(data, size, begin - history, tables);
+    MatchFinder finder(data, size, begin - history, begin + n, tables);
     for (size_t i = begin - history; i < begin; ++i) {
         size_t unused = 0;
         finder.Find(i, &unused);
@@ -291,7 +304,9 @@ bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector
     // worker waits while its segment's slot still holds one not yet written.
     const size_t segments = (size + kSegment - 1) / kSegment;
     const size_t workers =
-        std::min<size_t>(std::clamp<size_t>(UsableCpus(), 1, kMaxWorkers), segments);
+        segments <= 1
+            ? 1
+            : std::min<size_t>(std::clamp<size_t>(UsableCpus(), 1, kMaxWorkers), segments);
     Encoder encoder(header + szdd::kHeaderSize);
     if (workers <= 1) {
         std::vector<uint8_t> length(std::min(kSegment, size));

@@ -10,19 +10,22 @@
 namespace {
 
 constexpr size_t kInBlock = 64 * 1024;
-// Room past the input block: the fast loop reads a literal as 18 bytes.
+// Room past the input block: the fast loop reads literals 8 at a time.
 constexpr size_t kInSlack = 32;
 constexpr size_t kOutBlock = 64 * 1024;
-// Room past the decode area: the fast loop writes every item as 18 bytes.
+// Room past the decode area: the fast loop writes a match as 18 bytes and
+// literals 8 at a time.
 constexpr size_t kOutSlack = 64;
 // The most one control byte can consume and produce.
 constexpr size_t kGroupIn = 1 + 8 * 2;
 constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
 
-// One match: `len` bytes from `dist` back (1 to a whole window).
+// One match: `len` bytes from `dist` back (1 to a whole window). 18 bytes
+// are copied whatever the length (the room is there); a match closer than
+// 16 bytes overlaps what it writes and goes more carefully.
 [[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist, size_t len) {
     const uint8_t* src = dst - dist;
-    if (dist >= 16) {
+    if (dist >= 16) [[likely]] {
         std::memcpy(dst, src, 16);
         std::memcpy(dst + 16, src + 16, 2);
     } else if (dist >= 8) {
@@ -39,50 +42,59 @@ constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
     }
 }
 
-// Item `I` of a run whose control bits are `Bits`; the match copies 18
-// bytes whatever its length (the room is there).
-template <unsigned Bits, int I>
-[[gnu::always_inline]] inline void DecodeItem(uint8_t* out, const uint8_t*& ip, size_t& op,
-                                              size_t ring_delta) {
-    if constexpr ((Bits >> I) & 1) {
-        out[op++] = *ip++;
-    } else {
-        const size_t lo = ip[0];
-        const size_t hi = ip[1];
-        ip += 2;
-        const size_t pos = lo | (hi & 0xF0) << 4;
-        const size_t len = (hi & 0x0F) + szdd::kMinMatch;
-        const size_t ring = (op + ring_delta) & szdd::kWindowMask;
-        // The distance back, with 0 standing for a whole window.
-        const size_t dist = ((ring - pos - 1) & szdd::kWindowMask) + 1;
-        CopyMatch(out + op, dist, len);
-        op += len;
+// Decodes whole groups from `ip` while one more surely fits: its input
+// before `ip_end` and its output before `op_limit`. A group is taken match
+// by match: the literals before each match (and after the last) are one
+// copy of 8 bytes, of which as many count as there are literals. The loop
+// runs once a match, so a group of mixed items costs one mispredicted
+// branch, not one for each item.
+void DecodeGroups(const uint8_t*& ip_ref, const uint8_t* ip_end, uint8_t* out, size_t& op_ref,
+                  size_t op_limit, size_t ring_delta) {
+    const uint8_t* ip = ip_ref;
+    size_t op = op_ref;
+    for (;;) {
+        size_t groups =
+            std::min(static_cast<size_t>(ip_end - ip) / kGroupIn, (op_limit - op) / kGroupOut);
+        if (groups == 0) {
+            break;
+        }
+        do {
+            // A bit for each match item.
+            unsigned matches = ~unsigned{*ip++} & 0xFF;
+            if (matches == 0) {
+                // Eight literals, as data that does not compress is stored.
+                std::memcpy(out + op, ip, 8);
+                ip += 8;
+                op += 8;
+                continue;
+            }
+            unsigned item = 0;  // the group's next item
+            do {
+                const auto next = static_cast<unsigned>(__builtin_ctz(matches));
+                const size_t literals = next - item;
+                std::memcpy(out + op, ip, 8);
+                ip += literals;
+                op += literals;
+                const size_t lo = ip[0];
+                const size_t hi = ip[1];
+                ip += 2;
+                const size_t pos = lo | (hi & 0xF0) << 4;
+                // The distance back, with 0 standing for a whole window.
+                const size_t dist = ((op + ring_delta - pos - 1) & szdd::kWindowMask) + 1;
+                const size_t len = (hi & 0x0F) + szdd::kMinMatch;
+                CopyMatch(out + op, dist, len);
+                op += len;
+                item = next + 1;
+                matches &= matches - 1;
+            } while (matches != 0);
+            const size_t literals = 8 - item;
+            std::memcpy(out + op, ip, 8);
+            ip += literals;
+            op += literals;
+        } while (--groups > 0);
     }
-}
-
-template <unsigned Bits>
-[[gnu::always_inline]] inline void DecodeFourOf(uint8_t* out, const uint8_t*& ip, size_t& op,
-                                                size_t ring_delta) {
-    DecodeItem<Bits, 0>(out, ip, op, ring_delta);
-    DecodeItem<Bits, 1>(out, ip, op, ring_delta);
-    DecodeItem<Bits, 2>(out, ip, op, ring_delta);
-    DecodeItem<Bits, 3>(out, ip, op, ring_delta);
-}
-
-// Four items whose control bits are the low four of `bits`.
-[[gnu::always_inline]] inline void DecodeFour(unsigned bits, uint8_t* out, const uint8_t*& ip,
-                                              size_t& op, size_t ring_delta) {
-    switch (bits & 0xF) {
-#define SZDD_CASE(n)                              \
-    case n:                                       \
-        DecodeFourOf<n>(out, ip, op, ring_delta); \
-        break;
-        SZDD_CASE(0)
-        SZDD_CASE(1) SZDD_CASE(2) SZDD_CASE(3) SZDD_CASE(4) SZDD_CASE(5) SZDD_CASE(6) SZDD_CASE(7)
-            SZDD_CASE(8) SZDD_CASE(9) SZDD_CASE(10) SZDD_CASE(11) SZDD_CASE(12) SZDD_CASE(13)
-                SZDD_CASE(14) SZDD_CASE(15)
-#undef SZDD_CASE
-    }
+    ip_ref = ip;
+    op_ref = op;
 }
 
 }  // namespace
@@ -240,33 +252,17 @@ void SzddReader::Decode() {
         // Whole groups with no bounds to check item by item.
         if (control_ == 1) {
             const uint8_t* ip = in_.data() + in_pos_;
-            const uint8_t* const ip_end = in_.data() + in_end_;
             size_t op = out_end_;
-            uint64_t produced = produced_;
+            const size_t op_limit = out_end_ + static_cast<size_t>(std::min<uint64_t>(
+                                                   out_limit - out_end_, length_ - produced_));
             // The ring position of out + op is (op + ring_delta) mod the
             // window: output and ring advance together.
             const size_t ring_delta =
                 szdd::kFirstPosition + static_cast<size_t>(produced_) - out_end_;
-            while (ip_end - ip >= static_cast<ptrdiff_t>(kGroupIn) && out_limit - op >= kGroupOut &&
-                   length_ - (produced + (op - out_end_)) >= kGroupOut) {
-                unsigned control = *ip++;
-                if (control == 0xFF) {
-                    // Eight literals, as data that does not compress is
-                    // stored: one copy.
-                    std::memcpy(out + op, ip, 8);
-                    ip += 8;
-                    op += 8;
-                    continue;
-                }
-                // Four items at a time, each run of four decoded by code
-                // made for its four control bits: no branch per item.
-                DecodeFour(control & 0xF, out, ip, op, ring_delta);
-                DecodeFour(control >> 4, out, ip, op, ring_delta);
-            }
-            produced += op - out_end_;
+            DecodeGroups(ip, in_.data() + in_end_, out, op, op_limit, ring_delta);
             in_pos_ = static_cast<size_t>(ip - in_.data());
+            produced_ += op - out_end_;
             out_end_ = op;
-            produced_ = produced;
         }
         if (produced_ == length_ || status_ != 0 || out_limit - out_end_ < kGroupOut) {
             return;

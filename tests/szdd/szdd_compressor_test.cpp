@@ -60,6 +60,21 @@ TEST(CompressorTest, OurReaderExpandsOurOutput) {
     EXPECT_EQ(Expand(Compress(longer)), longer);
 }
 
+// The match tables carry over from call to call on a thread: what an earlier
+// input left in them must not change what a later one compresses to.
+TEST(CompressorTest, SameOutputWhateverWasCompressedBefore) {
+    const std::string small = WordySample(3000, 41);
+    const std::string tail = WordySample(40, 41);  // near-end positions only
+    const std::string first_small = Compress(small);
+    const std::string first_tail = Compress(tail);
+    for (const std::string& before :
+         {small, WordySample(3000, 42), LongInput(), std::string(5000, 'a')}) {
+        Compress(before);
+        EXPECT_EQ(Compress(small), first_small);
+        EXPECT_EQ(Compress(tail), first_tail);
+    }
+}
+
 TEST(CompressorTest, EmptyInputIsHeaderOnly) {
     EXPECT_EQ(Compress("").size(), szdd::kHeaderSize);
 }
