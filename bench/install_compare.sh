@@ -14,8 +14,9 @@
 # Inputs are made in a temporary folder and removed at the end.
 # BUILD_DIR (default build/release) holds apps/install and tools/mkinstall.
 # The environment reaches the installer: INSTALL_NO_RECORD=1 measures the copy
-# without the installation record. `strace -c -f` of one install gives the
-# calls a file.
+# without the installation record. With strace installed, `strace -c -f` of
+# one install and one cp -r of the small set gives the system calls a file,
+# the stat calls among them apart.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/release}"
@@ -35,9 +36,11 @@ for set in small big; do
 done
 "$mkinstall" build "$work/small/load.mf" -o "$work/small/load" >/dev/null 2>&1
 
-# A drive map with c: and an XDG tree, all empty, in $1.
+# A drive map with c: and an XDG tree, all empty, in $1. The runtime folder
+# is its own too: the run lock there is not another user's on this machine.
 fresh() {
-  mkdir -p "$1/devices" "$1/drive_c" "$1/data" "$1/home" "$1/config"
+  mkdir -p "$1/devices" "$1/drive_c" "$1/data" "$1/home" "$1/config" "$1/run"
+  chmod 700 "$1/run"
   ln -s ../drive_c "$1/devices/c:"
 }
 # install --unattended ARGS... over a fresh tree in $1; its figures in $1/time.
@@ -46,8 +49,15 @@ run_install() {
   shift
   fresh "$d"
   DOSDEVICES="$d/devices" XDG_DATA_HOME="$d/data" HOME="$d/home" XDG_CONFIG_HOME="$d/config" \
-    /usr/bin/time -f "%e %U %S %M" -o "$d/time" "$@" >/dev/null 2>"$d/stderr" ||
+    XDG_RUNTIME_DIR="$d/run" /usr/bin/time -f "%e %U %S %M" -o "$d/time" "$@" >/dev/null 2>"$d/stderr" ||
     { echo "install failed:" >&2; tail -n 5 "$d/stderr" >&2; exit 1; }
+}
+# The calls in strace -c's table $1, a file of the $2 files: all, and the
+# stat calls among them.
+per_file() {
+  awk -v n="$2" '$NF == "total" { all = $4 }
+    $NF ~ /^(newfstatat|stat|lstat|fstat|statx)$/ { st += $4 }
+    END { printf "%.1f (stat %.1f)", all / n, st / n }' "$1"
 }
 stats() {  # min median max of the numbers on standard input
   sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], v[int((NR + 1) / 2)], v[NR] }'
@@ -87,6 +97,15 @@ for set in small big; do
   show "install --unattended" "$work/$set.install"
   show "cp -r" "$work/$set.cp"
   echo "  ratio install/cp (pair by pair): median $qmed (min $qmin, max $qmax)"
+  if [ "$set" = small ] && command -v strace >/dev/null; then
+    d="$work/run"
+    run_install "$d" strace -c -f -o "$work/install.calls" "$work/$set/dist/DISK1/install" --unattended
+    rm -rf "$d"
+    mkdir -p "$work/cp"
+    strace -c -f -o "$work/cp.calls" cp -r "$tree" "$work/cp/BENCH"
+    rm -rf "$work/cp"
+    echo "  system calls a file (strace -c -f): install $(per_file "$work/install.calls" "$files"), cp -r $(per_file "$work/cp.calls" "$files")"
+  fi
 done
 
 : >"$work/load.install"
