@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # install_compare.sh [BUILD_DIR] [RUNS]: whole-process times of an unattended
 # install against cp -r of the files as they end up installed.
-#  - 16 380 small files in seven folders (four in five compressed), and
+#  - 16 380 small files in seven folders (four in five compressed),
 #  - 200 MB in four large files (compressible and incompressible, three of
-#    them compressed),
+#    them compressed), and
+#  - 200 MB in four plain files (no decoder: the copy alone),
 # each built onto one disk with mkinstall build --installer, then installed
 # with install --unattended into a fresh drive map and XDG tree per run; cp -r
 # copies the expanded tree into a fresh folder. Install and cp run in turn
@@ -30,7 +31,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-for set in small big; do
+for set in small big plain; do
   python3 "$root/bench/install_inputs.py" "$set" "$work/$set"
   "$mkinstall" build "$work/$set/app.mf" -o "$work/$set/dist" --installer "$install" >/dev/null
 done
@@ -71,7 +72,7 @@ show() {  # label, file of "wall user sys rss" rows
     "$1" "$wmed" "$wmin" "$wmax" "$umed" "$smed" "$rmed" "$rmin" "$rmax"
 }
 
-for set in small big; do
+for set in small big plain; do
   tree="$work/$set/tree"
   : >"$work/$set.install" >"$work/$set.cp" >"$work/$set.ratio"
   for i in $(seq "$runs"); do
