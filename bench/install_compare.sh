@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # install_compare.sh [BUILD_DIR] [RUNS]: whole-process times of an unattended
 # install against cp -r of the files as they end up installed.
-#  - 16 380 small files in seven folders (four in five compressed), and
+#  - 16 380 small files in seven folders (four in five compressed),
 #  - 200 MB in four large files (compressible and incompressible, three of
-#    them compressed),
+#    them compressed), and
+#  - 200 MB in four plain files (no decoder: the copy alone),
 # each built onto one disk with mkinstall build --installer, then installed
 # with install --unattended into a fresh drive map and XDG tree per run; cp -r
 # copies the expanded tree into a fresh folder. Install and cp run in turn
@@ -14,8 +15,9 @@
 # Inputs are made in a temporary folder and removed at the end.
 # BUILD_DIR (default build/release) holds apps/install and tools/mkinstall.
 # The environment reaches the installer: INSTALL_NO_RECORD=1 measures the copy
-# without the installation record. `strace -c -f` of one install gives the
-# calls a file.
+# without the installation record. With strace installed, `strace -c -f` of
+# one install and one cp -r of the small set gives the system calls a file,
+# the stat calls among them apart.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/release}"
@@ -29,15 +31,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-for set in small big; do
+for set in small big plain; do
   python3 "$root/bench/install_inputs.py" "$set" "$work/$set"
   "$mkinstall" build "$work/$set/app.mf" -o "$work/$set/dist" --installer "$install" >/dev/null
 done
 "$mkinstall" build "$work/small/load.mf" -o "$work/small/load" >/dev/null 2>&1
 
-# A drive map with c: and an XDG tree, all empty, in $1.
+# A drive map with c: and an XDG tree, all empty, in $1. The runtime folder
+# is its own too: the run lock there is not another user's on this machine.
 fresh() {
-  mkdir -p "$1/devices" "$1/drive_c" "$1/data" "$1/home" "$1/config"
+  mkdir -p "$1/devices" "$1/drive_c" "$1/data" "$1/home" "$1/config" "$1/run"
+  chmod 700 "$1/run"
   ln -s ../drive_c "$1/devices/c:"
 }
 # install --unattended ARGS... over a fresh tree in $1; its figures in $1/time.
@@ -46,8 +50,15 @@ run_install() {
   shift
   fresh "$d"
   DOSDEVICES="$d/devices" XDG_DATA_HOME="$d/data" HOME="$d/home" XDG_CONFIG_HOME="$d/config" \
-    /usr/bin/time -f "%e %U %S %M" -o "$d/time" "$@" >/dev/null 2>"$d/stderr" ||
+    XDG_RUNTIME_DIR="$d/run" /usr/bin/time -f "%e %U %S %M" -o "$d/time" "$@" >/dev/null 2>"$d/stderr" ||
     { echo "install failed:" >&2; tail -n 5 "$d/stderr" >&2; exit 1; }
+}
+# The calls in strace -c's table $1, a file of the $2 files: all, and the
+# stat calls among them.
+per_file() {
+  awk -v n="$2" '$NF == "total" { all = $4 }
+    $NF ~ /^(newfstatat|stat|lstat|fstat|statx)$/ { st += $4 }
+    END { printf "%.1f (stat %.1f)", all / n, st / n }' "$1"
 }
 stats() {  # min median max of the numbers on standard input
   sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], v[int((NR + 1) / 2)], v[NR] }'
@@ -61,7 +72,7 @@ show() {  # label, file of "wall user sys rss" rows
     "$1" "$wmed" "$wmin" "$wmax" "$umed" "$smed" "$rmed" "$rmin" "$rmax"
 }
 
-for set in small big; do
+for set in small big plain; do
   tree="$work/$set/tree"
   : >"$work/$set.install" >"$work/$set.cp" >"$work/$set.ratio"
   for i in $(seq "$runs"); do
@@ -87,6 +98,15 @@ for set in small big; do
   show "install --unattended" "$work/$set.install"
   show "cp -r" "$work/$set.cp"
   echo "  ratio install/cp (pair by pair): median $qmed (min $qmin, max $qmax)"
+  if [ "$set" = small ] && command -v strace >/dev/null; then
+    d="$work/run"
+    run_install "$d" strace -c -f -o "$work/install.calls" "$work/$set/dist/DISK1/install" --unattended
+    rm -rf "$d"
+    mkdir -p "$work/cp"
+    strace -c -f -o "$work/cp.calls" cp -r "$tree" "$work/cp/BENCH"
+    rm -rf "$work/cp"
+    echo "  system calls a file (strace -c -f): install $(per_file "$work/install.calls" "$files"), cp -r $(per_file "$work/cp.calls" "$files")"
+  fi
 done
 
 : >"$work/load.install"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Inputs of install_compare.sh, made at run time in a temporary folder.
 
-install_inputs.py small|big OUT writes OUT/tree (the files as they end up
+install_inputs.py small|big|plain OUT writes OUT/tree (the files as they end up
 installed) and OUT/app.mf (a manifest that builds them onto one disk); for
 small also OUT/load.mf, the same files as one optional group and without
 their data, so an install that leaves the group out loads the script and
@@ -11,7 +11,8 @@ small: 16 380 files of 200 bytes to 8 KiB (median about 1.6 KB) in seven
 folders, four in five compressible text stored compressed, one in five
 random bytes stored plain. big: 200 000 000 bytes in four files: 60 MB of
 text and 50 MB of shared-library code compressed, 30 MB of random bytes
-compressed, 60 MB of random bytes plain.
+compressed, 60 MB of random bytes plain. plain: 200 000 000 random bytes in
+four files of 50 MB, all stored plain.
 """
 import os
 import random
@@ -69,6 +70,9 @@ if kind == 'small':
         else:
             ext, data = rnd.choice(['TXT', 'HLP', 'INI', 'DOC', 'DLL']), text(size)
         add('F%05d.%s' % (i, ext), data, not plain, rnd.choice(folders))
+elif kind == 'plain':
+    for i, dest in enumerate(['', 'DATA', 'DATA', 'BIN']):
+        add('PLAIN%d.BIN' % i, rnd.randbytes(50 * 1000000), False, dest)
 else:
     MB = 1000000
     add('TEXT1.DAT', text(60 * MB), True, '')

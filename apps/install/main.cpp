@@ -127,6 +127,29 @@ UninstallPlaces UninstallPlacesHere() {
     return places;
 }
 
+// The windows' icon, from the desktop's theme. Its search costs a good part
+// of the start, so it is made once the backdrop is on the screen, or before
+// a box that comes first.
+void SetInstallIcon() {
+    static bool set = false;
+    if (set)
+        return;
+    set = true;
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("system-software-install"),
+                         QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
+}
+
+class InstallBoxes : public QtMessageBox {
+  public:
+    using QtMessageBox::Show;
+    int Show(OwnerWindow* owner, std::string_view text, std::string_view caption,
+             unsigned style) override {
+        SetInstallIcon();
+        return QtMessageBox::Show(owner, text, caption, style);
+    }
+};
+
 bool TellInsteadOfRestart() {
     const char* value = getenv("INSTALL_NO_RESTART");
     return value != nullptr && *value != '\0' && std::string(value) != "0";
@@ -272,18 +295,17 @@ int main(int argc, char** argv) {
         return kInstallNoScript;
     QApplication::setApplicationName(QStringLiteral("Install"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("system-software-install"),
-        QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)));
     ApplyFontSubstitutions();
 
-    QtMessageBox boxes;
+    InstallBoxes boxes;
     if (!CheckProtectedMode(kWinFlags, boxes))
         return 0;
     // Not one copy per user: an uninstall that only raised a running
     // installer would report a success it did not have.
-    if (uninstallOptions.Uninstall)
+    if (uninstallOptions.Uninstall) {
+        SetInstallIcon();
         return RunWindowedUninstall(*uninstallOptions.Uninstall, boxes);
+    }
 
     // A second copy brings the first to the front and ends.
     QtSingleInstance single(QStringLiteral("install"));
@@ -340,6 +362,16 @@ int main(int argc, char** argv) {
         &main, &QtFullScreenWindow::Closed, qtApp.get(), [&pump] { pump.PostQuitMessage(0); },
         Qt::QueuedConnection);
 
+    // The backdrop's first frame comes before anything else: what the window
+    // posts (the run) waits for it, and so does the icon.
+    queue.Hold();
+    QObject::connect(
+        &main, &QtFullScreenWindow::Shown, qtApp.get(),
+        [&queue] {
+            queue.Release();
+            SetInstallIcon();
+        },
+        Qt::QueuedConnection);
     main.Create("Install");
     if (!window.ScriptLoaded())
         return kInstallNoScript;

@@ -84,6 +84,7 @@ const DriveMap::Listing* DriveMap::ListingOf(const std::string& dir) const {
     listing.Inode = st.st_ino;
     listing.ChangedNs = ChangeTime(st);
     while (struct dirent* e = readdir(d)) {
+        listing.Names.emplace(e->d_name);
         std::string& lowest = listing.ByLower[AsciiLower(e->d_name)];
         if (lowest.empty() || lowest.compare(e->d_name) > 0) {
             lowest = e->d_name;
@@ -129,11 +130,13 @@ void DriveMap::Remember(const std::string& linux_path) const {
     if (it == listings_.end() || stat(dir.c_str(), &st) != 0) {
         return;
     }
-    std::string& lowest = it->second.ByLower[AsciiLower(linux_path.substr(slash + 1))];
     const std::string name = linux_path.substr(slash + 1);
+    it->second.Names.insert(name);
+    std::string& lowest = it->second.ByLower[AsciiLower(name)];
     if (lowest.empty() || lowest.compare(name) > 0) {
         lowest = name;
     }
+    // The change time right after the change: a later one is another's.
     it->second.ChangedNs = ChangeTime(st);
 }
 
@@ -247,6 +250,24 @@ std::string DriveMap::LinuxPath(const DosPath& path, Seen* seen) const {
     // search.
     std::string written = WrittenPath(path);
     if (!written.empty()) {
+        // A folder read before answers from its names, after one look that
+        // it is as it was.
+        const size_t cut = written.find_last_of('/');
+        const std::string parent = written.substr(0, cut);
+        if (listings_.count(parent) != 0) {
+            if (const Listing* listing = ListingOf(parent)) {
+                const std::string& name = path.Components.back();
+                if (listing->Names.count(name) != 0) {
+                    *seen = Seen::kExists;
+                    return written;
+                }
+                const std::string found = FindListed(parent, name, listing);
+                if (found.empty()) {
+                    *seen = Seen::kMissing;
+                }
+                return parent + "/" + (found.empty() ? name : found);
+            }
+        }
         if (Exists(written)) {
             *seen = Seen::kExists;
             return written;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dos/dos_path.h"
 
@@ -74,11 +75,14 @@ class DriveMap {
     // first, else the lowest in byte order), or "" when none does.
     std::string FindNoCase(const std::string& dir, const std::string& name) const;
 
-    // A folder's names by their lower-case form, valid while the folder's
-    // identity and change time stay as they were when it was read.
+    // A folder's names, and by the lower-case form of each the lowest in
+    // byte order, valid while the folder's identity and change time stay as
+    // they were when it was read (or when this program last made a name
+    // there: Remember).
     struct Listing {
         uint64_t Device = 0, Inode = 0;
         int64_t ChangedNs = 0;
+        std::unordered_set<std::string> Names;
         std::unordered_map<std::string, std::string> ByLower;
     };
     // Reads `dir` into the cache when it is not there or has changed; null

@@ -114,6 +114,30 @@ TEST_F(PosixDosEnvironmentTest, NamesStayFoundAsThisProgramAndOthersChangeTheFol
     EXPECT_EQ(env.LinuxPath("D:\\BETA.TXT"), d + "/BETA.TXT");  // as written: a new name
 }
 
+// A folder this program fills is read once; what another program makes
+// there between two of our files is still seen.
+TEST_F(PosixDosEnvironmentTest, NamesAnotherProgramMakesBetweenOursAreSeen) {
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    const std::string d = dir.File("devices/d:");
+    int err = 0;
+    for (int i = 0; i < 50; ++i) {
+        const std::string n = std::to_string(i);
+        auto file = env.Create("D:\\OURS" + n + ".TXT", &err);
+        ASSERT_NE(file, nullptr) << err;
+        ASSERT_TRUE(file->Commit(&err)) << err;
+        WriteFileBytes(dir.File("elsewhere/Theirs" + n + ".txt"), "theirs");
+        ASSERT_EQ(env.LinuxPath("D:\\THEIRS" + n + ".TXT"), d + "/Theirs" + n + ".txt") << i;
+        // Their read-only file under our exact name stays theirs.
+        const std::string kept = dir.File("elsewhere/KEPT" + n + ".TXT");
+        WriteFileBytes(kept, "kept");
+        fs::permissions(kept, fs::perms::owner_read);
+        auto over = env.Create("D:\\KEPT" + n + ".TXT", &err);
+        EXPECT_TRUE(over == nullptr || !over->Commit(&err)) << i;
+        over.reset();
+        ASSERT_EQ(ReadFileBytes(kept), "kept") << i;
+    }
+}
+
 TEST_F(PosixDosEnvironmentTest, EveryFileCallReachesTheNameThatDiffersInCase) {
     fs::create_directories(dir.File("elsewhere/App"));
     const std::string file = dir.File("elsewhere/App/Read.Me");

@@ -54,6 +54,22 @@ TEST(QtMessageQueueTest, HandlersRunLaterInTheOrderPosted) {
     EXPECT_EQ(handler.got, (std::vector<unsigned>{1031, 1024}));
 }
 
+TEST(QtMessageQueueTest, WhatIsPostedWhileHeldIsHandedOnInOrderAtTheRelease) {
+    Collect handler;
+    QtMessageQueue queue(&handler);
+    queue.Post(1, 0, 0);
+    queue.Hold();
+    queue.Post(2, 0, 0);
+    queue.Post(3, 0, 0);
+    QCoreApplication::sendPostedEvents(&queue);
+    EXPECT_EQ(handler.got, (std::vector<unsigned>{1}));
+    queue.Release();
+    queue.Post(4, 0, 0);
+    queue.Release();  // not held: nothing more
+    QCoreApplication::sendPostedEvents(&queue);
+    EXPECT_EQ(handler.got, (std::vector<unsigned>{1, 2, 3, 4}));
+}
+
 TEST(QtHelpEngineTest, TopicsOpenInOneWindowAndQuitClosesIt) {
     QtHelpEngine help;
     help.Help("SNIPVAUL.HLP", HELP_CONTEXT, 1);

@@ -9,8 +9,17 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/qt/window/qt_painter.h"
+
+namespace {
+
+// How long Shown waits for a first frame that does not come (a window the
+// window manager keeps unmapped).
+constexpr int kShownGuardMs = 500;
+
+}  // namespace
 
 QtFullScreenWindow::QtFullScreenWindow(FullScreenWindowEvents* events)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), events_(events) {
@@ -26,8 +35,19 @@ void QtFullScreenWindow::Create(std::string_view title) {
         setGeometry(screen->geometry());
     if (events_ != nullptr)
         events_->SetupWindow();
-    if (!closed_)
-        showFullScreen();
+    if (closed_) {
+        EmitShown();
+        return;
+    }
+    showFullScreen();
+    QTimer::singleShot(kShownGuardMs, this, &QtFullScreenWindow::EmitShown);
+}
+
+void QtFullScreenWindow::EmitShown() {
+    if (shown_)
+        return;
+    shown_ = true;
+    emit Shown();
 }
 
 WindowRect QtFullScreenWindow::GetClientRect() {
@@ -51,6 +71,7 @@ void QtFullScreenWindow::CloseWindow() {
         return;
     closed_ = true;
     hide();
+    EmitShown();
     emit Closed();
 }
 
@@ -58,12 +79,15 @@ void QtFullScreenWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (events_ == nullptr) {
         painter.fillRect(rect(), Qt::black);
+        painter.end();
+        EmitShown();
         return;
     }
     QtPainter qtPainter(painter);
     events_->Paint(qtPainter);
     painter.end();
     ReportFirstPaintForBench();
+    EmitShown();
 }
 
 void QtFullScreenWindow::ReportFirstPaintForBench() {

@@ -33,6 +33,9 @@ class QtFullScreenWindow : public QWidget, public FullScreenWindowHost, public Q
   signals:
     // The window has gone (its owner agreed to close).
     void Closed();
+    // Once: the first frame has been painted, the window went before one
+    // was, or the system showed none within a short while after Create.
+    void Shown();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,8 +44,10 @@ class QtFullScreenWindow : public QWidget, public FullScreenWindowHost, public Q
 
   private:
     void ReportFirstPaintForBench();
+    void EmitShown();
     FullScreenWindowEvents* events_;
     bool created_ = false;
     bool closed_ = false;
     bool closing_ = false;
+    bool shown_ = false;
 };

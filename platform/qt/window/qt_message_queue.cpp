@@ -23,7 +23,18 @@ int QtMessageQueue::EventType() {
 }
 
 void QtMessageQueue::Post(unsigned message, uint16_t wordParam, int32_t longParam) {
+    if (held_) {
+        waiting_.push_back({message, wordParam, longParam});
+        return;
+    }
     QCoreApplication::postEvent(this, new PostedEvent({message, wordParam, longParam}));
+}
+
+void QtMessageQueue::Release() {
+    held_ = false;
+    for (const PostedMessage& m : waiting_)
+        QCoreApplication::postEvent(this, new PostedEvent(m));
+    waiting_.clear();
 }
 
 void QtMessageQueue::customEvent(QEvent* event) {

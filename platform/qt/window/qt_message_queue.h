@@ -1,9 +1,12 @@
 // A window's queue of posted messages on Qt: each Post becomes a custom
 // QEvent, so its handler runs from the event loop after the poster returned,
-// in the order posted. Modal dialogs' nested loops deliver them too.
+// in the order posted. Modal dialogs' nested loops deliver them too. A
+// queue can be held: what is posted meanwhile waits, in order, until it is
+// released.
 #pragma once
 
 #include <QObject>
+#include <vector>
 
 #include "platform/window/message_poster.h"
 
@@ -17,6 +20,11 @@ class QtMessageQueue : public QObject, public MessagePoster {
 
     void Post(unsigned message, uint16_t wordParam, int32_t longParam) override;
 
+    // Posts wait from Hold until Release, which hands them on in the order
+    // posted; Release without a Hold does nothing.
+    void Hold() { held_ = true; }
+    void Release();
+
     // The QEvent type the posts travel as.
     static int EventType();
 
@@ -25,4 +33,6 @@ class QtMessageQueue : public QObject, public MessagePoster {
 
   private:
     MessageHandler* handler_;
+    bool held_ = false;
+    std::vector<PostedMessage> waiting_;
 };

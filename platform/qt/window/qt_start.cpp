@@ -4,6 +4,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 namespace {
 
 const char* Value(const char* name) {
@@ -68,7 +72,12 @@ std::unique_ptr<QApplication> StartQtApplication(int& argc, char** argv, const c
     starting = true;
     startingProgram = program;
     qInstallMessageHandler(StartupMessages);
+    // Fontconfig reads its configuration and caches on another core while Qt
+    // loads its plugins and reaches the display: the first text painted
+    // (the installer's banner) need not wait for both in turn.
+    std::thread fonts([] { FcInit(); });
     auto app = std::make_unique<QApplication>(argc, argv);
+    fonts.join();
     starting = false;
     qInstallMessageHandler(nullptr);
     if (chosenHere)
