@@ -44,9 +44,10 @@ bool Contains(const ControlTemplate& outer, const ControlTemplate& inner) {
 
 TEST(DialogTemplateTest, EmbeddedTextsParseWhole) {
     std::vector<DialogTemplate> out;
-    std::string err;
-    EXPECT_TRUE(ParseDialogTemplates(UtilityDialogText(), &out, &err)) << err;
-    EXPECT_TRUE(ParseDialogTemplates(InstallDialogText(), &out, &err)) << err;
+    for (const std::string_view text : {UtilityDialogText(), InstallDialogText()}) {
+        const Status status = ParseDialogTemplates(text, &out);
+        EXPECT_TRUE(status) << status.ToString();
+    }
 
     EXPECT_EQ(Names(UtilityDialogs()), (std::set<std::string>{"STORECLIP_DLG", "ENTERTEXT_DLG",
                                                               "READCLIP_DLG", "ABOUT_DLG"}));
@@ -320,8 +321,8 @@ TEST(DialogTemplateTest, FormatFeatures) {
         "}\n"
         "U DIALOG 0, 0, 1, 1 STYLE WS_POPUP BEGIN END\n";
     std::vector<DialogTemplate> out;
-    std::string err;
-    ASSERT_TRUE(ParseDialogTemplates(text, &out, &err)) << err;
+    const Status status = ParseDialogTemplates(text, &out);
+    ASSERT_TRUE(status) << status.ToString();
     ASSERT_EQ(out.size(), 2u);
     const DialogTemplate& t = out[0];
     EXPECT_EQ(t.Width, 48);
@@ -348,7 +349,7 @@ TEST(DialogTemplateTest, FormatFeatures) {
     EXPECT_EQ(lib.Find("T")->Find(99), nullptr);
 
     out.clear();
-    EXPECT_TRUE(ParseDialogTemplates("  // nothing\n", &out, &err));
+    EXPECT_TRUE(ParseDialogTemplates("  // nothing\n", &out).IsOk());
     EXPECT_TRUE(out.empty());
 }
 
@@ -385,8 +386,9 @@ TEST(DialogTemplateTest, ErrorsNameTheLine) {
     for (const auto& c : cases) {
         std::vector<DialogTemplate> out;
         out.emplace_back();  // left alone on failure
-        std::string err;
-        EXPECT_FALSE(ParseDialogTemplates(c.text, &out, &err)) << c.text;
+        const Status status = ParseDialogTemplates(c.text, &out);
+        EXPECT_EQ(status.GetKind(), Status::Kind::kDamaged) << c.text;
+        const std::string err = status.Message();
         EXPECT_EQ(err.rfind(c.want, 0), 0u) << "got: " << err << "\nwant: " << c.want;
         EXPECT_EQ(out.size(), 1u);
     }
