@@ -16,8 +16,8 @@ struct Parsed {
 
 std::vector<Parsed> Parse(std::string_view text) {
     std::vector<DdeCommand> commands;
-    std::string err;
-    EXPECT_TRUE(ParseDdeExecute(text, &commands, &err)) << text << ": " << err;
+    const Status status = ParseDdeExecute(text, &commands);
+    EXPECT_TRUE(status) << text << ": " << status.ToString();
     std::vector<Parsed> out;
     for (auto& c : commands) {
         out.push_back({c.Name, c.Args});
@@ -96,9 +96,9 @@ TEST(DdeExecuteTest, MalformedTextsAreRefused) {
     };
     for (const auto& text : cases) {
         std::vector<DdeCommand> commands;
-        std::string err;
-        EXPECT_FALSE(ParseDdeExecute(text, &commands, &err)) << text;
-        EXPECT_FALSE(err.empty()) << text;
+        const Status status = ParseDdeExecute(text, &commands);
+        EXPECT_EQ(status.GetKind(), Status::Kind::kDamaged) << text;
+        EXPECT_FALSE(status.Message().empty()) << text;
     }
 }
 

@@ -500,13 +500,13 @@ TEST(XdgBaseDirsTest, FromTheEnvironmentWithDefaultsUnderHome) {
         data.Set(c.data);
         config.Set(c.config);
         XdgBaseDirs dirs;
-        std::string err;
-        ASSERT_EQ(XdgBaseDirsFromEnvironment(&dirs, &err), c.ok) << (c.home ? c.home : "-");
+        const Status status = XdgBaseDirsFromEnvironment(&dirs);
+        ASSERT_EQ(status.IsOk(), c.ok) << (c.home ? c.home : "-");
         if (c.ok) {
             EXPECT_EQ(dirs.DataHome, c.wantData);
             EXPECT_EQ(dirs.ConfigHome, c.wantConfig);
         } else {
-            EXPECT_FALSE(err.empty());
+            EXPECT_FALSE(status.Message().empty());
         }
     }
 }
