@@ -13,15 +13,11 @@ namespace {
 // Parses and assembles; answers the error text ("" when none).
 std::string Refusal(const std::string& text) {
     Manifest m;
-    std::string err;
-    if (!ParseManifest(text, "app.mf", &m, &err)) {
-        return err;
+    if (const Status status = ParseManifest(text, "app.mf", &m); !status) {
+        return status.ToString();
     }
     std::vector<const ManifestFile*> files;
-    if (!AssembleScript(&m, "app.mf", &files, &err)) {
-        return err;
-    }
-    return "";
+    return AssembleScript(&m, "app.mf", &files).ToString();
 }
 
 TEST(ManifestParseTest, ErrorsNameTheFileTheLineAndTheFault) {
@@ -88,20 +84,19 @@ TEST(ManifestParseTest, CodesByMeaningOrNumber) {
     };
     for (const Case& c : cases) {
         Manifest m;
-        std::string err;
-        ASSERT_TRUE(ParseManifest(std::string("[file]\n") + c.line + "\n", "m", &m, &err)) << err;
+        const Status status = ParseManifest(std::string("[file]\n") + c.line + "\n", "m", &m);
+        ASSERT_TRUE(status) << status.ToString();
         EXPECT_EQ((*m.Files[0].Record).*c.field, c.expected) << c.line;
     }
 }
 
 TEST(ManifestParseTest, ItemsBelongToTheGroupBeforeThem) {
     Manifest m;
-    std::string err;
-    ASSERT_TRUE(
-        ParseManifest("[group]\nname = A\n[item]\nname = one\ncommand base = as is\n"
-                      "[group]\nname = B\n[item]\nname = two\n[item]\nname = three\n",
-                      "m", &m, &err))
-        << err;
+    const Status status = ParseManifest(
+        "[group]\nname = A\n[item]\nname = one\ncommand base = as is\n"
+        "[group]\nname = B\n[item]\nname = two\n[item]\nname = three\n",
+        "m", &m);
+    ASSERT_TRUE(status) << status.ToString();
     ASSERT_EQ(m.Groups.size(), 2u);
     EXPECT_EQ(m.Groups[0].Items.size(), 1u);
     EXPECT_EQ(m.Groups[0].Items[0].Record->CommandKind, 213);
@@ -124,8 +119,8 @@ TEST(ManifestTextTest, TextsReadBackAsThemselves) {
         std::string formatted = FormatText(t);
         EXPECT_EQ(formatted.find_first_of("\r\n"), std::string::npos) << t;
         std::string back;
-        std::string why;
-        ASSERT_TRUE(ParseText(formatted, &back, &why)) << formatted << ": " << why;
+        const Status status = ParseText(formatted, &back);
+        ASSERT_TRUE(status) << formatted << ": " << status.ToString();
         EXPECT_EQ(back, t);
     }
     EXPECT_EQ(FormatText("C:\\APP"), "C:\\APP");

@@ -205,7 +205,8 @@ TEST_F(MkinstallTest, BuildPutsTheInstallerAndTheScriptOnTheFirstDisk) {
     EXPECT_TRUE(exec("dist/DISK1/SNIPVAUL.EX_"));
     EXPECT_FALSE(exec("dist/DISK1/DOCS/EN/README.TXT"));
     EXPECT_EQ(ReadFileBytes(File("dist/DISK1/install")), "#!/bin/sh\n");
-    EXPECT_EQ(ReadFileBytes(File("dist/DISK1/INSTALL.INF")), ReadFileBytes(File("dist/INSTALL.INF")));
+    EXPECT_EQ(ReadFileBytes(File("dist/DISK1/INSTALL.INF")),
+              ReadFileBytes(File("dist/INSTALL.INF")));
     EXPECT_NE(fs::status(File("dist/DISK1/install")).permissions() & fs::perms::owner_exec,
               fs::perms::none);
     EXPECT_EQ(Mkinstall("build app.mf -o dist --installer").code, 2);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "script/script_format.h"
+#include "tools/mkinstall/refused.h"
 
 namespace {
 
@@ -190,15 +191,14 @@ std::string FormatText(std::string_view text) {
     return out + "\"";
 }
 
-bool ParseText(std::string_view value, std::string* text, std::string* why) {
+Status ParseText(std::string_view value, std::string* text) {
     text->clear();
     if (value.find('\0') != std::string_view::npos) {
-        *why = "a text cannot hold a zero byte";
-        return false;
+        return Refused("a text cannot hold a zero byte");
     }
     if (value.empty() || value.front() != '"') {
         *text = std::string(value);
-        return true;
+        return Status::Ok();
     }
     size_t i = 1;
     for (; i < value.size() && value[i] != '"'; ++i) {
@@ -230,31 +230,26 @@ bool ParseText(std::string_view value, std::string* text, std::string* why) {
                 int hi = i + 1 < value.size() ? HexDigit(value[i + 1]) : -1;
                 int lo = i + 2 < value.size() ? HexDigit(value[i + 2]) : -1;
                 if (hi < 0 || lo < 0) {
-                    *why = "\\x needs two hex digits";
-                    return false;
+                    return Refused("\\x needs two hex digits");
                 }
                 if (hi == 0 && lo == 0) {
-                    *why = "a text cannot hold a zero byte";
-                    return false;
+                    return Refused("a text cannot hold a zero byte");
                 }
                 *text += static_cast<char>(hi * 16 + lo);
                 i += 2;
                 break;
             }
             default:
-                *why = std::string("unknown escape \\") + value[i];
-                return false;
+                return Refused(std::string("unknown escape \\") + value[i]);
         }
     }
     if (i >= value.size()) {
-        *why = "missing closing quote";
-        return false;
+        return Refused("missing closing quote");
     }
     if (i + 1 != value.size()) {
-        *why = "text after the closing quote";
-        return false;
+        return Refused("text after the closing quote");
     }
-    return true;
+    return Status::Ok();
 }
 
 std::optional<int64_t> ParseInteger(std::string_view text, int64_t low, int64_t high) {
