@@ -23,8 +23,8 @@ std::string Refusal(const std::string& text) {
 TEST(ManifestParseTest, ErrorsNameTheFileTheLineAndTheFault) {
     using namespace std::string_literals;
     struct Case {
-        std::string text;
-        const char* error;
+        std::string Text;
+        const char* Error;
     };
     const Case cases[] = {
         {"name = X\n", "app.mf:1: 'name' before any [section]"},
@@ -53,8 +53,8 @@ TEST(ManifestParseTest, ErrorsNameTheFileTheLineAndTheFault) {
          "app.mf:5: a second INI entry"},
     };
     for (const Case& c : cases) {
-        std::string err = Refusal(c.text);
-        EXPECT_EQ(err.rfind(c.error, 0), 0u) << "for\n" << c.text << "got: " << err;
+        std::string err = Refusal(c.Text);
+        EXPECT_EQ(err.rfind(c.Error, 0), 0u) << "for\n" << c.Text << "got: " << err;
     }
 }
 
@@ -67,9 +67,9 @@ TEST(ManifestParseTest, DuplicatesAllowedOrKeptAsListed) {
 
 TEST(ManifestParseTest, CodesByMeaningOrNumber) {
     struct Case {
-        const char* line;
-        int16_t ScriptFile::*field;
-        int16_t expected;
+        const char* Line;
+        int16_t ScriptFile::*Field;
+        int16_t Expected;
     };
     const Case cases[] = {
         {"dest = target", &ScriptFile::DestKind, 310},
@@ -84,9 +84,9 @@ TEST(ManifestParseTest, CodesByMeaningOrNumber) {
     };
     for (const Case& c : cases) {
         Manifest m;
-        const Status status = ParseManifest(std::string("[file]\n") + c.line + "\n", "m", &m);
+        const Status status = ParseManifest(std::string("[file]\n") + c.Line + "\n", "m", &m);
         ASSERT_TRUE(status) << status.ToString();
-        EXPECT_EQ((*m.Files[0].Record).*c.field, c.expected) << c.line;
+        EXPECT_EQ((*m.Files[0].Record).*c.Field, c.Expected) << c.Line;
     }
 }
 

@@ -19,8 +19,8 @@ const CodeName kFinishNames[] = {
 const CodeName kShowNames[] = {{0, "normal"}, {1, "minimized"}, {2, "maximized"}};
 
 struct Table {
-    const CodeName* names;
-    size_t count;
+    const CodeName* Names;
+    size_t Count;
 };
 
 Table TableOf(CodeKind kind) {
@@ -111,9 +111,9 @@ std::string NormalizeWords(std::string_view text) {
 
 std::string FormatCode(CodeKind kind, int base, int16_t code) {
     Table t = TableOf(kind);
-    for (size_t i = 0; i < t.count; ++i) {
-        if (base + t.names[i].offset == code) {
-            return t.names[i].name;
+    for (size_t i = 0; i < t.Count; ++i) {
+        if (base + t.Names[i].Offset == code) {
+            return t.Names[i].Name;
         }
     }
     return std::to_string(code);
@@ -122,9 +122,9 @@ std::string FormatCode(CodeKind kind, int base, int16_t code) {
 std::optional<int16_t> ParseCode(CodeKind kind, int base, std::string_view text) {
     std::string words = NormalizeWords(text);
     Table t = TableOf(kind);
-    for (size_t i = 0; i < t.count; ++i) {
-        if (words == t.names[i].name) {
-            return static_cast<int16_t>(base + t.names[i].offset);
+    for (size_t i = 0; i < t.Count; ++i) {
+        if (words == t.Names[i].Name) {
+            return static_cast<int16_t>(base + t.Names[i].Offset);
         }
     }
     if (kind == CodeKind::kCondition && words == "always") {

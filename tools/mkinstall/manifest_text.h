@@ -12,8 +12,8 @@
 // A code table of one kind of field: the name of each offset from the field's
 // base value. Offsets without a name are written as full numeric codes.
 struct CodeName {
-    int offset;
-    const char* name;
+    int Offset;
+    const char* Name;
 };
 
 enum class CodeKind {
