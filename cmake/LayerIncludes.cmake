@@ -3,7 +3,8 @@
 # are built with an include root of their own in the build tree, made of
 # links to their layer and to what it may use (snip_layer_include_root), so
 # the compiler refuses an include across the layers; tests, benches and
-# fuzzers see the whole tree.
+# fuzzers see the whole tree. The test `layer_include_roots` holds every
+# layer's targets to that.
 #
 # This check says the same earlier and more plainly: it reads every
 # `#include "..."` of the layers' .cpp and .h files and names each one that
@@ -16,7 +17,8 @@
 #   cmake -DSNIP_SOURCE_DIR=<tree> -P cmake/LayerIncludes.cmake
 #
 # A layer is a folder; a file belongs to the deepest layer that holds it.
-# A layer added here, or a use, needs nothing more.
+# A layer added here, or a use, needs nothing more: its targets get their
+# root from snip_layer, or from snip_layer_includes for one made otherwise.
 set(SNIP_LAYERS
     platform platform/szdd platform/headless platform/qt resources store shell script installer
     tools/mkinstall apps/snipvault apps/install)
