@@ -22,8 +22,7 @@ void BM_ParseDialogTemplates(benchmark::State& state) {
         ReadSource("resources/utility/snipvault.dlg") + ReadSource("resources/install/install.dlg");
     for (auto _ : state) {
         std::vector<DialogTemplate> out;
-        std::string err;
-        benchmark::DoNotOptimize(ParseDialogTemplates(text, &out, &err));
+        benchmark::DoNotOptimize(ParseDialogTemplates(text, &out).IsOk());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

@@ -33,12 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Services {
-    HeadlessClipboard clipboard;
-    NoDialogHost dialogs;
-    HeadlessFileOpenDialog fileOpen;
-    HeadlessHelpEngine help;
-    HeadlessMessageQueue queue;
-    FixedClock clock{LocalTime{1995, 7, 3}};
+    HeadlessClipboard Clipboard;
+    NoDialogHost Dialogs;
+    HeadlessFileOpenDialog FileOpen;
+    HeadlessHelpEngine Help;
+    HeadlessMessageQueue Queue;
+    FixedClock Clock{LocalTime{1995, 7, 3}};
 };
 
 // A directory holding full.CDF/NDX (32 767 items) and less.CDF/NDX (32 766),
@@ -50,7 +50,7 @@ const fs::path& VaultDir() {
         for (int count : {32767, 32766}) {
             MemoryRawIo io;
             Services s;
-            StoreCommands cmds(s.clipboard, s.dialogs, s.fileOpen, s.help, s.queue, s.clock, &io);
+            StoreCommands cmds(s.Clipboard, s.Dialogs, s.FileOpen, s.Help, s.Queue, s.Clock, &io);
             cmds.AttachDataFile("/v/vault");
             for (int i = 0; i < count; ++i) {
                 ItemFields f = {};
@@ -76,7 +76,7 @@ void BM_AttachFullVault(benchmark::State& state) {
     const std::string path = (VaultDir() / "full").string();
     Services s;
     for (auto _ : state) {
-        StoreCommands cmds(s.clipboard, s.dialogs, s.fileOpen, s.help, s.queue, s.clock);
+        StoreCommands cmds(s.Clipboard, s.Dialogs, s.FileOpen, s.Help, s.Queue, s.Clock);
         if (cmds.AttachDataFile(path.c_str()) != StoreCommands::AttachResult::kAttached ||
             cmds.Index().Count() != 32767 || cmds.Index().Modified()) {
             state.SkipWithError("attach failed");
@@ -97,7 +97,7 @@ void BM_AttachRecoveringEveryItem(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(dir / "v.NDX");
         state.ResumeTiming();
-        StoreCommands cmds(s.clipboard, s.dialogs, s.fileOpen, s.help, s.queue, s.clock);
+        StoreCommands cmds(s.Clipboard, s.Dialogs, s.FileOpen, s.Help, s.Queue, s.Clock);
         cmds.AttachDataFile(path.c_str());
         if (cmds.Index().Count() != 32767) {
             state.SkipWithError("recovery incomplete");
@@ -110,15 +110,15 @@ BENCHMARK(BM_AttachRecoveringEveryItem)->Unit(benchmark::kMillisecond);
 
 // Copies less.* to a scratch vault before each iteration.
 struct ScratchVault {
-    fs::path dir = VaultDir() / "store";
-    ScratchVault() { fs::create_directories(dir); }
+    fs::path Dir = VaultDir() / "store";
+    ScratchVault() { fs::create_directories(Dir); }
     void Reset() {
         for (const char* ext : {".CDF", ".NDX"}) {
-            fs::copy_file(VaultDir() / (std::string("less") + ext), dir / (std::string("v") + ext),
+            fs::copy_file(VaultDir() / (std::string("less") + ext), Dir / (std::string("v") + ext),
                           fs::copy_options::overwrite_existing);
         }
     }
-    std::string Path() const { return (dir / "v").string(); }
+    std::string Path() const { return (Dir / "v").string(); }
 };
 
 void BM_StoreInProcess(benchmark::State& state) {
@@ -149,7 +149,7 @@ void BM_StoreProcess(benchmark::State& state) {
         return;
     }
     ScratchVault vault;
-    const std::string input = (vault.dir / "input.txt").string();
+    const std::string input = (vault.Dir / "input.txt").string();
     WriteFileBytes(input, "a new item's text\nsecond line\n");
     const std::string path = vault.Path();
     for (auto _ : state) {

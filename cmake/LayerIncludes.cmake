@@ -1,15 +1,24 @@
-# The layers of the tree and what each may include. Every library is built
-# with the tree's root on its include path (includes are written from the
-# root: "store/item_store.h"), so the compiler alone would let any file
-# include any other; this check reads every `#include "..."` of the layers'
-# .cpp and .h files and refuses one that names a file of a layer not listed
-# for it. It runs when the build is configured (a refused include stops the
-# configure) and as the test `layer_includes`, for an edit made since.
+# The layers of the tree and what each may include. Includes are written
+# from the root ("store/item_store.h"). Each layer's libraries and programs
+# are built with an include root of their own in the build tree, made of
+# links to their layer and to what it may use (snip_layer_include_root), so
+# the compiler refuses an include across the layers; tests, benches and
+# fuzzers see the whole tree. The test `layer_include_roots` holds every
+# layer's targets to that.
+#
+# This check says the same earlier and more plainly: it reads every
+# `#include "..."` of the layers' .cpp and .h files and names each one that
+# names a file of a layer not listed for it (a used layer's headers may
+# include what that layer uses, so a root also reaches those; only this
+# check holds a file to its own layer's list), and it refuses Qt and POSIX
+# headers in the logic layers. It runs when the build is configured (a
+# refused include stops the configure) and as the test `layer_includes`.
 #
 #   cmake -DSNIP_SOURCE_DIR=<tree> -P cmake/LayerIncludes.cmake
 #
 # A layer is a folder; a file belongs to the deepest layer that holds it.
-# The programs' folders (apps/) compose a run and may use every library.
+# A layer added here, or a use, needs nothing more: its targets get their
+# root from snip_layer, or from snip_layer_includes for one made otherwise.
 set(SNIP_LAYERS
     platform platform/szdd platform/headless platform/qt resources store shell script installer
     tools/mkinstall apps/snipvault apps/install)
@@ -48,6 +57,74 @@ function(snip_layer_of path out)
     endif()
   endforeach()
   set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# Everything `layer` reaches: itself, what it may use, and what those use in
+# turn (their headers include it).
+function(snip_layer_reach layer out)
+  set(reach "${layer}")
+  set(todo "${layer}")
+  while(todo)
+    list(POP_FRONT todo item)
+    foreach(use IN LISTS SNIP_LAYER_USES_${item})
+      if(NOT use IN_LIST reach)
+        list(APPEND reach "${use}")
+        list(APPEND todo "${use}")
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "${reach}" PARENT_SCOPE)
+endfunction()
+
+# Links `folder` (a layer, relative to the root) into the include root
+# `root`: each of its entries, save the deeper layers inside it.
+function(_snip_link_folder root folder)
+  file(MAKE_DIRECTORY "${root}/${folder}")
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE "${PROJECT_SOURCE_DIR}"
+       "${PROJECT_SOURCE_DIR}/${folder}/*")
+  foreach(entry IN LISTS entries)
+    set(holds_layer FALSE)
+    foreach(layer IN LISTS SNIP_LAYERS)
+      string(FIND "${layer}/" "${entry}/" at)
+      if(at EQUAL 0)
+        set(holds_layer TRUE)
+      endif()
+    endforeach()
+    if(entry IN_LIST SNIP_LAYERS)
+      continue()  # a layer of its own, linked where it is reached
+    elseif(holds_layer)
+      _snip_link_folder("${root}" "${entry}")
+    elseif(NOT EXISTS "${root}/${entry}")
+      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${entry}" "${root}/${entry}" SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()
+
+# The include root of `layer` in the build tree, made afresh at each
+# configure: the folders of the layers it reaches and the single files it
+# may use, as links to the tree, and nothing else.
+function(snip_layer_include_root layer out)
+  string(REPLACE "/" "-" slug "${layer}")
+  set(root "${PROJECT_BINARY_DIR}/layer-include/${slug}")
+  get_property(made GLOBAL PROPERTY SNIP_LAYER_ROOT_${slug})
+  if(NOT made)
+    file(REMOVE_RECURSE "${root}")  # links only: the tree is not followed
+    snip_layer_reach("${layer}" reach)
+    foreach(item IN LISTS reach)
+      if(item IN_LIST SNIP_LAYERS)
+        _snip_link_folder("${root}" "${item}")
+      endif()
+    endforeach()
+    foreach(item IN LISTS reach)
+      if(NOT item IN_LIST SNIP_LAYERS AND NOT EXISTS "${root}/${item}")
+        get_filename_component(parent "${root}/${item}" DIRECTORY)
+        file(MAKE_DIRECTORY "${parent}")
+        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${item}" "${root}/${item}" SYMBOLIC)
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY SNIP_LAYER_ROOT_${slug} TRUE)
+  endif()
+  set(${out} "${root}" PARENT_SCOPE)
 endfunction()
 
 # Fails with every include across the layers named, file and line.
@@ -103,6 +180,6 @@ function(snip_check_layer_includes root)
   endif()
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   snip_check_layer_includes("${SNIP_SOURCE_DIR}")
 endif()

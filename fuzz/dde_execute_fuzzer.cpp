@@ -110,15 +110,14 @@ std::string Print(const std::vector<DdeCommand>& commands) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::vector<DdeCommand> commands;
-    std::string err;
-    if (!ParseDdeExecute(bytes, &commands, &err)) {
-        if (err.empty()) {
+    if (const Status status = ParseDdeExecute(bytes, &commands); !status) {
+        if (status.Message().empty()) {
             __builtin_trap();
         }
         return 0;
     }
     std::vector<DdeCommand> again;
-    if (!ParseDdeExecute(Print(commands), &again, &err) || again.size() != commands.size()) {
+    if (!ParseDdeExecute(Print(commands), &again) || again.size() != commands.size()) {
         __builtin_trap();
     }
     for (size_t i = 0; i < commands.size(); ++i) {

@@ -11,9 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<DialogTemplate> out;
-    std::string err;
-    if (!ParseDialogTemplates(text, &out, &err)) {
-        if (err.rfind("line ", 0) != 0 || !out.empty()) {
+    if (const Status status = ParseDialogTemplates(text, &out); !status) {
+        if (status.Message().rfind("line ", 0) != 0 || !out.empty()) {
             __builtin_trap();
         }
         return 0;

@@ -19,7 +19,7 @@ bool Script(std::string_view text, std::string* bytes) {
     Manifest m;
     std::string err;
     std::vector<const ManifestFile*> files;
-    if (!ParseManifest(text, "fuzz", &m, &err) || !AssembleScript(&m, "fuzz", &files, &err)) {
+    if (!ParseManifest(text, "fuzz", &m) || !AssembleScript(&m, "fuzz", &files)) {
         return false;
     }
     FixedClock clock(LocalTime{1994, 6, 15, 14, 30, 0});

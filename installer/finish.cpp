@@ -66,8 +66,9 @@ void RunFinish(InstallerServices& services, FinishActions& actions, OwnerWindow*
             break;
         case kFinishRunProgram: {
             const std::string command = FinishCommandLine(services.Context);
-            std::string why;
-            if (!actions.Programs.Start(CommandWords(services.Dos, command), &why)) {
+            const Status started = actions.Programs.Start(CommandWords(services.Dos, command));
+            if (!started) {
+                const std::string why = started.ToString();
                 services.Boxes.Show(main,
                                     std::string(kProgramFailed) + "\r" + command +
                                         (why.empty() ? "" : "\r\r" + why),

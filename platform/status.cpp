@@ -13,7 +13,7 @@ Status Status::Failure(Kind kind, std::string what, std::string message) {
 
 Status Status::FromErrno(int sys_error, std::string what) {
     Status status = Failure(StatusKindOfErrno(sys_error), std::move(what));
-    status.sys_error_ = sys_error;
+    status.sysError_ = sys_error;
     return status;
 }
 
@@ -59,8 +59,8 @@ std::string Status::Message() const {
     if (!message_.empty()) {
         return message_;
     }
-    if (sys_error_ != 0) {
-        return std::strerror(sys_error_);
+    if (sysError_ != 0) {
+        return std::strerror(sysError_);
     }
     switch (kind_) {
         case Kind::kNotFound:

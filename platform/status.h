@@ -39,7 +39,7 @@ class Status {
     explicit operator bool() const { return IsOk(); }
     Kind GetKind() const { return kind_; }
     // The errno value, 0 when the failure was not the system's.
-    int SystemError() const { return sys_error_; }
+    int SystemError() const { return sysError_; }
     const std::string& What() const { return what_; }
     // The message for people: the one given, else the system's text for
     // SystemError, else a text for the kind; "" for success.
@@ -48,9 +48,9 @@ class Status {
     std::string ToString() const;
 
     // The DOS error code shown for this failure; 0 when none was set.
-    int DosCode() const { return dos_code_; }
+    int DosCode() const { return dosCode_; }
     Status& WithDosCode(int code) {
-        dos_code_ = code;
+        dosCode_ = code;
         return *this;
     }
     // The same failure about another subject, such as the path it concerns.
@@ -61,8 +61,8 @@ class Status {
 
   private:
     Kind kind_ = Kind::kOk;
-    int sys_error_ = 0;
-    int dos_code_ = 0;
+    int sysError_ = 0;
+    int dosCode_ = 0;
     std::string what_;
     std::string message_;
 };

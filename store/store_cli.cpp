@@ -63,7 +63,13 @@ class Cli {
 
   private:
     int Usage(std::string_view problem);
+    // Attaches `file` in `mode`; false after telling why it could not.
     bool Attach(std::string_view file, ItemStore::AttachMode mode);
+    // Names the data file `name` stands for in dataPath_; answers its index's path.
+    std::string NameFiles(const std::string& name);
+    // Tells why the attach of `name` gave `result`, not kAttached.
+    void TellAttachFailure(ItemStore::AttachResult result, const std::string& name,
+                           const std::string& indexPath);
     void TellDamage();
     int Finish(int code);
     // Flushes the output; kCliRefused with a message when it could not be
@@ -75,6 +81,12 @@ class Cli {
     // --store's options after FILE into `*options`; kCliOk, or the usage
     // error's exit code after telling it.
     int ParseStoreOptions(const std::vector<std::string_view>& args, StoreOptions* options);
+    // Whether the options given make an item's fields; kCliOk, or kCliUsage
+    // after telling why not.
+    int CheckStoreOptions(const StoreOptions& options);
+    // The new item: the options' fields (today's date when none is given)
+    // and `text`.
+    ItemFields FieldsOf(const StoreOptions& options, const std::string& text) const;
     // The item's text from the input with CR LF line ends into `*text`;
     // kCliOk, or kCliUsage after telling why it cannot be an item's.
     int ReadStoreText(std::string* text);
@@ -97,13 +109,27 @@ int Cli::Usage(std::string_view problem) {
 
 bool Cli::Attach(std::string_view file, ItemStore::AttachMode mode) {
     const std::string name(file);
+    const std::string indexPath = NameFiles(name);
+    const ItemStore::AttachResult result = store_.Attach(name.c_str(), mode);
+    if (result == ItemStore::AttachResult::kAttached) {
+        TellDamage();
+        return true;
+    }
+    TellAttachFailure(result, name, indexPath);
+    return false;
+}
+
+std::string Cli::NameFiles(const std::string& name) {
     std::string resolved;
     PathParts parts(store_.ResolveDataPath(name, &resolved) ? resolved.c_str() : name.c_str());
     parts.SetExtension("CDF");
     dataPath_ = parts.FullPath;
     parts.SetExtension("NDX");
-    const std::string indexPath = parts.FullPath;
-    const ItemStore::AttachResult result = store_.Attach(name.c_str(), mode);
+    return parts.FullPath;
+}
+
+void Cli::TellAttachFailure(ItemStore::AttachResult result, const std::string& name,
+                            const std::string& indexPath) {
     const int error = store_.LastOpenError();
     // The file at fault: the data file or its index.
     const std::string failed = store_.FailedPath().empty() ? dataPath_ : store_.FailedPath();
@@ -114,15 +140,14 @@ bool Cli::Attach(std::string_view file, ItemStore::AttachMode mode) {
                         : "";
     switch (result) {
         case ItemStore::AttachResult::kAttached:
-            TellDamage();
-            return true;
+            return;
         case ItemStore::AttachResult::kInUse:
             err_ << "snipvault: " << dataPath_
                  << " is in use by another Snipvault; nothing was written\n";
-            return false;
+            return;
         case ItemStore::AttachResult::kNoFolder:
             err_ << "snipvault: cannot make " << failed << ": its folder does not exist\n";
-            return false;
+            return;
         case ItemStore::AttachResult::kIsDirectory:
             if (failed == indexPath) {
                 err_ << "snipvault: " << failed << " is a directory, not the index of " << dataPath_
@@ -131,24 +156,23 @@ bool Cli::Attach(std::string_view file, ItemStore::AttachMode mode) {
                 err_ << "snipvault: " << (error != 0 ? failed : name)
                      << " is a directory; name a data file\n";
             }
-            return false;
+            return;
         case ItemStore::AttachResult::kNoDrive:
             err_ << "snipvault: the drive of " << name
                  << " is not mapped to a folder (see DOSDEVICES); nothing was made\n";
-            return false;
+            return;
         case ItemStore::AttachResult::kPathTooLong:
             err_ << "snipvault: the path is too long (" << name.size() << " bytes; at most "
                  << kLinuxPathMax - 9 << ", and " << kNameMax - 1 << " for its last part)\n";
-            return false;
+            return;
         case ItemStore::AttachResult::kNoSuchFile:
             err_ << "snipvault: there is no data file " << dataPath_ << "\n";
-            return false;
+            return;
         case ItemStore::AttachResult::kNoPath:
         case ItemStore::AttachResult::kCannotOpen:
             break;
     }
     err_ << "snipvault: cannot open " << failed << reason << "\n";
-    return false;
 }
 
 // What the attach could not use, once.
@@ -265,6 +289,9 @@ int Cli::Store(const std::vector<std::string_view>& args) {
     if (const int code = ParseStoreOptions(args, &options); code != kCliOk) {
         return code;
     }
+    if (const int code = CheckStoreOptions(options); code != kCliOk) {
+        return code;
+    }
     std::string text;
     if (const int code = ReadStoreText(&text); code != kCliOk) {
         return code;
@@ -272,15 +299,7 @@ int Cli::Store(const std::vector<std::string_view>& args) {
     if (!Attach(args[1], ItemStore::AttachMode::kReadWrite)) {
         return kCliRefused;
     }
-    const auto& values = options.Values;
-    ItemFields fields = {};
-    CopyBounded(fields.Subject, sizeof fields.Subject, *values[0]);
-    CopyBounded(fields.Source, sizeof fields.Source, values[1].value_or(""));
-    CopyBounded(fields.Author, sizeof fields.Author, values[2].value_or(""));
-    CopyBounded(fields.Date, sizeof fields.Date,
-                values[3] ? *values[3] : std::string_view(today_.Text()));
-    CopyBounded(fields.Text, sizeof fields.Text, text);
-    return TellStoreResult(store_.StoreItem(fields));
+    return TellStoreResult(store_.StoreItem(FieldsOf(options, text)));
 }
 
 int Cli::ParseStoreOptions(const std::vector<std::string_view>& args, StoreOptions* options) {
@@ -304,6 +323,11 @@ int Cli::ParseStoreOptions(const std::vector<std::string_view>& args, StoreOptio
         }
         values[which] = args[i + 1];
     }
+    return kCliOk;
+}
+
+int Cli::CheckStoreOptions(const StoreOptions& options) {
+    const auto& values = options.Values;
     if (!values[0]) {
         return Usage("--store needs --subject");
     }
@@ -322,6 +346,18 @@ int Cli::ParseStoreOptions(const std::vector<std::string_view>& args, StoreOptio
         return Usage("the date must be MM/DD/YY, like 07/03/95");
     }
     return kCliOk;
+}
+
+ItemFields Cli::FieldsOf(const StoreOptions& options, const std::string& text) const {
+    const auto& values = options.Values;
+    ItemFields fields = {};
+    CopyBounded(fields.Subject, sizeof fields.Subject, *values[0]);
+    CopyBounded(fields.Source, sizeof fields.Source, values[1].value_or(""));
+    CopyBounded(fields.Author, sizeof fields.Author, values[2].value_or(""));
+    CopyBounded(fields.Date, sizeof fields.Date,
+                values[3] ? *values[3] : std::string_view(today_.Text()));
+    CopyBounded(fields.Text, sizeof fields.Text, text);
+    return fields;
 }
 
 int Cli::ReadStoreText(std::string* text) {

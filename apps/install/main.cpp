@@ -67,9 +67,8 @@ std::string ScriptPath(const DosEnvironment& dos, const std::string& argument) {
 // Without a home folder there is no menu to write: every command is refused.
 DesktopMenuProgman MenuOn(const DosEnvironment& dos) {
     XdgBaseDirs dirs;
-    std::string err;
-    if (!XdgBaseDirsFromEnvironment(&dirs, &err)) {
-        std::cerr << "install: " << err << ": no menu group or entry can be made\n";
+    if (const Status status = XdgBaseDirsFromEnvironment(&dirs); !status) {
+        std::cerr << "install: " << status.ToString() << ": no menu group or entry can be made\n";
         dirs = XdgBaseDirs();
     }
     return DesktopMenuProgman(dirs, [&dos](std::string_view path) { return dos.LinuxPath(path); });
@@ -83,8 +82,7 @@ std::string RecordsDir() {
         return std::string();
     }
     XdgBaseDirs dirs;
-    std::string err;
-    return XdgBaseDirsFromEnvironment(&dirs, &err)
+    return XdgBaseDirsFromEnvironment(&dirs).IsOk()
                ? dirs.DataHome + "/" + std::string(kRecordsFolder)
                : std::string();
 }
@@ -100,8 +98,7 @@ std::string ThisProgram() {
 UninstallPlaces UninstallPlacesHere() {
     UninstallPlaces places;
     XdgBaseDirs home;
-    std::string why;
-    if (XdgBaseDirsFromEnvironment(&home, &why)) {
+    if (XdgBaseDirsFromEnvironment(&home).IsOk()) {
         places.RecordsDir = home.DataHome + "/" + std::string(kRecordsFolder);
     }
     const DriveMap map(DriveMap::DevicesFromEnvironment());
@@ -117,8 +114,7 @@ UninstallPlaces UninstallPlacesHere() {
         }
     }
     XdgBaseDirs dirs;
-    std::string err;
-    if (XdgBaseDirsFromEnvironment(&dirs, &err)) {
+    if (XdgBaseDirsFromEnvironment(&dirs).IsOk()) {
         places.Trees.emplace_back(dirs.DataHome,
                                   std::vector<std::string>{"applications", "desktop-directories"});
         places.Trees.emplace_back(dirs.ConfigHome, std::vector<std::string>{"menus"});
@@ -178,8 +174,7 @@ struct ThisMachine {
         Menu.SetFileObserver(&Recorder);
         Recorder.SetUninstallEntryWriter([this](const std::string& group, const std::string& name,
                                                 const std::vector<std::string>& argv) {
-            std::string err;
-            return Menu.AddProgramEntry(group, name, argv, "system-software-install", &err);
+            return Menu.AddProgramEntry(group, name, argv, "system-software-install").IsOk();
         });
     }
 };

@@ -106,10 +106,9 @@ int main(int argc, char** argv) {
     // What is left of the command line after Qt's own options: a data file.
     std::string commandLine = argc > 1 ? argv[1] : "";
 
-    std::string err;
-    std::string settingsPath = WindowsDirectoryFile("SNIPVAUL.INI", &err);
-    if (settingsPath.empty()) {
-        fprintf(stderr, "snipvault: %s\n", err.c_str());
+    std::string settingsPath;
+    if (const Status status = WindowsDirectoryFile("SNIPVAUL.INI", &settingsPath); !status) {
+        fprintf(stderr, "snipvault: %s\n", status.ToString().c_str());
         return 1;
     }
 

@@ -52,51 +52,51 @@ class Reader {
     size_t at_ = 0;
 };
 
-bool Fail(std::string* err, const Reader& r, const char* what) {
-    *err = std::string(what) + " at offset " + std::to_string(r.At());
-    return false;
+Status Fail(const Reader& r, const char* what) {
+    return Status::Failure(Status::Kind::kDamaged, "",
+                           std::string(what) + " at offset " + std::to_string(r.At()));
 }
 
 // One argument, up to (not including) the ',' or ')' that ends it.
-bool ReadArgument(Reader* r, std::string* arg, std::string* err) {
+Status ReadArgument(Reader* r, std::string* arg) {
     arg->clear();
     r->SkipBlanks();
     if (r->Take('"')) {
         while (!r->AtEnd() && r->Peek() != '"') {
             if (IsControl(r->Peek())) {
-                return Fail(err, *r, "control character in an argument");
+                return Fail(*r, "control character in an argument");
             }
             arg->push_back(r->Peek());
             r->Next();
         }
         if (!r->Take('"')) {
-            return Fail(err, *r, "unterminated quoted argument");
+            return Fail(*r, "unterminated quoted argument");
         }
         r->SkipBlanks();
         if (r->Peek() != ',' && r->Peek() != ')') {
-            return Fail(err, *r, "text after a quoted argument");
+            return Fail(*r, "text after a quoted argument");
         }
-        return true;
+        return Status::Ok();
     }
     while (!r->AtEnd() && r->Peek() != ',' && r->Peek() != ')') {
         if (IsControl(r->Peek())) {
-            return Fail(err, *r, "control character in an argument");
+            return Fail(*r, "control character in an argument");
         }
         arg->push_back(r->Peek());
         r->Next();
     }
     if (r->AtEnd()) {
-        return Fail(err, *r, "argument list without ')'");
+        return Fail(*r, "argument list without ')'");
     }
     while (!arg->empty() && IsBlank(arg->back())) {
         arg->pop_back();
     }
-    return true;
+    return Status::Ok();
 }
 
-bool ReadCommand(Reader* r, DdeCommand* cmd, std::string* err) {
+Status ReadCommand(Reader* r, DdeCommand* cmd) {
     if (!r->Take('[')) {
-        return Fail(err, *r, "expected '['");
+        return Fail(*r, "expected '['");
     }
     r->SkipBlanks();
     while (IsLetter(r->Peek())) {
@@ -104,7 +104,7 @@ bool ReadCommand(Reader* r, DdeCommand* cmd, std::string* err) {
         r->Next();
     }
     if (cmd->Name.empty()) {
-        return Fail(err, *r, "expected a command name");
+        return Fail(*r, "expected a command name");
     }
     r->SkipBlanks();
     if (r->Take('(')) {
@@ -112,8 +112,8 @@ bool ReadCommand(Reader* r, DdeCommand* cmd, std::string* err) {
         if (!r->Take(')')) {
             for (;;) {
                 std::string arg;
-                if (!ReadArgument(r, &arg, err)) {
-                    return false;
+                if (Status status = ReadArgument(r, &arg); !status) {
+                    return status;
                 }
                 cmd->Args.push_back(std::move(arg));
                 if (r->Take(')')) {
@@ -125,14 +125,14 @@ bool ReadCommand(Reader* r, DdeCommand* cmd, std::string* err) {
         r->SkipBlanks();
     }
     if (!r->Take(']')) {
-        return Fail(err, *r, "expected ']'");
+        return Fail(*r, "expected ']'");
     }
-    return true;
+    return Status::Ok();
 }
 
 }  // namespace
 
-bool ParseDdeExecute(std::string_view text, std::vector<DdeCommand>* out, std::string* err) {
+Status ParseDdeExecute(std::string_view text, std::vector<DdeCommand>* out) {
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
         text = text.substr(0, nul);
     }
@@ -140,16 +140,15 @@ bool ParseDdeExecute(std::string_view text, std::vector<DdeCommand>* out, std::s
     Reader r(text);
     r.SkipSpace();
     if (r.AtEnd()) {
-        *err = "no command";
-        return false;
+        return Status::Failure(Status::Kind::kDamaged, "", "no command");
     }
     while (!r.AtEnd()) {
         DdeCommand cmd;
-        if (!ReadCommand(&r, &cmd, err)) {
-            return false;
+        if (Status status = ReadCommand(&r, &cmd); !status) {
+            return status;
         }
         out->push_back(std::move(cmd));
         r.SkipSpace();
     }
-    return true;
+    return Status::Ok();
 }

@@ -16,13 +16,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 struct DdeCommand {
     std::string Name;               // as written; callers compare without case
     std::vector<std::string> Args;  // no control characters
 };
 
 // Parses the whole execute text, which ends at its first NUL byte (the data
-// block is a C string). Returns false with *err set when the text is not a
-// sequence of at least one well-formed command, or an argument holds a
-// control character; *out is then unspecified.
-bool ParseDdeExecute(std::string_view text, std::vector<DdeCommand>* out, std::string* err);
+// block is a C string). A kDamaged failure, saying what and at which offset,
+// when the text is not a sequence of at least one well-formed command, or an
+// argument holds a control character; *out is then unspecified.
+Status ParseDdeExecute(std::string_view text, std::vector<DdeCommand>* out);

@@ -6,8 +6,8 @@
 #include "platform/desktop/desktop_database.h"
 #include "platform/desktop/desktop_entry_text.h"
 #include "platform/desktop/icon_image.h"
-#include "platform/files/make_directories.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/make_directories.h"
 #include "platform/text.h"
 
 namespace {
@@ -42,9 +42,9 @@ bool IsBlankName(std::string_view s) {
     return s.find_first_not_of(' ') == std::string_view::npos;
 }
 
-bool Fail(std::string* err, std::string what) {
-    *err = std::move(what);
-    return false;
+// A command refused for `why`: one this menu cannot carry out.
+Status Refused(std::string why, Status::Kind kind = Status::Kind::kInvalid) {
+    return Status::Failure(kind, "", std::move(why));
 }
 
 bool IsFile(const std::string& path) {
@@ -92,19 +92,20 @@ std::string MenuFileText(const std::string& id) {
            "</Menu>\n";
 }
 
-bool WriteInto(const std::string& dir, const std::string& name, const std::string& text,
-               std::string* err, MenuFileObserver* observer) {
+Status WriteInto(const std::string& dir, const std::string& name, const std::string& text,
+                 MenuFileObserver* observer) {
     const std::string path = dir + "/" + name;
     if (observer != nullptr) {
         observer->WillWriteMenuFile(path);
     }
-    if (!MakeDirectories(dir, 0700, err) || !WriteFileAtomic(path, text, err)) {
-        return false;
+    std::string why;
+    if (!MakeDirectories(dir, 0700, &why) || !WriteFileAtomic(path, text, &why)) {
+        return Status::Failure(Status::Kind::kFailed, "", why);
     }
     if (observer != nullptr) {
         observer->MenuFileWritten(path);
     }
-    return true;
+    return Status::Ok();
 }
 
 std::string ParentDir(const std::string& path) {
@@ -142,66 +143,65 @@ bool DesktopMenuProgman::Execute(std::string_view text) {
         return false;
     }
     std::vector<DdeCommand> commands;
-    std::string err;
-    if (!ParseDdeExecute(text, &commands, &err)) {
-        lastError_ = "malformed execute: " + err;
+    if (const Status status = ParseDdeExecute(text, &commands); !status) {
+        lastError_ = "malformed execute: " + status.ToString();
         return false;
     }
     for (const auto& cmd : commands) {
-        if (!Check(cmd, &err)) {
-            lastError_ = cmd.Name + ": " + err;
+        if (const Status status = Check(cmd); !status) {
+            lastError_ = cmd.Name + ": " + status.ToString();
             return false;
         }
     }
-    bool ok = true;
+    Status status;
     bool itemsWritten = false;
     for (const auto& cmd : commands) {
         if (EqualNoCase(cmd.Name, "CreateGroup")) {
-            ok = CreateGroup(cmd.Args, &err);
+            status = CreateGroup(cmd.Args);
         } else if (EqualNoCase(cmd.Name, "ShowGroup")) {
-            ok = ShowGroup(cmd.Args, &err);
+            status = ShowGroup(cmd.Args);
         } else {
-            ok = AddItem(cmd.Args, &err);
-            itemsWritten = itemsWritten || ok;
+            status = AddItem(cmd.Args);
+            itemsWritten = itemsWritten || status.IsOk();
         }
-        if (!ok) {
-            lastError_ = cmd.Name + ": " + err;
+        if (!status) {
+            lastError_ = cmd.Name + ": " + status.ToString();
             break;
         }
     }
     if (itemsWritten && updateDatabase_) {
         UpdateDesktopDatabase(ApplicationsDir());
     }
-    return ok;
+    return status.IsOk();
 }
 
-bool DesktopMenuProgman::Check(const DdeCommand& cmd, std::string* err) const {
+Status DesktopMenuProgman::Check(const DdeCommand& cmd) const {
     const auto& a = cmd.Args;
     if (EqualNoCase(cmd.Name, "CreateGroup")) {
         if (a.empty() || a.size() > 2 || IsBlankName(a[0])) {
-            return Fail(err, "needs a group name and at most a group file");
+            return Refused("needs a group name and at most a group file");
         }
-        return true;
+        return Status::Ok();
     }
     if (EqualNoCase(cmd.Name, "ShowGroup")) {
         if (a.empty() || a.size() > 2 || IsBlankName(a[0]) ||
             (a.size() == 2 && !IsNumberOrEmpty(a[1]))) {
-            return Fail(err, "needs a group name and at most a show command number");
+            return Refused("needs a group name and at most a show command number");
         }
-        return true;
+        return Status::Ok();
     }
     if (EqualNoCase(cmd.Name, "AddItem")) {
         if (a.empty() || a.size() > 9 || a[0].empty()) {
-            return Fail(err, "needs a command line and at most eight more arguments");
+            return Refused("needs a command line and at most eight more arguments");
         }
         for (size_t i = 3; i < a.size(); ++i) {
             if (i != 6 && !IsNumberOrEmpty(a[i])) {
-                return Fail(err, "argument " + std::to_string(i + 1) + " is not a number");
+                return Refused("argument " + std::to_string(i + 1) + " is not a number");
             }
         }
-        return true;
+        return Status::Ok();
     }
-    return Fail(err, "unknown command");
+    return Refused("unknown command");
 }
 
 bool DesktopMenuProgman::GroupExists(const std::string& id) const {
@@ -209,31 +209,36 @@ bool DesktopMenuProgman::GroupExists(const std::string& id) const {
            IsFile(MergedMenusDir() + "/" + id + ".menu");
 }
 
-bool DesktopMenuProgman::CreateGroup(const std::vector<std::string>& args, std::string* err) {
+Status DesktopMenuProgman::CreateGroup(const std::vector<std::string>& args) {
     const std::string id = GroupId(args[0]);
     // An existing group is found again and left as it is; only a missing
     // half is written.
     const std::string directory = id + ".directory";
-    if (!IsFile(DirectoriesDir() + "/" + directory) &&
-        !WriteInto(DirectoriesDir(), directory, DirectoryFileText(args[0]), err, observer_)) {
-        return false;
+    if (!IsFile(DirectoriesDir() + "/" + directory)) {
+        if (Status status =
+                WriteInto(DirectoriesDir(), directory, DirectoryFileText(args[0]), observer_);
+            !status) {
+            return status;
+        }
     }
     const std::string menu = id + ".menu";
-    if (!IsFile(MergedMenusDir() + "/" + menu) &&
-        !WriteInto(MergedMenusDir(), menu, MenuFileText(id), err, observer_)) {
-        return false;
+    if (!IsFile(MergedMenusDir() + "/" + menu)) {
+        if (Status status = WriteInto(MergedMenusDir(), menu, MenuFileText(id), observer_);
+            !status) {
+            return status;
+        }
     }
     group_ = id;
-    return true;
+    return Status::Ok();
 }
 
-bool DesktopMenuProgman::ShowGroup(const std::vector<std::string>& args, std::string* err) {
+Status DesktopMenuProgman::ShowGroup(const std::vector<std::string>& args) {
     const std::string id = GroupId(args[0]);
     if (!GroupExists(id)) {
-        return Fail(err, "no group " + args[0]);
+        return Refused("no group " + args[0], Status::Kind::kNotFound);
     }
     group_ = id;
-    return true;
+    return Status::Ok();
 }
 
 std::string DesktopMenuProgman::MapWord(const std::string& word) const {
@@ -243,18 +248,18 @@ std::string DesktopMenuProgman::MapWord(const std::string& word) const {
     return mapDosPath_(word);
 }
 
-bool DesktopMenuProgman::AddItem(const std::vector<std::string>& args, std::string* err) {
+Status DesktopMenuProgman::AddItem(const std::vector<std::string>& args) {
     auto arg = [&args](size_t i) -> const std::string& {
         static const std::string kNone;
         return i < args.size() ? args[i] : kNone;
     };
     if (group_.empty() || !GroupExists(group_)) {
-        return Fail(err, "no group was created or shown");
+        return Refused("no group was created or shown", Status::Kind::kNotFound);
     }
 
     std::vector<std::string> words = SplitCommandWords(arg(0));
     if (words.empty()) {
-        return Fail(err, "empty command line");
+        return Refused("empty command line");
     }
     const std::string program = words[0];
     std::string programPath;
@@ -267,11 +272,11 @@ bool DesktopMenuProgman::AddItem(const std::vector<std::string>& args, std::stri
             words[i] = std::move(mapped);
         }
         if (!IsValidUtf8(words[i])) {
-            return Fail(err, "the command line is not UTF-8 text");
+            return Refused("the command line is not UTF-8 text");
         }
     }
     if (words[0].find('=') != std::string::npos) {
-        return Fail(err, "a program name holding '=' cannot be run from a menu");
+        return Refused("a program name holding '=' cannot be run from a menu");
     }
 
     const std::string name = arg(1).empty() ? ProgramTitle(program) : arg(1);
@@ -305,22 +310,22 @@ bool DesktopMenuProgman::AddItem(const std::vector<std::string>& args, std::stri
     text += "NoDisplay=false\n";
 
     const std::string file = group_ + "_" + FileNamePart(name) + ".desktop";
-    return WriteInto(ApplicationsDir(), file, text, err, observer_);
+    return WriteInto(ApplicationsDir(), file, text, observer_);
 }
 
-bool DesktopMenuProgman::AddProgramEntry(std::string_view group, std::string_view name,
-                                         const std::vector<std::string>& argv,
-                                         std::string_view icon, std::string* err) {
+Status DesktopMenuProgman::AddProgramEntry(std::string_view group, std::string_view name,
+                                           const std::vector<std::string>& argv,
+                                           std::string_view icon) {
     const std::string id = GroupId(group);
     if (!GroupExists(id)) {
-        return Fail(err, "no group " + std::string(group));
+        return Refused("no group " + std::string(group), Status::Kind::kNotFound);
     }
     if (argv.empty()) {
-        return Fail(err, "empty command line");
+        return Refused("empty command line");
     }
     for (const std::string& word : argv) {
         if (!IsValidUtf8(word)) {
-            return Fail(err, "the command line is not UTF-8 text");
+            return Refused("the command line is not UTF-8 text");
         }
     }
     std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
@@ -331,11 +336,11 @@ bool DesktopMenuProgman::AddProgramEntry(std::string_view group, std::string_vie
     text += "Categories=" + GroupCategory(id) + ";\n";
     text += "NoDisplay=false\n";
     const std::string file = id + "_" + FileNamePart(name) + ".desktop";
-    if (!WriteInto(ApplicationsDir(), file, text, err, observer_)) {
-        return false;
+    if (Status status = WriteInto(ApplicationsDir(), file, text, observer_); !status) {
+        return status;
     }
     if (updateDatabase_) {
         UpdateDesktopDatabase(ApplicationsDir());
     }
-    return true;
+    return Status::Ok();
 }

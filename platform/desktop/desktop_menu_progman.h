@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/dde_execute.h"
 #include "platform/dde/dde_execute_handler.h"
+#include "platform/desktop/dde_execute.h"
 #include "platform/desktop/menu_file_observer.h"
 #include "platform/desktop/xdg_base_dirs.h"
+#include "platform/status.h"
 
 class DesktopMenuProgman : public DdeExecuteHandler {
   public:
@@ -44,10 +45,9 @@ class DesktopMenuProgman : public DdeExecuteHandler {
     // Writes the entry `name` into the existing group `group` (found as
     // CreateGroup finds it), running `argv` as it stands (Linux paths, no
     // drive mapping), with the icon `icon`; one of the same name is
-    // replaced. False with *err set.
-    bool AddProgramEntry(std::string_view group, std::string_view name,
-                         const std::vector<std::string>& argv, std::string_view icon,
-                         std::string* err);
+    // replaced.
+    Status AddProgramEntry(std::string_view group, std::string_view name,
+                           const std::vector<std::string>& argv, std::string_view icon);
 
     // Told of every file written from now on; null: nobody.
     void SetFileObserver(MenuFileObserver* observer) { observer_ = observer; }
@@ -57,10 +57,10 @@ class DesktopMenuProgman : public DdeExecuteHandler {
     std::string MergedMenusDir() const;
 
   private:
-    bool Check(const DdeCommand& cmd, std::string* err) const;
-    bool CreateGroup(const std::vector<std::string>& args, std::string* err);
-    bool ShowGroup(const std::vector<std::string>& args, std::string* err);
-    bool AddItem(const std::vector<std::string>& args, std::string* err);
+    Status Check(const DdeCommand& cmd) const;
+    Status CreateGroup(const std::vector<std::string>& args);
+    Status ShowGroup(const std::vector<std::string>& args);
+    Status AddItem(const std::vector<std::string>& args);
     bool GroupExists(const std::string& id) const;
     // The Linux path of `word` when it is an absolute DOS path on a mapped
     // drive, else "".

@@ -1,16 +1,13 @@
 #include "platform/desktop/posix_program_runner.h"
 
 #include <spawn.h>
-#include <string.h>
 #include <unistd.h>
 
 extern char** environ;
 
-bool PosixProgramRunner::Start(const std::vector<std::string>& argv, std::string* err) {
+Status PosixProgramRunner::Start(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) {
-        if (err != nullptr)
-            *err = "no program to start";
-        return false;
+        return Status::Failure(Status::Kind::kInvalid, "", "no program to start");
     }
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -27,9 +24,7 @@ bool PosixProgramRunner::Start(const std::vector<std::string>& argv, std::string
                           : posix_spawn(&pid, args[0], nullptr, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
-        if (err != nullptr)
-            *err = argv[0] + ": " + strerror(rc);
-        return false;
+        return Status::FromErrno(rc, argv[0]);
     }
-    return true;
+    return Status::Ok();
 }

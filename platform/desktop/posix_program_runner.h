@@ -8,5 +8,5 @@
 
 class PosixProgramRunner : public ProgramRunner {
   public:
-    bool Start(const std::vector<std::string>& argv, std::string* err) override;
+    Status Start(const std::vector<std::string>& argv) override;
 };

@@ -4,28 +4,31 @@
 
 namespace {
 
-bool FromVariable(const char* name, const char* underHome, std::string* out, std::string* err) {
+Status FromVariable(const char* name, const char* underHome, std::string* out) {
     const char* value = std::getenv(name);
     if (value != nullptr && value[0] == '/') {
         *out = value;
-        return true;
+        return Status::Ok();
     }
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
-        *err = std::string("$") + name + " is not set and $HOME is not an absolute path";
-        return false;
+        return Status::Failure(
+            Status::Kind::kNotFound, "",
+            std::string("$") + name + " is not set and $HOME is not an absolute path");
     }
     std::string h = home;
     while (h.size() > 1 && h.back() == '/') {
         h.pop_back();
     }
     *out = (h == "/" ? std::string() : h) + "/" + underHome;
-    return true;
+    return Status::Ok();
 }
 
 }  // namespace
 
-bool XdgBaseDirsFromEnvironment(XdgBaseDirs* dirs, std::string* err) {
-    return FromVariable("XDG_DATA_HOME", ".local/share", &dirs->DataHome, err) &&
-           FromVariable("XDG_CONFIG_HOME", ".config", &dirs->ConfigHome, err);
+Status XdgBaseDirsFromEnvironment(XdgBaseDirs* dirs) {
+    if (Status status = FromVariable("XDG_DATA_HOME", ".local/share", &dirs->DataHome); !status) {
+        return status;
+    }
+    return FromVariable("XDG_CONFIG_HOME", ".config", &dirs->ConfigHome);
 }

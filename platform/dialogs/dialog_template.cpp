@@ -74,21 +74,21 @@ class Parser {
   public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    bool ParseAll(std::vector<DialogTemplate>* out, std::string* err) {
+    Status ParseAll(std::vector<DialogTemplate>* out) {
         std::vector<DialogTemplate> parsed;
         if (!Advance()) {
-            return Fail(err);
+            return Fail();
         }
         while (tok_.Type != Tok::End) {
             DialogTemplate dlg;
             if (!ParseDialog(&dlg)) {
-                return Fail(err);
+                return Fail();
             }
             for (const auto& prior : parsed) {
                 if (prior.Name == dlg.Name) {
                     error_ = "line " + std::to_string(nameLine_) + ": dialog " + dlg.Name +
                              " is defined twice";
-                    return Fail(err);
+                    return Fail();
                 }
             }
             parsed.push_back(std::move(dlg));
@@ -96,16 +96,11 @@ class Parser {
         for (auto& dlg : parsed) {
             out->push_back(std::move(dlg));
         }
-        return true;
+        return Status::Ok();
     }
 
   private:
-    bool Fail(std::string* err) {
-        if (err != nullptr) {
-            *err = error_;
-        }
-        return false;
-    }
+    Status Fail() const { return Status::Failure(Status::Kind::kDamaged, "", error_); }
 
     bool Error(int line, const std::string& what) {
         if (error_.empty()) {
@@ -595,10 +590,9 @@ const ControlTemplate* DialogTemplate::Find(int id) const {
     return nullptr;
 }
 
-bool ParseDialogTemplates(std::string_view text, std::vector<DialogTemplate>* out,
-                          std::string* err) {
+Status ParseDialogTemplates(std::string_view text, std::vector<DialogTemplate>* out) {
     Parser parser(text);
-    return parser.ParseAll(out, err);
+    return parser.ParseAll(out);
 }
 
 const DialogTemplate* DialogLibrary::Find(std::string_view name) const {
@@ -612,8 +606,7 @@ const DialogTemplate* DialogLibrary::Find(std::string_view name) const {
 
 DialogLibrary ParseBuiltInDialogs(std::string_view text) {
     std::vector<DialogTemplate> templates;
-    std::string err;
-    if (!ParseDialogTemplates(text, &templates, &err)) {
+    if (!ParseDialogTemplates(text, &templates)) {
         templates.clear();
     }
     return DialogLibrary(std::move(templates));

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/status.h"
+
 enum class ControlKind {
     PushButton,     // BUTTON BS_PUSHBUTTON, or the custom button
     DefPushButton,  // BUTTON BS_DEFPUSHBUTTON, or the custom button with that bit
@@ -51,9 +53,9 @@ struct DialogTemplate {
 };
 
 // Parses every DIALOG statement of `text` into `out` (appended, in order).
-// On a syntax error returns false and sets `err` to "line N: what is wrong".
-bool ParseDialogTemplates(std::string_view text, std::vector<DialogTemplate>* out,
-                          std::string* err);
+// A syntax error is a kDamaged failure whose message is "line N: what is
+// wrong"; `out` is then left as it was.
+Status ParseDialogTemplates(std::string_view text, std::vector<DialogTemplate>* out);
 
 // A parsed set of templates, looked up by name.
 class DialogLibrary {

@@ -3,20 +3,36 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
 
-std::string WindowsDirectory(std::string* err) {
-    DosPath path;
-    ParseDosPath("C:\\WINDOWS", &path);
-    DriveMap map(DriveMap::DevicesFromEnvironment());
-    return map.MakeDirectories(path, err);
+namespace {
+
+// Makes the Windows directory `dos` names on `map`; its Linux path into
+// `*path`.
+Status MakeWindowsDirectory(const DriveMap& map, const DosPath& dos, std::string* path) {
+    std::string why;
+    *path = map.MakeDirectories(dos, &why);
+    return path->empty() ? Status::Failure(Status::Kind::kFailed, "", why) : Status::Ok();
 }
 
-std::string WindowsDirectoryFile(std::string_view name, std::string* err) {
-    DosPath path;
-    ParseDosPath("C:\\WINDOWS", &path);
-    DriveMap map(DriveMap::DevicesFromEnvironment());
-    if (map.MakeDirectories(path, err).empty()) {
-        return "";
+DosPath WindowsDosPath() {
+    DosPath dos;
+    ParseDosPath("C:\\WINDOWS", &dos);
+    return dos;
+}
+
+}  // namespace
+
+Status WindowsDirectory(std::string* path) {
+    const DriveMap map(DriveMap::DevicesFromEnvironment());
+    return MakeWindowsDirectory(map, WindowsDosPath(), path);
+}
+
+Status WindowsDirectoryFile(std::string_view name, std::string* path) {
+    const DriveMap map(DriveMap::DevicesFromEnvironment());
+    DosPath dos = WindowsDosPath();
+    if (Status status = MakeWindowsDirectory(map, dos, path); !status) {
+        return status;
     }
-    path.Components.emplace_back(name);
-    return map.LinuxPath(path);
+    dos.Components.emplace_back(name);
+    *path = map.LinuxPath(dos);
+    return Status::Ok();
 }

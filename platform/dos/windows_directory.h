@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
-// The Linux path of the Windows directory, created on first use; "" and
-// `err` set when it cannot be made.
-std::string WindowsDirectory(std::string* err);
+#include "platform/status.h"
+
+// The Linux path of the Windows directory into `*path`, created on first
+// use; a failure, with `*path` "", when it cannot be made.
+Status WindowsDirectory(std::string* path);
 
 // The Linux path of the file `name` (a bare name such as "SNIPVAUL.INI") in
-// the Windows directory: an existing file whose name matches without regard
-// to case, else `name` as written. "" when the directory cannot be made.
-std::string WindowsDirectoryFile(std::string_view name, std::string* err);
+// the Windows directory into `*path`: an existing file whose name matches
+// without regard to case, else `name` as written. A failure, with `*path`
+// "", when the directory cannot be made.
+Status WindowsDirectoryFile(std::string_view name, std::string* path);

@@ -10,14 +10,14 @@ namespace {
 using Args = std::vector<std::string>;
 
 struct Parsed {
-    std::string name;
-    Args args;
+    std::string Name;
+    std::vector<std::string> Args;
 };
 
 std::vector<Parsed> Parse(std::string_view text) {
     std::vector<DdeCommand> commands;
-    std::string err;
-    EXPECT_TRUE(ParseDdeExecute(text, &commands, &err)) << text << ": " << err;
+    const Status status = ParseDdeExecute(text, &commands);
+    EXPECT_TRUE(status) << text << ": " << status.ToString();
     std::vector<Parsed> out;
     for (auto& c : commands) {
         out.push_back({c.Name, c.Args});
@@ -26,12 +26,12 @@ std::vector<Parsed> Parse(std::string_view text) {
 }
 
 bool operator==(const Parsed& a, const Parsed& b) {
-    return a.name == b.name && a.args == b.args;
+    return a.Name == b.Name && a.Args == b.Args;
 }
 
 void PrintTo(const Parsed& p, std::ostream* os) {
-    *os << p.name << "(";
-    for (const auto& a : p.args) {
+    *os << p.Name << "(";
+    for (const auto& a : p.Args) {
         *os << "<" << a << ">";
     }
     *os << ")";
@@ -40,8 +40,8 @@ void PrintTo(const Parsed& p, std::ostream* os) {
 TEST(DdeExecuteTest, WellFormedTexts) {
     using namespace std::string_literals;
     struct Case {
-        std::string text;
-        std::vector<Parsed> want;
+        std::string Text;
+        std::vector<Parsed> Want;
     };
     const Case cases[] = {
         {"[CreateGroup(Tools,TOOLS.GRP)]", {{"CreateGroup", {"Tools", "TOOLS.GRP"}}}},
@@ -68,7 +68,7 @@ TEST(DdeExecuteTest, WellFormedTexts) {
         {"[ShowGroup(A)]\0[junk"s, {{"ShowGroup", {"A"}}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Parse(c.text), c.want) << c.text;
+        EXPECT_EQ(Parse(c.Text), c.Want) << c.Text;
     }
 }
 
@@ -96,9 +96,9 @@ TEST(DdeExecuteTest, MalformedTextsAreRefused) {
     };
     for (const auto& text : cases) {
         std::vector<DdeCommand> commands;
-        std::string err;
-        EXPECT_FALSE(ParseDdeExecute(text, &commands, &err)) << text;
-        EXPECT_FALSE(err.empty()) << text;
+        const Status status = ParseDdeExecute(text, &commands);
+        EXPECT_EQ(status.GetKind(), Status::Kind::kDamaged) << text;
+        EXPECT_FALSE(status.Message().empty()) << text;
     }
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 TEST(DesktopEntryTextTest, ExecWordsAreQuotedAndEscaped) {
     struct Case {
-        std::vector<std::string> words;
-        const char* want;  // as it stands in the file
+        std::vector<std::string> Words;
+        const char* Want;  // as it stands in the file
     };
     const Case cases[] = {
         {{"/usr/bin/app", "-x"}, "/usr/bin/app -x"},
@@ -32,7 +32,7 @@ TEST(DesktopEntryTextTest, ExecWordsAreQuotedAndEscaped) {
         {{"caf\xC3\xA9"}, "caf\xC3\xA9"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExecValue(c.words), c.want) << c.want;
+        EXPECT_EQ(ExecValue(c.Words), c.Want) << c.Want;
     }
 }
 
@@ -45,8 +45,8 @@ TEST(DesktopEntryTextTest, StringValuesHoldNoLineBreak) {
 
 TEST(DesktopEntryTextTest, FileNamePartsAreSafeAndDistinct) {
     struct Case {
-        const char* name;
-        const char* want;  // nullptr: only the shape is checked
+        const char* Name;
+        const char* Want;  // nullptr: only the shape is checked
     };
     const Case cases[] = {
         {"Tools", "tools"},
@@ -66,17 +66,17 @@ TEST(DesktopEntryTextTest, FileNamePartsAreSafeAndDistinct) {
     };
     std::set<std::string> seen;
     for (const auto& c : cases) {
-        const std::string part = FileNamePart(c.name);
-        if (c.want != nullptr) {
-            EXPECT_EQ(part, c.want);
+        const std::string part = FileNamePart(c.Name);
+        if (c.Want != nullptr) {
+            EXPECT_EQ(part, c.Want);
         }
         EXPECT_FALSE(part.empty());
-        EXPECT_LE(part.size(), 49u) << c.name;
+        EXPECT_LE(part.size(), 49u) << c.Name;
         EXPECT_EQ(part.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
                   std::string::npos)
-            << c.name << " -> " << part;
-        if (std::string(c.name) != "TOOLS") {
-            EXPECT_TRUE(seen.insert(part).second) << c.name << " -> " << part;
+            << c.Name << " -> " << part;
+        if (std::string(c.Name) != "TOOLS") {
+            EXPECT_TRUE(seen.insert(part).second) << c.Name << " -> " << part;
         }
     }
     // Names that differ in more than case get different parts.

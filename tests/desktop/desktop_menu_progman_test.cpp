@@ -200,10 +200,10 @@ TEST_F(DesktopMenuProgmanTest, SeveralCommandsInOneExecuteAndInstallingTwiceLeav
 
 TEST_F(DesktopMenuProgmanTest, NamesNeverReachAPathAsWritten) {
     struct Case {
-        const char* group;  // as it travels in the command
-        const char* item;
-        const char* groupName;  // as the menu shows them
-        const char* itemName;
+        const char* Group;  // as it travels in the command
+        const char* Item;
+        const char* GroupName;  // as the menu shows them
+        const char* ItemName;
     };
     const Case cases[] = {
         {"../../evil", "../../.bashrc", "../../evil", "../../.bashrc"},
@@ -218,7 +218,7 @@ TEST_F(DesktopMenuProgmanTest, NamesNeverReachAPathAsWritten) {
     const std::regex safe("progman-[a-z0-9-]+(_[a-z0-9-]+)?\\.(desktop|directory|menu)");
     for (const auto& c : cases) {
         const std::string execute =
-            std::string("[CreateGroup(") + c.group + ")][AddItem(C:\\APP\\APP.EXE," + c.item + ")]";
+            std::string("[CreateGroup(") + c.Group + ")][AddItem(C:\\APP\\APP.EXE," + c.Item + ")]";
         ASSERT_TRUE(Run(execute)) << execute;
     }
     const std::vector<std::string> files = Written();
@@ -239,7 +239,7 @@ TEST_F(DesktopMenuProgmanTest, NamesNeverReachAPathAsWritten) {
         all += Read(f);
     }
     for (const auto& c : cases) {
-        for (std::string name : {c.groupName, c.itemName}) {
+        for (std::string name : {c.GroupName, c.ItemName}) {
             name = std::regex_replace(name, std::regex("\\\\"), "\\\\");
             EXPECT_NE(all.find("\nName=" + name + "\n"), std::string::npos) << name;
         }
@@ -401,9 +401,9 @@ TEST_F(DesktopMenuProgmanTest, IconsAndWorkingDirectories) {
            "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     PutOnC("C:\\APP\\FAKE.PNG", "not a png");
     struct Case {
-        const char* args;  // after the command line C:\APP\APP.EXE
-        std::string icon;
-        std::string path;  // "" when no Path key
+        const char* Args;  // after the command line C:\APP\APP.EXE
+        std::string Icon;
+        std::string Path;  // "" when no Path key
     };
     const std::string app = driveC_ + "/APP";
     const Case cases[] = {
@@ -421,14 +421,14 @@ TEST_F(DesktopMenuProgmanTest, IconsAndWorkingDirectories) {
     int n = 0;
     for (const auto& c : cases) {
         const std::string name = "Item" + std::to_string(n++);
-        ASSERT_TRUE(Run("[AddItem(C:\\APP\\APP.EXE," + name + c.args + ")]")) << c.args;
+        ASSERT_TRUE(Run("[AddItem(C:\\APP\\APP.EXE," + name + c.Args + ")]")) << c.Args;
         const std::string text = Read("data/applications/progman-icons_" + std::string("item") +
                                       std::to_string(n - 1) + ".desktop");
-        EXPECT_NE(text.find("\nIcon=" + c.icon + "\n"), std::string::npos) << c.args << text;
-        if (c.path.empty()) {
-            EXPECT_EQ(text.find("\nPath="), std::string::npos) << c.args << text;
+        EXPECT_NE(text.find("\nIcon=" + c.Icon + "\n"), std::string::npos) << c.Args << text;
+        if (c.Path.empty()) {
+            EXPECT_EQ(text.find("\nPath="), std::string::npos) << c.Args << text;
         } else {
-            EXPECT_NE(text.find("\nPath=" + c.path + "\n"), std::string::npos) << c.args << text;
+            EXPECT_NE(text.find("\nPath=" + c.Path + "\n"), std::string::npos) << c.Args << text;
         }
     }
     ExpectAllValid();
@@ -481,9 +481,9 @@ class EnvGuard {
 
 TEST(XdgBaseDirsTest, FromTheEnvironmentWithDefaultsUnderHome) {
     struct Case {
-        const char *home, *data, *config;
-        bool ok;
-        const char *wantData, *wantConfig;
+        const char *Home, *Data, *Config;
+        bool Ok;
+        const char *WantData, *WantConfig;
     };
     const Case cases[] = {
         {"/home/u", nullptr, nullptr, true, "/home/u/.local/share", "/home/u/.config"},
@@ -496,17 +496,17 @@ TEST(XdgBaseDirsTest, FromTheEnvironmentWithDefaultsUnderHome) {
     };
     EnvGuard home("HOME"), data("XDG_DATA_HOME"), config("XDG_CONFIG_HOME");
     for (const auto& c : cases) {
-        home.Set(c.home);
-        data.Set(c.data);
-        config.Set(c.config);
+        home.Set(c.Home);
+        data.Set(c.Data);
+        config.Set(c.Config);
         XdgBaseDirs dirs;
-        std::string err;
-        ASSERT_EQ(XdgBaseDirsFromEnvironment(&dirs, &err), c.ok) << (c.home ? c.home : "-");
-        if (c.ok) {
-            EXPECT_EQ(dirs.DataHome, c.wantData);
-            EXPECT_EQ(dirs.ConfigHome, c.wantConfig);
+        const Status status = XdgBaseDirsFromEnvironment(&dirs);
+        ASSERT_EQ(status.IsOk(), c.Ok) << (c.Home ? c.Home : "-");
+        if (c.Ok) {
+            EXPECT_EQ(dirs.DataHome, c.WantData);
+            EXPECT_EQ(dirs.ConfigHome, c.WantConfig);
         } else {
-            EXPECT_FALSE(err.empty());
+            EXPECT_FALSE(status.Message().empty());
         }
     }
 }

@@ -3,6 +3,7 @@
 // templates, scripted dialogs and message boxes, and the main window.
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -31,11 +32,9 @@ inline void RegisterTypesOnce() {
 struct FakeRunner : ProgramRunner {
     std::vector<std::vector<std::string>> Started;
     bool Fails = false;  // every start fails
-    bool Start(const std::vector<std::string>& argv, std::string* err) override {
+    Status Start(const std::vector<std::string>& argv) override {
         Started.push_back(argv);
-        if (Fails && err != nullptr)
-            *err = "No such file or directory";
-        return !Fails;
+        return Fails ? Status::FromErrno(ENOENT, "") : Status::Ok();
     }
 };
 

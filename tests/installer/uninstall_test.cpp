@@ -152,8 +152,7 @@ class UninstallTest : public testing::Test {
         menu.SetFileObserver(&recorder);
         recorder.SetUninstallEntryWriter([&menu](const std::string& group, const std::string& name,
                                                  const std::vector<std::string>& argv) {
-            std::string why;
-            return menu.AddProgramEntry(group, name, argv, "system-software-install", &why);
+            return menu.AddProgramEntry(group, name, argv, "system-software-install").IsOk();
         });
         FakeRunner runner;
         FakeSession session;

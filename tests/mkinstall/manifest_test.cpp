@@ -13,22 +13,18 @@ namespace {
 // Parses and assembles; answers the error text ("" when none).
 std::string Refusal(const std::string& text) {
     Manifest m;
-    std::string err;
-    if (!ParseManifest(text, "app.mf", &m, &err)) {
-        return err;
+    if (const Status status = ParseManifest(text, "app.mf", &m); !status) {
+        return status.ToString();
     }
     std::vector<const ManifestFile*> files;
-    if (!AssembleScript(&m, "app.mf", &files, &err)) {
-        return err;
-    }
-    return "";
+    return AssembleScript(&m, "app.mf", &files).ToString();
 }
 
 TEST(ManifestParseTest, ErrorsNameTheFileTheLineAndTheFault) {
     using namespace std::string_literals;
     struct Case {
-        std::string text;
-        const char* error;
+        std::string Text;
+        const char* Error;
     };
     const Case cases[] = {
         {"name = X\n", "app.mf:1: 'name' before any [section]"},
@@ -57,8 +53,8 @@ TEST(ManifestParseTest, ErrorsNameTheFileTheLineAndTheFault) {
          "app.mf:5: a second INI entry"},
     };
     for (const Case& c : cases) {
-        std::string err = Refusal(c.text);
-        EXPECT_EQ(err.rfind(c.error, 0), 0u) << "for\n" << c.text << "got: " << err;
+        std::string err = Refusal(c.Text);
+        EXPECT_EQ(err.rfind(c.Error, 0), 0u) << "for\n" << c.Text << "got: " << err;
     }
 }
 
@@ -71,9 +67,9 @@ TEST(ManifestParseTest, DuplicatesAllowedOrKeptAsListed) {
 
 TEST(ManifestParseTest, CodesByMeaningOrNumber) {
     struct Case {
-        const char* line;
-        int16_t ScriptFile::*field;
-        int16_t expected;
+        const char* Line;
+        int16_t ScriptFile::*Field;
+        int16_t Expected;
     };
     const Case cases[] = {
         {"dest = target", &ScriptFile::DestKind, 310},
@@ -88,20 +84,19 @@ TEST(ManifestParseTest, CodesByMeaningOrNumber) {
     };
     for (const Case& c : cases) {
         Manifest m;
-        std::string err;
-        ASSERT_TRUE(ParseManifest(std::string("[file]\n") + c.line + "\n", "m", &m, &err)) << err;
-        EXPECT_EQ((*m.Files[0].Record).*c.field, c.expected) << c.line;
+        const Status status = ParseManifest(std::string("[file]\n") + c.Line + "\n", "m", &m);
+        ASSERT_TRUE(status) << status.ToString();
+        EXPECT_EQ((*m.Files[0].Record).*c.Field, c.Expected) << c.Line;
     }
 }
 
 TEST(ManifestParseTest, ItemsBelongToTheGroupBeforeThem) {
     Manifest m;
-    std::string err;
-    ASSERT_TRUE(
-        ParseManifest("[group]\nname = A\n[item]\nname = one\ncommand base = as is\n"
-                      "[group]\nname = B\n[item]\nname = two\n[item]\nname = three\n",
-                      "m", &m, &err))
-        << err;
+    const Status status = ParseManifest(
+        "[group]\nname = A\n[item]\nname = one\ncommand base = as is\n"
+        "[group]\nname = B\n[item]\nname = two\n[item]\nname = three\n",
+        "m", &m);
+    ASSERT_TRUE(status) << status.ToString();
     ASSERT_EQ(m.Groups.size(), 2u);
     EXPECT_EQ(m.Groups[0].Items.size(), 1u);
     EXPECT_EQ(m.Groups[0].Items[0].Record->CommandKind, 213);
@@ -124,8 +119,8 @@ TEST(ManifestTextTest, TextsReadBackAsThemselves) {
         std::string formatted = FormatText(t);
         EXPECT_EQ(formatted.find_first_of("\r\n"), std::string::npos) << t;
         std::string back;
-        std::string why;
-        ASSERT_TRUE(ParseText(formatted, &back, &why)) << formatted << ": " << why;
+        const Status status = ParseText(formatted, &back);
+        ASSERT_TRUE(status) << formatted << ": " << status.ToString();
         EXPECT_EQ(back, t);
     }
     EXPECT_EQ(FormatText("C:\\APP"), "C:\\APP");

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Outcome {
-    int code = -1;
-    std::string out;  // standard output and error together
+    int Code = -1;
+    std::string Out;  // standard output and error together
 };
 
 class MkinstallTest : public ::testing::Test {
@@ -38,10 +38,10 @@ class MkinstallTest : public ::testing::Test {
         char buf[4096];
         size_t n;
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-            run.out.append(buf, n);
+            run.Out.append(buf, n);
         }
         int status = pclose(p);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
     }
     std::string File(const std::string& name) const { return dir_.File(name); }
@@ -71,7 +71,7 @@ std::string Program() {
 TEST_F(MkinstallTest, CompressWritesTheUnderscoreNameThatMsexpandReads) {
     Write("X.EXE", Program());
     Outcome run = Mkinstall("compress X.EXE");
-    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.Code, 0) << run.Out;
     ASSERT_TRUE(fs::exists(File("X.EX_")));
     EXPECT_TRUE(MsExpand("X.EX_") == Program());
     EXPECT_LT(fs::file_size(File("X.EX_")), Program().size() / 2);
@@ -79,19 +79,19 @@ TEST_F(MkinstallTest, CompressWritesTheUnderscoreNameThatMsexpandReads) {
 
 TEST_F(MkinstallTest, ExpandRestoresTheRecordedName) {
     Write("X.EXE", Program());
-    ASSERT_EQ(Mkinstall("compress X.EXE").code, 0);
+    ASSERT_EQ(Mkinstall("compress X.EXE").Code, 0);
     fs::remove(File("X.EXE"));
     Outcome run = Mkinstall("expand X.EX_ -o out");
-    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.Code, 0) << run.Out;
     EXPECT_TRUE(ReadFileBytes(File("out/X.EXE")) == Program());
     // Beside the input when no directory is given.
-    EXPECT_EQ(Mkinstall("expand X.EX_").code, 0);
+    EXPECT_EQ(Mkinstall("expand X.EX_").Code, 0);
     EXPECT_TRUE(ReadFileBytes(File("X.EXE")) == Program());
 }
 
 TEST_F(MkinstallTest, RefusalsAndUsageHaveTheirExitCodes) {
     Write("X.EXE", Program());
-    ASSERT_EQ(Mkinstall("compress X.EXE").code, 0);
+    ASSERT_EQ(Mkinstall("compress X.EXE").Code, 0);
     std::string packed = ReadFileBytes(File("X.EX_"));
     Write("CUT.EX_", packed.substr(0, packed.size() / 2));
     Write("PLAIN.TXT", "plain");
@@ -101,9 +101,9 @@ TEST_F(MkinstallTest, RefusalsAndUsageHaveTheirExitCodes) {
     nameless[9] = '\0';
     Write("_", nameless);
     struct Case {
-        const char* args;
-        int code;
-        const char* says;
+        const char* Args;
+        int Code;
+        const char* Says;
     };
     const Case cases[] = {
         {"", 2, "usage:"},
@@ -127,9 +127,9 @@ TEST_F(MkinstallTest, RefusalsAndUsageHaveTheirExitCodes) {
         {"dump X.EXE", 1, "X.EXE: cannot load the script"},
     };
     for (const Case& c : cases) {
-        Outcome run = Mkinstall(c.args);
-        EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.out;
-        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+        Outcome run = Mkinstall(c.Args);
+        EXPECT_EQ(run.Code, c.Code) << c.Args << "\n" << run.Out;
+        EXPECT_NE(run.Out.find(c.Says), std::string::npos) << c.Args << "\n" << run.Out;
     }
     EXPECT_FALSE(fs::exists(File("cut/X.EXE")));  // nothing left of a damaged file
     EXPECT_FALSE(fs::exists(File("out")));
@@ -165,24 +165,24 @@ TEST_F(MkinstallTest, BuildWritesDisksAndTheScriptAndDumpReadsItBack) {
     Write("src/README.TXT", "read me\r\n");
     Write("app.mf", kManifest);
     Outcome run = Mkinstall("build app.mf -o dist");
-    EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("app.mf:18: 'src/LATER.DLL' does not exist"), std::string::npos)
-        << run.out;
+    EXPECT_EQ(run.Code, 0) << run.Out;
+    EXPECT_NE(run.Out.find("app.mf:18: 'src/LATER.DLL' does not exist"), std::string::npos)
+        << run.Out;
     EXPECT_TRUE(MsExpand("dist/DISK1/SNIPVAUL.EX_") == Program());
     EXPECT_EQ(ReadFileBytes(File("dist/DISK1/DOCS/EN/README.TXT")), "read me\r\n");
     EXPECT_FALSE(fs::exists(File("dist/DISK1/LATER.DL_")));
     ASSERT_TRUE(fs::exists(File("dist/INSTALL.INF")));
 
     Outcome dump = Mkinstall("dump dist/INSTALL.INF");
-    ASSERT_EQ(dump.code, 0) << dump.out;
-    EXPECT_NE(dump.out.find("size = " + std::to_string(Program().size())), std::string::npos);
-    EXPECT_NE(dump.out.find("size = 9\n"), std::string::npos);
-    EXPECT_NE(dump.out.find("size = 4321\n"), std::string::npos);
+    ASSERT_EQ(dump.Code, 0) << dump.Out;
+    EXPECT_NE(dump.Out.find("size = " + std::to_string(Program().size())), std::string::npos);
+    EXPECT_NE(dump.Out.find("size = 9\n"), std::string::npos);
+    EXPECT_NE(dump.Out.find("size = 4321\n"), std::string::npos);
 
     // The dump names no real files: building it writes the script alone,
     // the same one but for the stamp.
-    Write("again.mf", dump.out);
-    ASSERT_EQ(Mkinstall("build again.mf -o again").code, 0);
+    Write("again.mf", dump.Out);
+    ASSERT_EQ(Mkinstall("build again.mf -o again").Code, 0);
     EXPECT_EQ(fs::directory_iterator(File("again"))->path().filename(), "INSTALL.INF");
     std::string a = ReadFileBytes(File("dist/INSTALL.INF"));
     std::string b = ReadFileBytes(File("again/INSTALL.INF"));
@@ -197,7 +197,7 @@ TEST_F(MkinstallTest, BuildPutsTheInstallerAndTheScriptOnTheFirstDisk) {
     Write("tools/setup", "#!/bin/sh\n");
     fs::permissions(File("src/SNIPVAUL.EXE"), fs::perms::owner_exec, fs::perm_options::add);
     Outcome run = Mkinstall("build app.mf -o dist --installer tools/setup");
-    ASSERT_EQ(run.code, 0) << run.out;
+    ASSERT_EQ(run.Code, 0) << run.Out;
     // A program on the disk keeps its execute bit; a text does not get one.
     const auto exec = [&](const char* name) {
         return (fs::status(File(name)).permissions() & fs::perms::owner_exec) != fs::perms::none;
@@ -205,11 +205,12 @@ TEST_F(MkinstallTest, BuildPutsTheInstallerAndTheScriptOnTheFirstDisk) {
     EXPECT_TRUE(exec("dist/DISK1/SNIPVAUL.EX_"));
     EXPECT_FALSE(exec("dist/DISK1/DOCS/EN/README.TXT"));
     EXPECT_EQ(ReadFileBytes(File("dist/DISK1/install")), "#!/bin/sh\n");
-    EXPECT_EQ(ReadFileBytes(File("dist/DISK1/INSTALL.INF")), ReadFileBytes(File("dist/INSTALL.INF")));
+    EXPECT_EQ(ReadFileBytes(File("dist/DISK1/INSTALL.INF")),
+              ReadFileBytes(File("dist/INSTALL.INF")));
     EXPECT_NE(fs::status(File("dist/DISK1/install")).permissions() & fs::perms::owner_exec,
               fs::perms::none);
-    EXPECT_EQ(Mkinstall("build app.mf -o dist --installer").code, 2);
-    EXPECT_EQ(Mkinstall("build app.mf -o dist --installer missing").code, 1);
+    EXPECT_EQ(Mkinstall("build app.mf -o dist --installer").Code, 2);
+    EXPECT_EQ(Mkinstall("build app.mf -o dist --installer missing").Code, 1);
 }
 
 // Every path under `dir` with its bytes, for comparing a folder before and
@@ -228,7 +229,7 @@ TEST_F(MkinstallTest, AFailedBuildLeavesTheOutputFolderAsItWas) {
     Write("src/README.TXT", "read me\r\n");
     Write("app.mf", kManifest);
     Write("tools/setup", "#!/bin/sh\n");
-    ASSERT_EQ(Mkinstall("build app.mf -o dist --installer tools/setup").code, 0);
+    ASSERT_EQ(Mkinstall("build app.mf -o dist --installer tools/setup").Code, 0);
     const auto before = Tree(File("dist"));
 
     // Changed files, then a fault after every disk file was made: the
@@ -236,25 +237,25 @@ TEST_F(MkinstallTest, AFailedBuildLeavesTheOutputFolderAsItWas) {
     Write("src/SNIPVAUL.EXE", "another program");
     Write("src/README.TXT", "another text");
     Outcome run = Mkinstall("build app.mf -o dist --installer tools/none");
-    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.Code, 1) << run.Out;
     EXPECT_EQ(Tree(File("dist")), before);  // no temporary either
 
     // A folder where the script belongs: refused before any rename.
     fs::create_directories(File("dirout/INSTALL.INF"));
     run = Mkinstall("build app.mf -o dirout");
-    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.Code, 1) << run.Out;
     EXPECT_EQ(Tree(File("dirout")), (std::map<std::string, std::string>{{"INSTALL.INF", "<dir>"}}));
 
     // A new output folder is not left behind at all.
-    EXPECT_EQ(Mkinstall("build app.mf -o new/inner --installer tools/none").code, 1);
+    EXPECT_EQ(Mkinstall("build app.mf -o new/inner --installer tools/none").Code, 1);
     EXPECT_FALSE(fs::exists(File("new")));
 }
 
 TEST_F(MkinstallTest, BuildRefusesGroupSizesPastTheScriptsField) {
     struct Case {
-        const char* sizes;  // two [file] sizes of one group
-        const char* condition;
-        const char* says;
+        const char* Sizes;  // two [file] sizes of one group
+        const char* Condition;
+        const char* Says;
     };
     const Case cases[] = {
         {"1100000000 1100000000", "required", "the required files add up to 2200000000 bytes"},
@@ -262,48 +263,48 @@ TEST_F(MkinstallTest, BuildRefusesGroupSizesPastTheScriptsField) {
         {"5 -6", "required", "the required files add up to -1 bytes"},
     };
     for (const Case& c : cases) {
-        std::string a = c.sizes;
+        std::string a = c.Sizes;
         std::string b = a.substr(a.find(' ') + 1);
         a = a.substr(0, a.find(' '));
         Write("big.mf", std::string("[file]\nname = A.DAT\nsize = ") + a +
-                            "\ncondition = " + c.condition + "\n[file]\nname = B.DAT\nsize = " + b +
-                            "\ncondition = " + c.condition + "\n");
+                            "\ncondition = " + c.Condition + "\n[file]\nname = B.DAT\nsize = " + b +
+                            "\ncondition = " + c.Condition + "\n");
         Outcome run = Mkinstall("build big.mf -o big");
-        EXPECT_EQ(run.code, 1) << c.sizes << run.out;
-        EXPECT_NE(run.out.find(std::string("big.mf: ") + c.says), std::string::npos) << run.out;
+        EXPECT_EQ(run.Code, 1) << c.Sizes << run.Out;
+        EXPECT_NE(run.Out.find(std::string("big.mf: ") + c.Says), std::string::npos) << run.Out;
         EXPECT_FALSE(fs::exists(File("big")));
     }
     // Right at the limit it builds.
     Write("big.mf", "[file]\nname = A.DAT\nsize = 2147483000\n[file]\nname = B.DAT\nsize = 647\n");
-    EXPECT_EQ(Mkinstall("build big.mf -o big").code, 0);
+    EXPECT_EQ(Mkinstall("build big.mf -o big").Code, 0);
 }
 
 TEST_F(MkinstallTest, HelpPrintsTheUsageAndDumpTellsTheStampAsADate) {
     for (const char* help : {"--help", "-h"}) {
         Outcome run = Mkinstall(help);
-        EXPECT_EQ(run.code, 0) << run.out;
-        EXPECT_EQ(run.out.rfind("usage: mkinstall build MANIFEST", 0), 0u) << run.out;
+        EXPECT_EQ(run.Code, 0) << run.Out;
+        EXPECT_EQ(run.Out.rfind("usage: mkinstall build MANIFEST", 0), 0u) << run.Out;
     }
     Write("app.mf", "[setup]\nproduct name = X\n");
-    ASSERT_EQ(Mkinstall("build app.mf -o out").code, 0);
+    ASSERT_EQ(Mkinstall("build app.mf -o out").Code, 0);
     // Stamp 0x1CCF73C0: 1994-06-15 14:30:00.
     std::string script = ReadFileBytes(File("out/INSTALL.INF"));
     const unsigned char stamp[] = {0xC0, 0x73, 0xCF, 0x1C};
     script.replace(4, 4, reinterpret_cast<const char*>(stamp), 4);
     WriteFileBytes(File("out/INSTALL.INF"), script);
     Outcome dump = Mkinstall("dump out/INSTALL.INF");
-    EXPECT_NE(dump.out.find("stamp 483357632 (1994-06-15 14:30:00)"), std::string::npos)
-        << dump.out;
+    EXPECT_NE(dump.Out.find("stamp 483357632 (1994-06-15 14:30:00)"), std::string::npos)
+        << dump.Out;
 }
 
 TEST_F(MkinstallTest, BuildRefusesNamesThatLeaveTheOutputFolderOrAreNot83) {
     Write("src/F.TXT", "x");
     struct Case {
-        const char* disk;
-        const char* name;
-        const char* subdir;
-        const char* says;
-        const char* more = "";  // further keys of the [file]
+        const char* Disk;
+        const char* Name;
+        const char* Subdir;
+        const char* Says;
+        const char* More = "";  // further keys of the [file]
     };
     const Case cases[] = {
         {"..", "F.TX_", "", "disk id '..' cannot be a folder name"},
@@ -326,14 +327,14 @@ TEST_F(MkinstallTest, BuildRefusesNamesThatLeaveTheOutputFolderOrAreNot83) {
         {"DISK1", "F.TX_", "", "installed name 'F.TX*' is not", "last char = *\n"},
     };
     for (const Case& c : cases) {
-        std::string mf = std::string("[disk]\nid = ") + c.disk + "\n[file]\nname = " + c.name +
-                         "\ndisk = " + c.disk + "\nfrom = src/F.TXT\n" +
-                         (*c.subdir ? std::string("subdir = ") + c.subdir + "\n" : "") + c.more;
+        std::string mf = std::string("[disk]\nid = ") + c.Disk + "\n[file]\nname = " + c.Name +
+                         "\ndisk = " + c.Disk + "\nfrom = src/F.TXT\n" +
+                         (*c.Subdir ? std::string("subdir = ") + c.Subdir + "\n" : "") + c.More;
         Write("bad.mf", mf);
         Outcome run = Mkinstall("build bad.mf -o out/inner");
-        EXPECT_EQ(run.code, 1) << mf;
-        EXPECT_NE(run.out.find(std::string("bad.mf:3: ") + c.says), std::string::npos)
-            << mf << run.out;
+        EXPECT_EQ(run.Code, 1) << mf;
+        EXPECT_NE(run.Out.find(std::string("bad.mf:3: ") + c.Says), std::string::npos)
+            << mf << run.Out;
     }
     EXPECT_FALSE(fs::exists(File("out")));
     EXPECT_FALSE(fs::exists(File("F.TX_")));
@@ -356,10 +357,10 @@ TEST_F(MkinstallTest, SourceDateEpochIsTheStampAndTheDateOfEveryFileWritten) {
     Write("tools/setup", "#!/bin/sh\n");
     // 2026-12-25 13:14:16 UTC, the same bytes in any time zone.
     const std::string epoch = "SOURCE_DATE_EPOCH=1798204456";
-    ASSERT_EQ(Mkinstall("build app.mf -o one --installer tools/setup", epoch + " TZ=UTC").code, 0);
+    ASSERT_EQ(Mkinstall("build app.mf -o one --installer tools/setup", epoch + " TZ=UTC").Code, 0);
     ASSERT_EQ(
         Mkinstall("build app.mf -o two --installer tools/setup", epoch + " TZ=Pacific/Kiritimati")
-            .code,
+            .Code,
         0);
     const auto one = Tree(File("one"));
     EXPECT_EQ(one.size(), 8u);  // five files in three folders
@@ -380,14 +381,14 @@ TEST_F(MkinstallTest, AMalformedSourceDateEpochRefusesTheBuild) {
     for (const char* value : {"abc", "-5", "12x", " 12", "1.5", "99999999999999999999"}) {
         Outcome run =
             Mkinstall("build app.mf -o out", std::string("SOURCE_DATE_EPOCH='") + value + "'");
-        EXPECT_EQ(run.code, 1) << value;
-        EXPECT_NE(run.out.find(std::string("mkinstall: SOURCE_DATE_EPOCH '") + value + "'"),
+        EXPECT_EQ(run.Code, 1) << value;
+        EXPECT_NE(run.Out.find(std::string("mkinstall: SOURCE_DATE_EPOCH '") + value + "'"),
                   std::string::npos)
-            << run.out;
+            << run.Out;
         EXPECT_FALSE(fs::exists(File("out"))) << value;
     }
     // Empty is not set: the clock's date.
-    ASSERT_EQ(Mkinstall("build app.mf -o out", "SOURCE_DATE_EPOCH=").code, 0);
+    ASSERT_EQ(Mkinstall("build app.mf -o out", "SOURCE_DATE_EPOCH=").Code, 0);
     EXPECT_GT(StampOf(File("out/INSTALL.INF")) >> 16, (2020u - 1980u) * 512u);
 }
 
@@ -399,8 +400,8 @@ TEST_F(MkinstallTest, CompressedBytesDoNotDependOnTheNumberOfThreads) {
     }
     Write("one/X.EXE", big);
     Write("many/X.EXE", big);
-    ASSERT_EQ(Mkinstall("compress one/X.EXE", "taskset -c 0").code, 0);
-    ASSERT_EQ(Mkinstall("compress many/X.EXE").code, 0);
+    ASSERT_EQ(Mkinstall("compress one/X.EXE", "taskset -c 0").Code, 0);
+    ASSERT_EQ(Mkinstall("compress many/X.EXE").Code, 0);
     EXPECT_TRUE(ReadFileBytes(File("one/X.EX_")) == ReadFileBytes(File("many/X.EX_")));
     EXPECT_TRUE(MsExpand("many/X.EX_") == big);
 }
@@ -408,8 +409,8 @@ TEST_F(MkinstallTest, CompressedBytesDoNotDependOnTheNumberOfThreads) {
 TEST_F(MkinstallTest, BuildReportsManifestErrorsWithTheirLine) {
     Write("bad.mf", "[setup]\nproduct name = X\n[file]\ndest = nowhere\n");
     Outcome run = Mkinstall("build bad.mf");
-    EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.out.find("bad.mf:4: dest: unknown code 'nowhere'"), std::string::npos) << run.out;
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Out.find("bad.mf:4: dest: unknown code 'nowhere'"), std::string::npos) << run.Out;
 }
 
 }  // namespace

@@ -16,10 +16,12 @@ const LocalTime kWritten{1994, 6, 15, 14, 30, 0};
 // Writes the script of a manifest through the script writer.
 std::string ScriptOf(const std::string& manifest) {
     Manifest m;
-    std::string err;
-    EXPECT_TRUE(ParseManifest(manifest, "m", &m, &err)) << err;
+    Status status = ParseManifest(manifest, "m", &m);
+    EXPECT_TRUE(status) << status.ToString();
     std::vector<const ManifestFile*> files;
-    EXPECT_TRUE(AssembleScript(&m, "m", &files, &err)) << err;
+    status = AssembleScript(&m, "m", &files);
+    EXPECT_TRUE(status) << status.ToString();
+    std::string err;
     FixedClock clock(kWritten);
     std::string bytes;
     EXPECT_TRUE(WriteScriptBytes(*m.Root, m.SourceDir, clock, &bytes, &err, MkinstallTypes()))

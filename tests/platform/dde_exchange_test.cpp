@@ -15,78 +15,79 @@ namespace {
 // A window that records what reaches it, sent or posted.
 class Recorder : public MessageHandler {
   public:
-    void HandleMessage(const PostedMessage& m) override { got.push_back(m); }
-    std::vector<PostedMessage> got;
+    void HandleMessage(const PostedMessage& m) override { Got.push_back(m); }
+    std::vector<PostedMessage> Got;
 };
 
 class Commands : public DdeExecuteHandler {
   public:
     bool Execute(std::string_view text) override {
-        texts.emplace_back(text);
+        Texts.emplace_back(text);
         return text != "[Refused()]";
     }
-    std::vector<std::string> texts;
+    std::vector<std::string> Texts;
 };
 
 class DdeExchangeTest : public testing::Test {
   protected:
     // A client window and a "PROGMAN" server.
     DdeExchangeTest()
-        : client(dde.CreateWindow("client", false, clientSide, clientQueue)),
-          server(dde, serverQueue, commands, "PROGMAN", "PROGMAN", "server") {}
+        : client_(dde_.CreateWindow("client", false, clientSide_, clientQueue_)),
+          server_(dde_, serverQueue_, commands_, "PROGMAN", "PROGMAN", "server") {}
 
     // The server's answers to an initiate from the client for `service`.
     std::vector<PostedMessage> Initiate(const char* service, const char* topic) {
-        clientSide.got.clear();
-        const uint16_t a = dde.Atoms().Add(service);
-        const uint16_t t = dde.Atoms().Add(topic);
-        dde.SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, client, MakeLong(a, t));
-        dde.Atoms().Delete(a);
-        dde.Atoms().Delete(t);
-        return clientSide.got;
+        clientSide_.Got.clear();
+        const uint16_t a = dde_.Atoms().Add(service);
+        const uint16_t t = dde_.Atoms().Add(topic);
+        dde_.SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, client_, MakeLong(a, t));
+        dde_.Atoms().Delete(a);
+        dde_.Atoms().Delete(t);
+        return clientSide_.Got;
     }
     // Posts `text` in a block to the server and runs its queue; answers the
     // acknowledgement's long parameter (-1 when none came).
     int32_t Execute(const std::string& text) {
-        DdeBlock block = dde.Memory().Alloc(text.size() + 1);
+        DdeBlock block = dde_.Memory().Alloc(text.size() + 1);
         std::memcpy(block.Data(), text.c_str(), text.size() + 1);
-        const uint16_t handle = dde.Memory().Share(std::move(block));
-        EXPECT_TRUE(dde.PostMessage(server.Window(), WM_DDE_EXECUTE, client, MakeLong(0, handle)));
-        EXPECT_TRUE(commands.texts.empty() || commands.texts.back() != text);  // not yet
-        serverQueue.Drain(server);
-        std::optional<PostedMessage> ack = clientQueue.Take();
+        const uint16_t handle = dde_.Memory().Share(std::move(block));
+        EXPECT_TRUE(
+            dde_.PostMessage(server_.Window(), WM_DDE_EXECUTE, client_, MakeLong(0, handle)));
+        EXPECT_TRUE(commands_.Texts.empty() || commands_.Texts.back() != text);  // not yet
+        serverQueue_.Drain(server_);
+        std::optional<PostedMessage> ack = clientQueue_.Take();
         if (!ack) {
             return -1;
         }
         EXPECT_EQ(ack->Message, WM_DDE_ACK);
-        EXPECT_EQ(ack->WordParam, server.Window());
+        EXPECT_EQ(ack->WordParam, server_.Window());
         EXPECT_EQ(HighWord(ack->LongParam), handle);  // the block comes back
-        dde.Memory().Take(handle);
+        dde_.Memory().Take(handle);
         return ack->LongParam;
     }
 
-    DdeExchange dde;
-    Recorder clientSide;
-    HeadlessMessageQueue clientQueue;
-    HeadlessMessageQueue serverQueue;
-    Commands commands;
-    WindowHandle client;
-    DdeServer server;
+    DdeExchange dde_;
+    Recorder clientSide_;
+    HeadlessMessageQueue clientQueue_;
+    HeadlessMessageQueue serverQueue_;
+    Commands commands_;
+    WindowHandle client_;
+    DdeServer server_;
 };
 
 TEST_F(DdeExchangeTest, AnInitiateIsAnsweredBeforeTheBroadcastReturns) {
     std::vector<PostedMessage> answers = Initiate("PROGMAN", "PROGMAN");
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].Message, WM_DDE_ACK);
-    EXPECT_EQ(answers[0].WordParam, server.Window());
+    EXPECT_EQ(answers[0].WordParam, server_.Window());
     // The server's own atoms, for the client to delete.
-    GlobalAtoms& atoms = dde.Atoms();
+    GlobalAtoms& atoms = dde_.Atoms();
     EXPECT_EQ(atoms.Name(LowWord(answers[0].LongParam)), "PROGMAN");
     EXPECT_EQ(atoms.Name(HighWord(answers[0].LongParam)), "PROGMAN");
     EXPECT_TRUE(atoms.Delete(LowWord(answers[0].LongParam)));
     EXPECT_TRUE(atoms.Delete(HighWord(answers[0].LongParam)));
     EXPECT_EQ(atoms.Count(), 0);
-    EXPECT_EQ(server.Conversations(), 1);
+    EXPECT_EQ(server_.Conversations(), 1);
 
     // Names match without regard to case; another service or topic is not
     // answered; the client, a child window,
@@ -98,47 +99,47 @@ TEST_F(DdeExchangeTest, AnInitiateIsAnsweredBeforeTheBroadcastReturns) {
     EXPECT_TRUE(Initiate("REPORTS", "PROGMAN").empty());
     EXPECT_TRUE(Initiate("PROGMAN", "SYSTEM").empty());
     EXPECT_EQ(atoms.Count(), 0);
-    EXPECT_TRUE(clientQueue.Empty());
+    EXPECT_TRUE(clientQueue_.Empty());
 }
 
 TEST_F(DdeExchangeTest, AnExecuteIsAnsweredThroughTheClientsQueueWithItsBlock) {
     Initiate("PROGMAN", "PROGMAN");
     EXPECT_EQ(LowWord(Execute("[CreateGroup(Tools)]")), DDE_FACK);
     EXPECT_EQ(LowWord(Execute("[Refused()]")), 0);
-    EXPECT_EQ(commands.texts, (std::vector<std::string>{"[CreateGroup(Tools)]", "[Refused()]"}));
-    EXPECT_EQ(dde.Memory().BlocksAlive(), 0);
+    EXPECT_EQ(commands_.Texts, (std::vector<std::string>{"[CreateGroup(Tools)]", "[Refused()]"}));
+    EXPECT_EQ(dde_.Memory().BlocksAlive(), 0);
 
     // The client ends the conversation; the server answers in kind and
     // refuses a later execute without looking at it.
-    dde.PostMessage(server.Window(), WM_DDE_TERMINATE, client, 0);
-    serverQueue.Drain(server);
-    ASSERT_EQ(clientQueue.Size(), 1u);
-    EXPECT_EQ(clientQueue.Take()->Message, WM_DDE_TERMINATE);
-    EXPECT_EQ(server.Conversations(), 0);
+    dde_.PostMessage(server_.Window(), WM_DDE_TERMINATE, client_, 0);
+    serverQueue_.Drain(server_);
+    ASSERT_EQ(clientQueue_.Size(), 1u);
+    EXPECT_EQ(clientQueue_.Take()->Message, WM_DDE_TERMINATE);
+    EXPECT_EQ(server_.Conversations(), 0);
     EXPECT_EQ(LowWord(Execute("[ShowGroup(Tools)]")), 0);
-    EXPECT_EQ(commands.texts.size(), 2u);
-    EXPECT_EQ(dde.Memory().BlocksAlive(), 0);
+    EXPECT_EQ(commands_.Texts.size(), 2u);
+    EXPECT_EQ(dde_.Memory().BlocksAlive(), 0);
 }
 
 TEST_F(DdeExchangeTest, GoneWindowsTakeNothingAndNoBlockIsLeft) {
     Initiate("PROGMAN", "PROGMAN");
     // The client goes while its execute waits in the server's queue: the
     // acknowledgement has nowhere to go and the server frees the block.
-    DdeBlock block = dde.Memory().Alloc(8);
-    const uint16_t handle = dde.Memory().Share(std::move(block));
-    dde.PostMessage(server.Window(), WM_DDE_EXECUTE, client, MakeLong(0, handle));
-    dde.DestroyWindow(client);
-    EXPECT_FALSE(dde.IsWindow(client));
-    EXPECT_FALSE(dde.PostMessage(client, WM_DDE_ACK, 0, 0));
-    EXPECT_FALSE(dde.SendMessage(client, WM_DDE_ACK, 0, 0));
-    serverQueue.Drain(server);
-    EXPECT_TRUE(clientQueue.Empty());
-    EXPECT_EQ(dde.Memory().BlocksAlive(), 0);
+    DdeBlock block = dde_.Memory().Alloc(8);
+    const uint16_t handle = dde_.Memory().Share(std::move(block));
+    dde_.PostMessage(server_.Window(), WM_DDE_EXECUTE, client_, MakeLong(0, handle));
+    dde_.DestroyWindow(client_);
+    EXPECT_FALSE(dde_.IsWindow(client_));
+    EXPECT_FALSE(dde_.PostMessage(client_, WM_DDE_ACK, 0, 0));
+    EXPECT_FALSE(dde_.SendMessage(client_, WM_DDE_ACK, 0, 0));
+    serverQueue_.Drain(server_);
+    EXPECT_TRUE(clientQueue_.Empty());
+    EXPECT_EQ(dde_.Memory().BlocksAlive(), 0);
 
-    const WindowHandle gone = server.Window();
-    server.DestroyWindow();
-    EXPECT_FALSE(dde.PostMessage(gone, WM_DDE_EXECUTE, 0, 0));
-    EXPECT_EQ(dde.WindowCount(), 0);
+    const WindowHandle gone = server_.Window();
+    server_.DestroyWindow();
+    EXPECT_FALSE(dde_.PostMessage(gone, WM_DDE_EXECUTE, 0, 0));
+    EXPECT_EQ(dde_.WindowCount(), 0);
 }
 
 TEST(DdeMemoryTest, BlocksAreCountedUntilTheirLastOwnerDropsThem) {

@@ -15,8 +15,7 @@ namespace {
 
 DialogLibrary Fixture() {
     std::vector<DialogTemplate> t;
-    std::string err;
-    EXPECT_TRUE(ParseDialogTemplates("PROGRESS DIALOG 20, 16, 200, 100\n"
+    Status status = ParseDialogTemplates("PROGRESS DIALOG 20, 16, 200, 100\n"
                                      "BEGIN\n"
                                      "  LTEXT \"\", 101, 10, 8, 100, 8\n"
                                      "  CONTROL \"\", 105, \"STATIC\", SS_BLACKFRAME, 18, 60, 128, 12\n"
@@ -27,8 +26,8 @@ DialogLibrary Fixture() {
                                      "  PUSHBUTTON \"&Yes\", 1, 10, 40, 30, 14\n"
                                      "  DEFPUSHBUTTON \"&No\", 2, 60, 40, 30, 14\n"
                                      "END\n",
-                                     &t, &err))
-        << err;
+                                     &t);
+    EXPECT_TRUE(status) << status.ToString();
     return DialogLibrary(std::move(t));
 }
 

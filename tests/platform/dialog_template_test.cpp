@@ -44,9 +44,10 @@ bool Contains(const ControlTemplate& outer, const ControlTemplate& inner) {
 
 TEST(DialogTemplateTest, EmbeddedTextsParseWhole) {
     std::vector<DialogTemplate> out;
-    std::string err;
-    EXPECT_TRUE(ParseDialogTemplates(UtilityDialogText(), &out, &err)) << err;
-    EXPECT_TRUE(ParseDialogTemplates(InstallDialogText(), &out, &err)) << err;
+    for (const std::string_view text : {UtilityDialogText(), InstallDialogText()}) {
+        const Status status = ParseDialogTemplates(text, &out);
+        EXPECT_TRUE(status) << status.ToString();
+    }
 
     EXPECT_EQ(Names(UtilityDialogs()), (std::set<std::string>{"STORECLIP_DLG", "ENTERTEXT_DLG",
                                                               "READCLIP_DLG", "ABOUT_DLG"}));
@@ -57,10 +58,10 @@ TEST(DialogTemplateTest, EmbeddedTextsParseWhole) {
 
 TEST(DialogTemplateTest, UtilityDialogsFollowTheCommonLook) {
     struct Case {
-        const char* name;
-        const char* caption;
-        std::vector<int> defaults;
-        bool help;
+        const char* Name;
+        const char* Caption;
+        std::vector<int> Defaults;
+        bool Help;
     };
     const Case cases[] = {
         {"STORECLIP_DLG", "Store Clipboard Text into File", {1}, true},
@@ -69,16 +70,16 @@ TEST(DialogTemplateTest, UtilityDialogsFollowTheCommonLook) {
         {"ABOUT_DLG", "About Snipvault", {}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DialogTemplate& t = Get(UtilityDialogs(), c.name);
+        SCOPED_TRACE(c.Name);
+        const DialogTemplate& t = Get(UtilityDialogs(), c.Name);
         EXPECT_EQ(t.Style, 0x80C80080u);
         EXPECT_EQ(t.ClassName, "bordlg");
-        EXPECT_EQ(t.Caption, c.caption);
+        EXPECT_EQ(t.Caption, c.Caption);
         EXPECT_TRUE(t.FontName.empty());
-        EXPECT_EQ(DefaultButtons(t), c.defaults);
+        EXPECT_EQ(DefaultButtons(t), c.Defaults);
 
         std::vector<int> buttonIds = {1, 2, 998};
-        if (!c.help) {
+        if (!c.Help) {
             buttonIds = {1};
             EXPECT_EQ(t.Find(2), nullptr);
         }
@@ -97,7 +98,7 @@ TEST(DialogTemplateTest, UtilityDialogsFollowTheCommonLook) {
             }
             rowY = b->Y;
         }
-        if (c.help) {
+        if (c.Help) {
             // A dip line sets the button row apart.
             bool dip = false;
             for (const auto& ctl : t.Controls) {
@@ -172,9 +173,9 @@ TEST(DialogTemplateTest, AboutBoxIsAsTabled) {
     EXPECT_EQ(t.Width, 142);
     EXPECT_EQ(t.Height, 96);
     struct Row {
-        int id;
-        ControlKind kind;
-        int x, y, w, h;
+        int Id;
+        ControlKind Kind;
+        int X, Y, W, H;
     };
     const Row rows[] = {
         {101, ControlKind::BitmapButton, 18, 14, 18, 20},
@@ -189,10 +190,10 @@ TEST(DialogTemplateTest, AboutBoxIsAsTabled) {
     for (size_t i = 0; i < std::size(rows); ++i) {
         const ControlTemplate& c = t.Controls[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(c.Id, rows[i].id);
-        EXPECT_EQ(c.Kind(), rows[i].kind);
+        EXPECT_EQ(c.Id, rows[i].Id);
+        EXPECT_EQ(c.Kind(), rows[i].Kind);
         EXPECT_EQ((std::vector<int>{c.X, c.Y, c.Width, c.Height}),
-                  (std::vector<int>{rows[i].x, rows[i].y, rows[i].w, rows[i].h}));
+                  (std::vector<int>{rows[i].X, rows[i].Y, rows[i].W, rows[i].H}));
         if (c.Kind() == ControlKind::Static) {
             EXPECT_EQ(c.Style & SS_KINDMASK, SS_LEFT);
             EXPECT_FALSE(c.Text.empty());
@@ -222,8 +223,8 @@ TEST(DialogTemplateTest, InstallerDialogsCommonParts) {
     EXPECT_TRUE(Get(InstallDialogs(), "TARGET").FontName.empty());
 
     struct Defaults {
-        const char* name;
-        std::vector<int> ids;
+        const char* Name;
+        std::vector<int> Ids;
     };
     const Defaults defaults[] = {
         {"README", {1}}, {"OPTS", {1}}, {"TARGET", {1}}, {"GROUP", {1}},
@@ -231,18 +232,18 @@ TEST(DialogTemplateTest, InstallerDialogsCommonParts) {
         {"QUITE", {2}},  {"WAIT", {2}}, {"NEWDSK", {1}},
     };
     for (const auto& d : defaults) {
-        EXPECT_EQ(DefaultButtons(Get(InstallDialogs(), d.name)), d.ids) << d.name;
+        EXPECT_EQ(DefaultButtons(Get(InstallDialogs(), d.Name)), d.Ids) << d.Name;
     }
 }
 
 TEST(DialogTemplateTest, InstallerControlsSpotChecks) {
     struct Row {
-        const char* dialog;
-        int id;
-        ControlKind kind;
-        uint32_t styleBits;  // bits that must be set
-        int x, y, w, h;
-        const char* text;  // nullptr: not checked
+        const char* Dialog;
+        int Id;
+        ControlKind Kind;
+        uint32_t StyleBits;  // bits that must be set
+        int X, Y, W, H;
+        const char* Text;  // nullptr: not checked
     };
     const Row rows[] = {
         {"README", 101, ControlKind::Edit, ES_MULTILINE | ES_READONLY, 6, 5, 239, 107, ""},
@@ -271,15 +272,15 @@ TEST(DialogTemplateTest, InstallerControlsSpotChecks) {
         {"NEWDSK", 102, ControlKind::Static, SS_CENTER | WS_BORDER, 9, 17, 141, 19, ""},
     };
     for (const auto& r : rows) {
-        SCOPED_TRACE(std::string(r.dialog) + " " + std::to_string(r.id));
-        const ControlTemplate* c = Get(InstallDialogs(), r.dialog).Find(r.id);
+        SCOPED_TRACE(std::string(r.Dialog) + " " + std::to_string(r.Id));
+        const ControlTemplate* c = Get(InstallDialogs(), r.Dialog).Find(r.Id);
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->Kind(), r.kind);
-        EXPECT_EQ(c->Style & r.styleBits, r.styleBits);
+        EXPECT_EQ(c->Kind(), r.Kind);
+        EXPECT_EQ(c->Style & r.StyleBits, r.StyleBits);
         EXPECT_EQ((std::vector<int>{c->X, c->Y, c->Width, c->Height}),
-                  (std::vector<int>{r.x, r.y, r.w, r.h}));
-        if (r.text != nullptr) {
-            EXPECT_EQ(c->Text, r.text);
+                  (std::vector<int>{r.X, r.Y, r.W, r.H}));
+        if (r.Text != nullptr) {
+            EXPECT_EQ(c->Text, r.Text);
         }
     }
     // Read-only display boxes have no border; the option boxes neither.
@@ -320,8 +321,8 @@ TEST(DialogTemplateTest, FormatFeatures) {
         "}\n"
         "U DIALOG 0, 0, 1, 1 STYLE WS_POPUP BEGIN END\n";
     std::vector<DialogTemplate> out;
-    std::string err;
-    ASSERT_TRUE(ParseDialogTemplates(text, &out, &err)) << err;
+    const Status status = ParseDialogTemplates(text, &out);
+    ASSERT_TRUE(status) << status.ToString();
     ASSERT_EQ(out.size(), 2u);
     const DialogTemplate& t = out[0];
     EXPECT_EQ(t.Width, 48);
@@ -348,14 +349,14 @@ TEST(DialogTemplateTest, FormatFeatures) {
     EXPECT_EQ(lib.Find("T")->Find(99), nullptr);
 
     out.clear();
-    EXPECT_TRUE(ParseDialogTemplates("  // nothing\n", &out, &err));
+    EXPECT_TRUE(ParseDialogTemplates("  // nothing\n", &out).IsOk());
     EXPECT_TRUE(out.empty());
 }
 
 TEST(DialogTemplateTest, ErrorsNameTheLine) {
     struct Case {
-        const char* text;
-        const char* want;  // prefix of the message
+        const char* Text;
+        const char* Want;  // prefix of the message
     };
     const Case cases[] = {
         {"A DIALOG 1, 2, 3\nBEGIN END", "line 2: expected ','"},
@@ -385,18 +386,19 @@ TEST(DialogTemplateTest, ErrorsNameTheLine) {
     for (const auto& c : cases) {
         std::vector<DialogTemplate> out;
         out.emplace_back();  // left alone on failure
-        std::string err;
-        EXPECT_FALSE(ParseDialogTemplates(c.text, &out, &err)) << c.text;
-        EXPECT_EQ(err.rfind(c.want, 0), 0u) << "got: " << err << "\nwant: " << c.want;
+        const Status status = ParseDialogTemplates(c.Text, &out);
+        EXPECT_EQ(status.GetKind(), Status::Kind::kDamaged) << c.Text;
+        const std::string err = status.Message();
+        EXPECT_EQ(err.rfind(c.Want, 0), 0u) << "got: " << err << "\nwant: " << c.Want;
         EXPECT_EQ(out.size(), 1u);
     }
 }
 
 TEST(DialogTemplateTest, KindFollowsClassAndStyle) {
     struct Case {
-        const char* cls;
-        uint32_t style;
-        ControlKind kind;
+        const char* Cls;
+        uint32_t Style;
+        ControlKind Kind;
     };
     const Case cases[] = {
         {"BUTTON", BS_PUSHBUTTON, ControlKind::PushButton},
@@ -419,9 +421,9 @@ TEST(DialogTemplateTest, KindFollowsClassAndStyle) {
     };
     for (const auto& c : cases) {
         ControlTemplate t;
-        t.ClassName = c.cls;
-        t.Style = c.style;
-        EXPECT_EQ(t.Kind(), c.kind) << c.cls << " " << c.style;
+        t.ClassName = c.Cls;
+        t.Style = c.Style;
+        EXPECT_EQ(t.Kind(), c.Kind) << c.Cls << " " << c.Style;
     }
 }
 

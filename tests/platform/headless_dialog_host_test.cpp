@@ -35,8 +35,7 @@ class ScriptedLogic : public DialogLogic {
 
 DialogLibrary Fixture() {
     std::vector<DialogTemplate> t;
-    std::string err;
-    const bool ok = ParseDialogTemplates(
+    const Status status = ParseDialogTemplates(
         "F DIALOG 0, 0, 100, 100\n"
         "CAPTION \"Fixture\"\n"
         "BEGIN\n"
@@ -59,8 +58,8 @@ DialogLibrary Fixture() {
         "  DEFPUSHBUTTON \"Go\", 5, 0, 0, 1, 1\n"
         "  PUSHBUTTON \"OK\", 1, 0, 0, 1, 1\n"
         "END\n",
-        &t, &err);
-    EXPECT_TRUE(ok) << err;
+        &t);
+    EXPECT_TRUE(status) << status.ToString();
     return DialogLibrary(std::move(t));
 }
 

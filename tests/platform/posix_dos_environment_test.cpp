@@ -477,9 +477,9 @@ TEST_F(SharedWindowsDirectoryTest, BothProgramsUseTheSameFolder) {
     EXPECT_EQ(env->SystemDirectory(), "C:\\WINDOWS\\SYSTEM");
     EXPECT_TRUE(fs::is_directory(dir.File("devices/drive_c/windows/SYSTEM")));
     EXPECT_FALSE(fs::exists(dir.File("devices/drive_c/WINDOWS")));
-    std::string err;
-    EXPECT_EQ(WindowsDirectoryFile("SNIPVAUL.INI", &err),
-              env->LinuxPath("C:\\WINDOWS\\SNIPVAUL.INI"));
+    std::string settings;
+    EXPECT_TRUE(WindowsDirectoryFile("SNIPVAUL.INI", &settings));
+    EXPECT_EQ(settings, env->LinuxPath("C:\\WINDOWS\\SNIPVAUL.INI"));
     EXPECT_EQ(env->LinuxPath("C:\\WINDOWS"), dir.File("devices/c:/windows"));
 }
 

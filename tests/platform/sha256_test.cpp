@@ -8,8 +8,8 @@ namespace {
 
 TEST(Sha256Test, KnownDigests) {
     struct Case {
-        std::string input;
-        const char* want;
+        std::string Input;
+        const char* Want;
     } cases[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
@@ -23,11 +23,11 @@ TEST(Sha256Test, KnownDigests) {
     for (bool accelerated : {false, true}) {
         for (const Case& c : cases) {
             Sha256 h(accelerated);
-            h.Update(c.input.data(), c.input.size());
-            EXPECT_EQ(h.FinalHex(), c.want) << c.input.size() << " bytes, " << accelerated;
+            h.Update(c.Input.data(), c.Input.size());
+            EXPECT_EQ(h.FinalHex(), c.Want) << c.Input.size() << " bytes, " << accelerated;
         }
     }
-    EXPECT_EQ(Sha256Hex("abc"), cases[1].want);
+    EXPECT_EQ(Sha256Hex("abc"), cases[1].Want);
 }
 
 TEST(Sha256Test, PiecesOfAnySizeGiveTheSameDigest) {

@@ -16,22 +16,22 @@ TEST(Status, DefaultIsSuccessWithNoText) {
 
 TEST(Status, ErrnoGivesKindAndSystemText) {
     const struct {
-        int error;
-        Status::Kind kind;
+        int Error;
+        Status::Kind Kind;
     } cases[] = {
-        {ENOENT, Status::Kind::kNotFound},     {ENOTDIR, Status::Kind::kNotFound},
-        {EEXIST, Status::Kind::kExists},       {EACCES, Status::Kind::kAccessDenied},
-        {EROFS, Status::Kind::kAccessDenied},  {ENOSPC, Status::Kind::kNoSpace},
-        {EFBIG, Status::Kind::kNoSpace},       {EAGAIN, Status::Kind::kBusy},
-        {EISDIR, Status::Kind::kNotRegular},   {ENAMETOOLONG, Status::Kind::kTooLong},
-        {EIO, Status::Kind::kFailed},          {0, Status::Kind::kFailed},
+        {ENOENT, Status::Kind::kNotFound},    {ENOTDIR, Status::Kind::kNotFound},
+        {EEXIST, Status::Kind::kExists},      {EACCES, Status::Kind::kAccessDenied},
+        {EROFS, Status::Kind::kAccessDenied}, {ENOSPC, Status::Kind::kNoSpace},
+        {EFBIG, Status::Kind::kNoSpace},      {EAGAIN, Status::Kind::kBusy},
+        {EISDIR, Status::Kind::kNotRegular},  {ENAMETOOLONG, Status::Kind::kTooLong},
+        {EIO, Status::Kind::kFailed},         {0, Status::Kind::kFailed},
     };
     for (const auto& c : cases) {
-        Status status = Status::FromErrno(c.error, "/x/y");
-        EXPECT_FALSE(status.IsOk()) << c.error;
-        EXPECT_EQ(status.GetKind(), c.kind) << c.error;
-        EXPECT_EQ(status.SystemError(), c.error);
-        EXPECT_FALSE(status.Message().empty()) << c.error;
+        Status status = Status::FromErrno(c.Error, "/x/y");
+        EXPECT_FALSE(status.IsOk()) << c.Error;
+        EXPECT_EQ(status.GetKind(), c.Kind) << c.Error;
+        EXPECT_EQ(status.SystemError(), c.Error);
+        EXPECT_FALSE(status.Message().empty()) << c.Error;
     }
     Status full = Status::FromErrno(ENOSPC, "/x/y");
     EXPECT_EQ(full.ToString(), std::string("/x/y: ") + std::strerror(ENOSPC));

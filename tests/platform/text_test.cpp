@@ -7,10 +7,10 @@
 namespace {
 
 struct BoundCase {
-    const char* name;
-    std::string src;
-    size_t max;
-    std::string want;
+    const char* Name;
+    std::string Src;
+    size_t Max;
+    std::string Want;
 };
 
 TEST(TextTest, BoundedCutsOnCharacterBoundaries) {
@@ -29,7 +29,7 @@ TEST(TextTest, BoundedCutsOnCharacterBoundaries) {
         {"truncated lead before cut", "ab\xE2\x82", 3, "ab\xE2"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Bounded(c.src, c.max), c.want) << c.name;
+        EXPECT_EQ(Bounded(c.Src, c.Max), c.Want) << c.Name;
     }
 }
 
@@ -55,7 +55,7 @@ TEST(TextTest, CopyBoundedFillsFixedArrays) {
 
 TEST(TextTest, LineEndConversions) {
     struct Case {
-        std::string in, crlf, lf;
+        std::string In, Crlf, Lf;
     };
     const Case cases[] = {
         {"", "", ""},
@@ -69,8 +69,8 @@ TEST(TextTest, LineEndConversions) {
         {"end\n", "end\r\n", "end\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LfToCrLf(c.in), c.crlf) << testing::PrintToString(c.in);
-        EXPECT_EQ(CrLfToLf(c.in), c.lf) << testing::PrintToString(c.in);
+        EXPECT_EQ(LfToCrLf(c.In), c.Crlf) << testing::PrintToString(c.In);
+        EXPECT_EQ(CrLfToLf(c.In), c.Lf) << testing::PrintToString(c.In);
     }
     // Round trip of text that already uses CR LF.
     EXPECT_EQ(LfToCrLf(CrLfToLf("one\r\ntwo\r\n")), "one\r\ntwo\r\n");
@@ -78,8 +78,8 @@ TEST(TextTest, LineEndConversions) {
 
 TEST(TextTest, Utf8Validity) {
     struct Case {
-        std::string in;
-        bool valid;
+        std::string In;
+        bool Valid;
     };
     const Case cases[] = {
         {"", true},
@@ -94,13 +94,13 @@ TEST(TextTest, Utf8Validity) {
         {"caf\xE9", false},           // Windows-1252
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsValidUtf8(c.in), c.valid) << testing::PrintToString(c.in);
+        EXPECT_EQ(IsValidUtf8(c.In), c.Valid) << testing::PrintToString(c.In);
     }
 }
 
 TEST(TextTest, ShowAsTextDecodesWindows1252) {
     struct Case {
-        std::string in, want;
+        std::string In, Want;
     };
     const Case cases[] = {
         {"caf\xC3\xA9", "caf\xC3\xA9"},                        // valid UTF-8 stays
@@ -112,8 +112,8 @@ TEST(TextTest, ShowAsTextDecodesWindows1252) {
         {"mixed \xC3\xA9 and \xE9", "mixed \xC3\x83\xC2\xA9 and \xC3\xA9"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ShowAsText(c.in), c.want) << testing::PrintToString(c.in);
-        EXPECT_TRUE(IsValidUtf8(ShowAsText(c.in)));
+        EXPECT_EQ(ShowAsText(c.In), c.Want) << testing::PrintToString(c.In);
+        EXPECT_TRUE(IsValidUtf8(ShowAsText(c.In)));
     }
 }
 

@@ -17,8 +17,7 @@ namespace {
 
 DialogLibrary Fixture() {
     std::vector<DialogTemplate> t;
-    std::string err;
-    EXPECT_TRUE(ParseDialogTemplates("PROGRESS DIALOG 20, 16, 200, 100\n"
+    Status status = ParseDialogTemplates("PROGRESS DIALOG 20, 16, 200, 100\n"
                                      "BEGIN\n"
                                      "  CONTROL \"\", 105, \"STATIC\", SS_BLACKFRAME, 18, 60, 128, 12\n"
                                      "  DEFPUSHBUTTON \"Cancel\", 2, 158, 8, 32, 16\n"
@@ -32,8 +31,8 @@ DialogLibrary Fixture() {
                                      "BEGIN\n"
                                      "  PUSHBUTTON \"OK\", 1, 0, 0, 20, 10\n"
                                      "END\n",
-                                     &t, &err))
-        << err;
+                                     &t);
+    EXPECT_TRUE(status) << status.ToString();
     return DialogLibrary(std::move(t));
 }
 

@@ -93,23 +93,23 @@ TEST(QtDialogTest, StoreAndEnterDialogsLimitEachFieldInBytes) {
     StoreClipDialog storeLogic(store, help);
     EnterTextDialog enterLogic(enter, help);
     struct Case {
-        const char* name;
-        DialogLogic* logic;
-        int textLimit;
-        bool wraps;
+        const char* Name;
+        DialogLogic* Logic;
+        int TextLimit;
+        bool Wraps;
     };
     for (Case c : {Case{"STORECLIP_DLG", &storeLogic, 2046, false},
                    Case{"ENTERTEXT_DLG", &enterLogic, 2047, true}}) {
-        SCOPED_TRACE(c.name);
-        QtDialog dialog(*UtilityDialogs().Find(c.name), *c.logic, nullptr);
-        c.logic->SetupDialog(dialog);
+        SCOPED_TRACE(c.Name);
+        QtDialog dialog(*UtilityDialogs().Find(c.Name), *c.Logic, nullptr);
+        c.Logic->SetupDialog(dialog);
         for (int id : {101, 102, 103})
             EXPECT_EQ(dialog.TextLimit(id), 24);
         EXPECT_EQ(dialog.TextLimit(104), 8);
-        EXPECT_EQ(dialog.TextLimit(105), c.textLimit);
+        EXPECT_EQ(dialog.TextLimit(105), c.TextLimit);
         auto* text = qobject_cast<QPlainTextEdit*>(dialog.Control(105));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->lineWrapMode() == QPlainTextEdit::WidgetWidth, c.wraps);
+        EXPECT_EQ(text->lineWrapMode() == QPlainTextEdit::WidgetWidth, c.Wraps);
 
         // Typing stops at the limit, and never inside a character: 13 "é"
         // are 26 bytes, so 12 fit into 24.
@@ -121,10 +121,10 @@ TEST(QtDialogTest, StoreAndEnterDialogsLimitEachFieldInBytes) {
         QTest::keyClicks(date, QStringLiteral("07/03/1995"));
         EXPECT_EQ(dialog.GetText(104), "07/03/19");
         // A line end counts as CR LF.
-        dialog.SetText(105, std::string(static_cast<size_t>(c.textLimit) - 1, 'x'));
+        dialog.SetText(105, std::string(static_cast<size_t>(c.TextLimit) - 1, 'x'));
         text->moveCursor(QTextCursor::End);
         QTest::keyClick(text, Qt::Key_Return);
-        EXPECT_EQ(dialog.GetText(105).size(), static_cast<size_t>(c.textLimit) - 1);
+        EXPECT_EQ(dialog.GetText(105).size(), static_cast<size_t>(c.TextLimit) - 1);
     }
 }
 

@@ -30,18 +30,18 @@ QString Label(QString text) {
 // Records every notification; ends on nothing.
 class Recorder : public DialogLogic {
   public:
-    void Command(DialogControls&, int id, int code) override { commands.push_back({id, code}); }
-    std::vector<std::pair<int, int>> commands;
+    void Command(DialogControls&, int id, int code) override { Commands.push_back({id, code}); }
+    std::vector<std::pair<int, int>> Commands;
 };
 
 struct Built {
-    explicit Built(const char* name) : dialog(*InstallDialogs().Find(name), logic, nullptr) {}
+    explicit Built(const char* name) : Dialog(*InstallDialogs().Find(name), Logic, nullptr) {}
     template <typename T>
     T* Get(int id) {
-        return qobject_cast<T*>(dialog.Control(id));
+        return qobject_cast<T*>(Dialog.Control(id));
     }
-    Recorder logic;
-    QtDialog dialog;
+    Recorder Logic;
+    QtDialog Dialog;
 };
 
 TEST(QtInstallDialogTest, ButtonsShowTheirTemplateTexts) {
@@ -81,67 +81,68 @@ TEST(QtInstallDialogTest, EachWsGroupRunOfRadioButtonsIsItsOwnGroup) {
     // A click on the checked button leaves it checked.
     click(122);
     EXPECT_TRUE(checked(122));
-    EXPECT_EQ(opts.logic.commands, (std::vector<std::pair<int, int>>{{121, BN_CLICKED},
+    EXPECT_EQ(opts.Logic.Commands, (std::vector<std::pair<int, int>>{{121, BN_CLICKED},
                                                                      {221, BN_CLICKED},
                                                                      {321, BN_CLICKED},
                                                                      {122, BN_CLICKED},
                                                                      {122, BN_CLICKED}}));
     // The logic's own checks touch only the button named.
-    opts.dialog.SetCheck(221, false);
+    opts.Dialog.SetCheck(221, false);
     EXPECT_FALSE(checked(221));
     EXPECT_FALSE(checked(222));
 }
 
 TEST(QtInstallDialogTest, ArrowKeysMoveTheCheckWithinARunOnly) {
     Built opts("OPTS");
-    opts.dialog.show();
+    opts.Dialog.show();
     auto checked = [&](int id) { return opts.Get<QRadioButton>(id)->isChecked(); };
     for (int id : {121, 221, 321})
         opts.Get<QRadioButton>(id)->click();
     opts.Get<QRadioButton>(121)->setFocus();
     QTest::keyClick(opts.Get<QRadioButton>(121), Qt::Key_Down);
     EXPECT_TRUE(checked(122) && !checked(121));
-    EXPECT_EQ(opts.dialog.focusWidget(), opts.Get<QRadioButton>(122));
-    EXPECT_TRUE(checked(221) && checked(321));  // the other groups keep theirs
+    EXPECT_EQ(opts.Dialog.focusWidget(), opts.Get<QRadioButton>(122));
+    EXPECT_TRUE(checked(221) && checked(321));                   // the other groups keep theirs
     QTest::keyClick(opts.Get<QRadioButton>(122), Qt::Key_Down);  // wraps to the run's first
     EXPECT_TRUE(checked(121) && !checked(122));
-    EXPECT_EQ(opts.logic.commands.back(), (std::pair<int, int>{121, BN_CLICKED}));
+    EXPECT_EQ(opts.Logic.Commands.back(), (std::pair<int, int>{121, BN_CLICKED}));
 }
 
 TEST(QtInstallDialogTest, AStaticsMnemonicLeadsToTheNextControlThatTakesTheFocus) {
     Built opts("OPTS");
     std::map<QString, QWidget*> buddies;
-    for (QLabel* l : opts.dialog.findChildren<QLabel*>())
+    for (QLabel* l : opts.Dialog.findChildren<QLabel*>())
         if (l->buddy() != nullptr)
             buddies[l->text()] = l->buddy();
-    EXPECT_EQ(buddies, (std::map<QString, QWidget*>{{"Optional Group &1", opts.Get<QWidget>(121)},
-                                                    {"Optional Group &2", opts.Get<QWidget>(221)},
-                                                    {"Optional Group &3", opts.Get<QWidget>(321)}}));
-    opts.dialog.show();
-    opts.dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&opts.dialog));
-    QTest::keyClick(&opts.dialog, Qt::Key_2, Qt::AltModifier);
-    EXPECT_EQ(opts.dialog.focusWidget(), opts.Get<QWidget>(221));
+    EXPECT_EQ(buddies,
+              (std::map<QString, QWidget*>{{"Optional Group &1", opts.Get<QWidget>(121)},
+                                           {"Optional Group &2", opts.Get<QWidget>(221)},
+                                           {"Optional Group &3", opts.Get<QWidget>(321)}}));
+    opts.Dialog.show();
+    opts.Dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opts.Dialog));
+    QTest::keyClick(&opts.Dialog, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(opts.Dialog.focusWidget(), opts.Get<QWidget>(221));
 }
 
 TEST(QtInstallDialogTest, EditsAndStaticsShowABorderOnlyWithWsBorder) {
     struct Case {
-        const char* dialog;
-        int id;
-        bool framed;
+        const char* Dialog;
+        int Id;
+        bool Framed;
     };
     for (Case c : {Case{"README", 101, false}, Case{"OPTS", 110, false}, Case{"OPTS", 210, false},
                    Case{"OPTS", 310, false}, Case{"TARGET", 101, true}, Case{"GROUP", 101, true},
                    Case{"NEWDSK", 101, true}, Case{"NEWDSK", 102, true}, Case{"OPTS", 60, false},
                    Case{"WAIT", 106, false}}) {
-        SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.id));
-        Built built(c.dialog);
-        QWidget* w = built.dialog.Control(c.id);
+        SCOPED_TRACE(std::string(c.Dialog) + " " + std::to_string(c.Id));
+        Built built(c.Dialog);
+        QWidget* w = built.Dialog.Control(c.Id);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            EXPECT_EQ(e->hasFrame(), c.framed);
+            EXPECT_EQ(e->hasFrame(), c.Framed);
         } else if (auto* f = qobject_cast<QFrame*>(w)) {
-            EXPECT_EQ(f->frameShape() != QFrame::NoFrame, c.framed);
-            EXPECT_EQ(f->frameWidth() > 0, c.framed);
+            EXPECT_EQ(f->frameShape() != QFrame::NoFrame, c.Framed);
+            EXPECT_EQ(f->frameWidth() > 0, c.Framed);
         } else {
             ADD_FAILURE() << "no edit or static";
         }
@@ -151,7 +152,7 @@ TEST(QtInstallDialogTest, EditsAndStaticsShowABorderOnlyWithWsBorder) {
 TEST(QtInstallDialogTest, ALoneCarriageReturnBreaksAStaticsLine) {
     Built quitb("QUITB");
     QLabel* text = nullptr;
-    for (auto* l : quitb.dialog.findChildren<QLabel*>()) {
+    for (auto* l : quitb.Dialog.findChildren<QLabel*>()) {
         if (l->text().startsWith(QStringLiteral("In order")))
             text = l;
     }
@@ -160,29 +161,30 @@ TEST(QtInstallDialogTest, ALoneCarriageReturnBreaksAStaticsLine) {
     EXPECT_TRUE(text->text().contains(QStringLiteral("computer.\nDo not")));
     // Texts the logic sets break the same way.
     Built wait("WAIT");
-    wait.dialog.SetText(106, "one\rtwo\r\nthree");
+    wait.Dialog.SetText(106, "one\rtwo\r\nthree");
     EXPECT_EQ(wait.Get<QLabel>(106)->text(), QStringLiteral("one\ntwo\nthree"));
 }
 
 TEST(QtInstallDialogTest, UppercaseEditsUpperCaseTypedLettersOnly) {
     struct Case {
-        const char* dialog;
-        const char* typed;
-        const char* shown;
+        const char* Dialog;
+        const char* Typed;
+        const char* Shown;
     };
     for (Case c :
          {Case{"TARGET", "c:\\snip vault\\\xC3\xA9t\xC3\xA9", "C:\\SNIP VAULT\\\xC3\xA9T\xC3\xA9"},
           // The disk prompt's box also takes Linux folders, whose case counts.
-          Case{"NEWDSK", "/media/Disk2", "/media/Disk2"}, Case{"GROUP", "Snip group", "Snip group"}}) {
-        SCOPED_TRACE(c.dialog);
-        Built built(c.dialog);
+          Case{"NEWDSK", "/media/Disk2", "/media/Disk2"},
+          Case{"GROUP", "Snip group", "Snip group"}}) {
+        SCOPED_TRACE(c.Dialog);
+        Built built(c.Dialog);
         auto* edit = built.Get<QLineEdit>(101);
-        for (QChar ch : QString::fromUtf8(c.typed)) {
+        for (QChar ch : QString::fromUtf8(c.Typed)) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
             QApplication::sendEvent(edit, &press);
         }
-        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
-        EXPECT_EQ(built.dialog.GetText(101), c.shown);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.Shown));
+        EXPECT_EQ(built.Dialog.GetText(101), c.Shown);
     }
 }
 
@@ -196,7 +198,7 @@ TEST(QtInstallDialogTest, NamedIconsShowTheProgramsIconAndUnnamedOnesNothing) {
     QApplication::setWindowIcon(before);
 
     int shown = 0;
-    for (auto* l : wait.dialog.findChildren<QLabel*>()) {
+    for (auto* l : wait.Dialog.findChildren<QLabel*>()) {
         if (!l->pixmap().isNull()) {
             ++shown;
             EXPECT_EQ(l->size(), QSize(32, 32));
@@ -207,7 +209,7 @@ TEST(QtInstallDialogTest, NamedIconsShowTheProgramsIconAndUnnamedOnesNothing) {
     auto* icon = cancel.Get<QLabel>(100);
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->pixmap().isNull());
-    cancel.dialog.SetIcon(100, SystemIcon::Exclamation);
+    cancel.Dialog.SetIcon(100, SystemIcon::Exclamation);
     EXPECT_FALSE(icon->pixmap().isNull());
 }
 
@@ -240,7 +242,7 @@ TEST(QtInstallDialogTest, ADialogOrBoxEndedByAQuitRequestCountsAsCancelOrNo) {
         host.SetShownHook([](QtDialog&) { QCoreApplication::exit(0); });
         Recorder logic;
         EXPECT_EQ(host.RunModal(name, logic), IDCANCEL) << name;
-        EXPECT_TRUE(logic.commands.empty()) << name;
+        EXPECT_TRUE(logic.Commands.empty()) << name;
     }
     for (const auto& [style, answer] : std::vector<std::pair<unsigned, int>>{
              {MB_YESNO, IDNO}, {MB_OKCANCEL, IDCANCEL}, {MB_OK, IDOK}}) {

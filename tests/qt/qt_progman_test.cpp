@@ -21,10 +21,10 @@ namespace {
 class Record : public DdeExecuteHandler {
   public:
     bool Execute(std::string_view text) override {
-        texts.emplace_back(text);
+        Texts.emplace_back(text);
         return true;
     }
-    std::vector<std::string> texts;
+    std::vector<std::string> Texts;
 };
 
 TEST(QtProgmanTest, ACommandGoesOutAndItsAcknowledgementComesBackThroughTheEventLoop) {
@@ -56,13 +56,13 @@ TEST(QtProgmanTest, ACommandGoesOutAndItsAcknowledgementComesBackThroughTheEvent
     ASSERT_TRUE(client.Connected());
     client.ExecuteCommand("CreateGroup", "Tools");
     EXPECT_EQ(client.AckState(), 1);
-    EXPECT_TRUE(record.texts.empty());              // posted, not yet handled
+    EXPECT_TRUE(record.Texts.empty());              // posted, not yet handled
     client.ExecuteCommand("ShowGroup", "Tools,1");  // pumps until the first is answered
-    EXPECT_EQ(record.texts, std::vector<std::string>{"[CreateGroup(Tools)]"});
+    EXPECT_EQ(record.Texts, std::vector<std::string>{"[CreateGroup(Tools)]"});
     while (client.AckState() == 1 && pump.PumpMessages()) {
     }
     EXPECT_FALSE(pump.QuitRequested());
-    EXPECT_EQ(record.texts,
+    EXPECT_EQ(record.Texts,
               (std::vector<std::string>{"[CreateGroup(Tools)]", "[ShowGroup(Tools,1)]"}));
     EXPECT_EQ(client.AckState(), 0);
     EXPECT_EQ(dde.Memory().BlocksAlive(), 0);

@@ -11,8 +11,8 @@
 
 #include "platform/qt/desktop/qt_clipboard.h"
 #include "platform/qt/desktop/qt_help_engine.h"
-#include "platform/qt/window/qt_message_queue.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window/qt_message_queue.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ TEST(QtClipboardTest, LineEndsAreConvertedAtTheBoundary) {
 
 class Collect : public MessageHandler {
   public:
-    void HandleMessage(const PostedMessage& m) override { got.push_back(m.Message); }
-    std::vector<unsigned> got;
+    void HandleMessage(const PostedMessage& m) override { Got.push_back(m.Message); }
+    std::vector<unsigned> Got;
 };
 
 TEST(QtMessageQueueTest, HandlersRunLaterInTheOrderPosted) {
@@ -49,9 +49,9 @@ TEST(QtMessageQueueTest, HandlersRunLaterInTheOrderPosted) {
     QtMessageQueue queue(&handler);
     queue.Post(1031, 5, 0);
     queue.Post(1024, 0, 0);
-    EXPECT_TRUE(handler.got.empty());
+    EXPECT_TRUE(handler.Got.empty());
     QCoreApplication::sendPostedEvents(&queue);
-    EXPECT_EQ(handler.got, (std::vector<unsigned>{1031, 1024}));
+    EXPECT_EQ(handler.Got, (std::vector<unsigned>{1031, 1024}));
 }
 
 TEST(QtMessageQueueTest, WhatIsPostedWhileHeldIsHandedOnInOrderAtTheRelease) {
@@ -103,9 +103,9 @@ TEST(QtHelpEngineTest, TheHelpWindowClosesWithEscapeAndCtrlW) {
 
 TEST(QtTextTest, ByteCutsCountLineEndsAsTwoAndKeepCharactersWhole) {
     struct Case {
-        const char* utf8;
-        int bytes;
-        const char* kept;
+        const char* Utf8;
+        int Bytes;
+        const char* Kept;
     };
     const Case cases[] = {
         {"abc", 2, "ab"},
@@ -116,8 +116,8 @@ TEST(QtTextTest, ByteCutsCountLineEndsAsTwoAndKeepCharactersWhole) {
         {"\xf0\x9f\x98\x80x", 5, "\xf0\x9f\x98\x80x"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CutToLogicBytes(QString::fromUtf8(c.utf8), c.bytes), QString::fromUtf8(c.kept))
-            << c.utf8;
+        EXPECT_EQ(CutToLogicBytes(QString::fromUtf8(c.Utf8), c.Bytes), QString::fromUtf8(c.Kept))
+            << c.Utf8;
     }
     EXPECT_EQ(FromQtText(QStringLiteral("x\ny\r\n")), "x\r\ny\r\n");
     EXPECT_EQ(ToQtText("x\r\ny\rz"), QStringLiteral("x\ny\rz"));

@@ -134,8 +134,8 @@ TEST(QtTemplateFitTest, EveryStaticAndButtonTextFitsItsRectangle) {
 // name and path, a description and a disk label.
 TEST(QtTemplateFitTest, TheInstallersLongestFilledTextsFit) {
     struct Fill {
-        int id;
-        const char* text;
+        int Id;
+        const char* Text;
     };
     const std::map<std::string, std::vector<Fill>> fills = {
         {"OPTS",
@@ -157,7 +157,7 @@ TEST(QtTemplateFitTest, TheInstallersLongestFilledTextsFit) {
         DialogLogic logic;
         QtDialog dialog(*InstallDialogs().Find(name), logic, nullptr);
         for (const Fill& f : texts)
-            dialog.SetText(f.id, f.text);
+            dialog.SetText(f.Id, f.Text);
         ExpectAllFit(dialog);
     }
 }

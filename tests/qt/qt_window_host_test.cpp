@@ -16,21 +16,21 @@ class Recorder : public WindowEvents {
   public:
     explicit Recorder(QtWindowHost& host) : host_(host) {}
     void SetupWindow() override {}
-    void Paint() override { painted = host_.StretchBitmap("BUTTON_0", host_.GetClientRect()); }
-    void LButtonDown(int16_t x) override { downs.push_back(x); }
-    void LButtonUp(int16_t x) override { ups.push_back(x); }
-    void SysCommand(int id) override { commands.push_back(id); }
+    void Paint() override { Painted = host_.StretchBitmap("BUTTON_0", host_.GetClientRect()); }
+    void LButtonDown(int16_t x) override { Downs.push_back(x); }
+    void LButtonUp(int16_t x) override { Ups.push_back(x); }
+    void SysCommand(int id) override { Commands.push_back(id); }
     bool CanClose() override {
-        ++closes;
+        ++Closes;
         return true;
     }
-    void Resume() override { ++resumes; }
+    void Resume() override { ++Resumes; }
     std::string ToolTip(int16_t x) override { return x < 50 ? "left of 50" : ""; }
 
-    BitmapSize painted;
-    std::vector<int> downs, ups, commands;
-    int closes = 0;
-    int resumes = 0;
+    BitmapSize Painted;
+    std::vector<int> Downs, Ups, Commands;
+    int Closes = 0;
+    int Resumes = 0;
 
   private:
     QtWindowHost& host_;
@@ -45,8 +45,8 @@ TEST(QtWindowHostTest, ClientAreaLiesUnderTheCaptionAndGetsClientCoordinates) {
     EXPECT_TRUE(host.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(host.GetClientRect().Right, 117);
     host.grab();  // paints
-    EXPECT_EQ(events.painted.Width, 118);
-    EXPECT_EQ(events.painted.Height, 25);
+    EXPECT_EQ(events.Painted.Width, 118);
+    EXPECT_EQ(events.Painted.Height, 25);
 
     QPoint origin = host.ClientOrigin();
     QTest::mousePress(&host, Qt::LeftButton, {}, origin + QPoint(30, 5));
@@ -54,8 +54,8 @@ TEST(QtWindowHostTest, ClientAreaLiesUnderTheCaptionAndGetsClientCoordinates) {
     // A release outside the client area does not arrive.
     QTest::mousePress(&host, Qt::LeftButton, {}, origin + QPoint(60, 5));
     QTest::mouseRelease(&host, Qt::LeftButton, {}, QPoint(60, 200));
-    EXPECT_EQ(events.downs, (std::vector<int>{30, 60}));
-    EXPECT_EQ(events.ups, (std::vector<int>{50}));
+    EXPECT_EQ(events.Downs, (std::vector<int>{30, 60}));
+    EXPECT_EQ(events.Ups, (std::vector<int>{50}));
 }
 
 TEST(QtWindowHostTest, MoveFromTheMenuFollowsTheArrowKeysUntilEnter) {
@@ -92,17 +92,17 @@ TEST(QtWindowHostTest, ACloseAfterTheSessionsSaveRunsTheClosePathAgainAndOnlyThe
     QObject::connect(&host, &QtWindowHost::Closed, [&] { ++closed; });
     host.RunSessionClosePath();  // the session's end asks, then does not end
     EXPECT_TRUE(host.isVisible());
-    EXPECT_EQ(events.closes, 1);
-    EXPECT_EQ(events.resumes, 1);
+    EXPECT_EQ(events.Closes, 1);
+    EXPECT_EQ(events.Resumes, 1);
     host.DefaultSysCommand(SC_CLOSE);
     EXPECT_FALSE(host.isVisible());
-    EXPECT_EQ(events.closes, 2);
+    EXPECT_EQ(events.Closes, 2);
     // The program's last moments after the close: nothing runs twice.
     host.RunClosePath();
     host.CloseFromSystem();
     host.RunSessionClosePath();
-    EXPECT_EQ(events.closes, 2);
-    EXPECT_EQ(events.resumes, 1);
+    EXPECT_EQ(events.Closes, 2);
+    EXPECT_EQ(events.Resumes, 1);
     EXPECT_GE(closed, 1);
 }
 

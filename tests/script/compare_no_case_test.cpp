@@ -10,9 +10,9 @@ int Sign(int v) {
 
 TEST(CompareNoCaseTest, FoldsOnlyAToZ) {
     struct Case {
-        const char* a;
-        const char* b;
-        int sign;
+        const char* A;
+        const char* B;
+        int Sign;
     };
     const Case cases[] = {
         {"disk1", "DISK1", 0},
@@ -27,7 +27,7 @@ TEST(CompareNoCaseTest, FoldsOnlyAToZ) {
         {"[", "z", 1},                // '[' (0x5B) is above 'Z' once z is folded
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Sign(CompareNoCase(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(Sign(CompareNoCase(c.A, c.B)), c.Sign) << c.A << " vs " << c.B;
     }
 }
 

@@ -20,8 +20,8 @@ class RecordingSource : public ByteSource {
     explicit RecordingSource(std::string bytes, int failAfter = -1)
         : bytes_(std::move(bytes)), failAfter_(failAfter) {}
     long Read(void* dest, size_t n, int* err) override {
-        asked.push_back(n);
-        if (failAfter_ >= 0 && static_cast<int>(asked.size()) > failAfter_) {
+        Asked.push_back(n);
+        if (failAfter_ >= 0 && static_cast<int>(Asked.size()) > failAfter_) {
             *err = EIO;
             return -1;
         }
@@ -30,7 +30,7 @@ class RecordingSource : public ByteSource {
         pos_ += take;
         return static_cast<long>(take);
     }
-    std::vector<size_t> asked;
+    std::vector<size_t> Asked;
 
   private:
     std::string bytes_;
@@ -89,7 +89,7 @@ TEST(ObjectStreamTest, ReadsTheSourceInBlocksOfTheBufferSize) {
     s.ReadBytes(out.data(), 1);
     s.ReadBytes(out.data(), out.size());
     EXPECT_EQ(s.Status(), kStreamOk);
-    EXPECT_EQ(source.asked, (std::vector<size_t>{1024, 1024, 1024}));
+    EXPECT_EQ(source.Asked, (std::vector<size_t>{1024, 1024, 1024}));
 }
 
 TEST(ObjectStreamTest, EmptyStringReadsBackAbsent) {
@@ -170,17 +170,17 @@ TEST(ObjectStreamTest, UnknownTypeIdSetsMinusFiveAndStopsInterpreting) {
 
 TEST(ObjectStreamTest, ObjectOfAnotherKindThanExpectedIsDamaged) {
     struct Case {
-        uint16_t id;
-        int16_t info;
+        uint16_t Id;
+        int16_t Info;
     };
     // A registered disk where a file belongs, no object, and an unknown id.
     for (Case c : {Case{101, 101}, Case{0, 0}, Case{107, 107}}) {
-        std::string bytes = Bytes().W(c.id).S("DISK1").S("Disk 1").str();
+        std::string bytes = Bytes().W(c.Id).S("DISK1").S("Disk 1").str();
         MemorySource source(bytes);
         ObjectStream s(source, ScriptTypes());
-        EXPECT_EQ(s.ReadObject(RecordKind::ScriptFile), nullptr) << c.id;
-        EXPECT_EQ(s.Status(), kStreamUnknownType) << c.id;
-        EXPECT_EQ(s.ErrorInfo(), c.info) << c.id;
+        EXPECT_EQ(s.ReadObject(RecordKind::ScriptFile), nullptr) << c.Id;
+        EXPECT_EQ(s.Status(), kStreamUnknownType) << c.Id;
+        EXPECT_EQ(s.ErrorInfo(), c.Info) << c.Id;
     }
 }
 

@@ -11,23 +11,23 @@ namespace {
 class PathResolverTest : public ::testing::Test {
   protected:
     PathResolverTest() {
-        context.Script = std::make_unique<ScriptRoot>();
-        context.Script->TargetDir = "C:\\APP\\";
-        context.SourceDir = "A:\\SETUP";
-        context.Directories = &dirs;
+        context_.Script = std::make_unique<ScriptRoot>();
+        context_.Script->TargetDir = "C:\\APP\\";
+        context_.SourceDir = "A:\\SETUP";
+        context_.Directories = &dirs_;
     }
-    HeadlessSystemDirectories dirs{"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"};
-    ScriptContext context;
+    HeadlessSystemDirectories dirs_{"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"};
+    ScriptContext context_;
 };
 
 TEST_F(PathResolverTest, ResolvePathTable) {
     struct Case {
-        const char* target;  // Script.TargetDir
-        int16_t kind;
-        ScriptString subdir;
-        ScriptString name;
-        uint16_t limit;
-        const char* result;
+        const char* Target;  // Script.TargetDir
+        int16_t Kind;
+        ScriptString Subdir;
+        ScriptString Name;
+        uint16_t Limit;
+        const char* Result;
     };
     const ScriptString none;
     const Case cases[] = {
@@ -47,51 +47,51 @@ TEST_F(PathResolverTest, ResolvePathTable) {
         {"C:\\\xC3\xA9T\xC3\xA9", 0, none, "X", 7, "C:\\\xC3\xA9T\\"},  // never splits a character
     };
     for (const Case& c : cases) {
-        context.Script->TargetDir = c.target;
-        EXPECT_EQ(ResolvePath(context, c.limit, c.kind, c.subdir, c.name), c.result)
-            << "kind " << c.kind << " target " << c.target << " limit " << c.limit;
+        context_.Script->TargetDir = c.Target;
+        EXPECT_EQ(ResolvePath(context_, c.Limit, c.Kind, c.Subdir, c.Name), c.Result)
+            << "kind " << c.Kind << " target " << c.Target << " limit " << c.Limit;
     }
 }
 
 TEST_F(PathResolverTest, AbsentBasesResolveEmpty) {
-    context.Script->TargetDir.Reset();
-    context.SourceDir.Reset();
-    context.Directories = nullptr;
+    context_.Script->TargetDir.Reset();
+    context_.SourceDir.Reset();
+    context_.Directories = nullptr;
     for (int16_t kind : {0, 1, 2, 3, 99}) {
-        EXPECT_EQ(ResolvePath(context, 79, kind, ScriptString(), "X"), "\\X") << kind;
+        EXPECT_EQ(ResolvePath(context_, 79, kind, ScriptString(), "X"), "\\X") << kind;
     }
-    context.Script.reset();
-    EXPECT_EQ(ResolvePath(context, 79, 0, ScriptString(), "X"), "\\X");
+    context_.Script.reset();
+    EXPECT_EQ(ResolvePath(context_, 79, 0, ScriptString(), "X"), "\\X");
 }
 
 TEST_F(PathResolverTest, StripTrailingRemovesEveryTrailingCopy) {
     struct Case {
-        std::string text;
-        const char* rest;
-        int removed;
+        std::string Text;
+        const char* Rest;
+        int Removed;
     };
     for (Case c : {Case{"C:\\A\\\\", "C:\\A", 2}, Case{"C:\\A", "C:\\A", 0}, Case{"\\\\", "", 2},
                    Case{"", "", 0}}) {
-        std::string text = c.text;
-        EXPECT_EQ(StripTrailing(text, '\\'), c.removed) << c.text;
-        EXPECT_EQ(text, c.rest);
+        std::string text = c.Text;
+        EXPECT_EQ(StripTrailing(text, '\\'), c.Removed) << c.Text;
+        EXPECT_EQ(text, c.Rest);
     }
 }
 
 TEST_F(PathResolverTest, ResolveItemPathsTable) {
     struct Case {
-        int16_t commandKind;
-        ScriptString commandLine;
-        int16_t argumentKind;
-        ScriptString argument;
-        int16_t workDirKind;
-        ScriptString workDir;
-        int16_t iconKind;
-        ScriptString iconFile;
-        const char* commandOut;
-        const char* argumentOut;
-        const char* workDirOut;
-        const char* iconOut;
+        int16_t CommandKind;
+        ScriptString CommandLine;
+        int16_t ArgumentKind;
+        ScriptString Argument;
+        int16_t WorkDirKind;
+        ScriptString WorkDir;
+        int16_t IconKind;
+        ScriptString IconFile;
+        const char* CommandOut;
+        const char* ArgumentOut;
+        const char* WorkDirOut;
+        const char* IconOut;
     };
     const ScriptString none;
     const Case cases[] = {
@@ -106,30 +106,30 @@ TEST_F(PathResolverTest, ResolveItemPathsTable) {
          "A:\\SETUP\\SETUP.EXE A:\\SETUP\\A.TXT", "A:\\SETUP\\A.TXT", "A:\\SETUP\\",
          "A:\\SETUP\\I.ICO"},
     };
-    context.Script->TargetDir = "C:\\APP";
+    context_.Script->TargetDir = "C:\\APP";
     for (const Case& c : cases) {
         ScriptProgramItem item;
-        item.CommandKind = c.commandKind;
-        item.CommandLine = c.commandLine;
-        item.ArgumentKind = c.argumentKind;
-        item.Argument = c.argument;
-        item.WorkDirKind = c.workDirKind;
-        item.WorkDir = c.workDir;
-        item.IconKind = c.iconKind;
-        item.IconFile = c.iconFile;
-        ResolveItemPaths(context, item);
-        EXPECT_EQ(item.CommandLine.View(), c.commandOut);
-        EXPECT_EQ(item.Argument.View(), c.argumentOut);
-        EXPECT_EQ(item.WorkDir.View(), c.workDirOut);
-        EXPECT_EQ(item.IconFile.View(), c.iconOut);
+        item.CommandKind = c.CommandKind;
+        item.CommandLine = c.CommandLine;
+        item.ArgumentKind = c.ArgumentKind;
+        item.Argument = c.Argument;
+        item.WorkDirKind = c.WorkDirKind;
+        item.WorkDir = c.WorkDir;
+        item.IconKind = c.IconKind;
+        item.IconFile = c.IconFile;
+        ResolveItemPaths(context_, item);
+        EXPECT_EQ(item.CommandLine.View(), c.CommandOut);
+        EXPECT_EQ(item.Argument.View(), c.ArgumentOut);
+        EXPECT_EQ(item.WorkDir.View(), c.WorkDirOut);
+        EXPECT_EQ(item.IconFile.View(), c.IconOut);
     }
 }
 
 TEST_F(PathResolverTest, CommandLineWithArgumentIsCutAt129) {
     struct Case {
-        std::string commandLine;  // passed on unchanged (kind 213)
-        std::string argument;     // passed on unchanged (kind 253)
-        std::string result;
+        std::string CommandLine;  // passed on unchanged (kind 213)
+        std::string Argument;     // passed on unchanged (kind 253)
+        std::string Result;
     };
     const Case cases[] = {
         {std::string(100, 'C'), std::string(100, 'A'),
@@ -140,11 +140,11 @@ TEST_F(PathResolverTest, CommandLineWithArgumentIsCutAt129) {
     for (const Case& c : cases) {
         ScriptProgramItem item;
         item.CommandKind = 213;
-        item.CommandLine = c.commandLine;
+        item.CommandLine = c.CommandLine;
         item.ArgumentKind = 253;
-        item.Argument = c.argument;
-        ResolveItemPaths(context, item);
-        EXPECT_EQ(item.CommandLine.Str(), c.result) << c.commandLine.size();
+        item.Argument = c.Argument;
+        ResolveItemPaths(context_, item);
+        EXPECT_EQ(item.CommandLine.Str(), c.Result) << c.CommandLine.size();
     }
 }
 
@@ -152,8 +152,8 @@ TEST_F(PathResolverTest, SetGroupNameTable) {
     std::string forty = "Tools, " + std::string(33, 'x');
     std::string quotedLong = "\"" + std::string(28, 'q') + "\"" + "(tail)";
     struct Case {
-        ScriptString name;
-        ScriptString stored;
+        ScriptString Name;
+        ScriptString Stored;
     };
     const Case cases[] = {
         {"Tools (Win)", "\"Tools (Win)\""},
@@ -173,8 +173,8 @@ TEST_F(PathResolverTest, SetGroupNameTable) {
     for (const Case& c : cases) {
         ScriptGroup group;
         group.Name = "old";
-        SetGroupName(group, c.name);
-        EXPECT_EQ(group.Name, c.stored) << c.name.Str();
+        SetGroupName(group, c.Name);
+        EXPECT_EQ(group.Name, c.Stored) << c.Name.Str();
         EXPECT_LE(group.Name.Length(), 30u);
     }
 }

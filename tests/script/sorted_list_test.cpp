@@ -52,15 +52,15 @@ TEST(SortedListTest, SearchAnswersFoundAndThePlaceOfTheKey) {
         list.Insert(Disk(id));
     }
     struct Case {
-        const char* key;
-        bool found;
-        int index;
+        const char* Key;
+        bool Found;
+        int Index;
     };
     for (Case c : {Case{"A", false, 0}, Case{"b", true, 0}, Case{"C", false, 1}, Case{"D", true, 1},
                    Case{"f", true, 2}, Case{"G", false, 3}}) {
         int index = -1;
-        EXPECT_EQ(list.Search(c.key, &index), c.found) << c.key;
-        EXPECT_EQ(index, c.index) << c.key;
+        EXPECT_EQ(list.Search(c.Key, &index), c.Found) << c.Key;
+        EXPECT_EQ(index, c.Index) << c.Key;
     }
 }
 
@@ -146,9 +146,9 @@ TEST(SortedListTest, ReaderKeepsTheStoredOrderAndClampsTheLimit) {
 
 TEST(SortedListTest, CountOutOfRangeOrWrongItemTypeIsDamaged) {
     struct Case {
-        const char* what;
-        std::string bytes;
-        int16_t info;
+        const char* What;
+        std::string Bytes;
+        int16_t Info;
     };
     std::vector<Case> cases = {
         {"negative count", Bytes().W(103).List(-1, 0, 0).B(0).str(), 103},
@@ -157,11 +157,11 @@ TEST(SortedListTest, CountOutOfRangeOrWrongItemTypeIsDamaged) {
         {"no object as an item", Bytes().W(103).List(1, 1, 0).W(0).B(0).str(), 0},
     };
     for (const Case& c : cases) {
-        MemorySource source(c.bytes);
+        MemorySource source(c.Bytes);
         ObjectStream s(source, ScriptTypes());
         s.ReadObject(RecordKind::DiskList);
-        EXPECT_EQ(s.Status(), kStreamUnknownType) << c.what;
-        EXPECT_EQ(s.ErrorInfo(), c.info) << c.what;
+        EXPECT_EQ(s.Status(), kStreamUnknownType) << c.What;
+        EXPECT_EQ(s.ErrorInfo(), c.Info) << c.What;
     }
 }
 

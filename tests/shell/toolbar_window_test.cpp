@@ -37,46 +37,46 @@ class WatchedHelp : public HeadlessHelpEngine {
 
 class ToolbarWindowTest : public testing::Test {
   protected:
-    TempDir dir;
-    std::string ini = dir.File("SNIPVAUL.INI");
-    HeadlessWindowHost host;
-    HeadlessMessageQueue queue;
-    HeadlessMessageBox boxes;
-    WatchedHelp help;
-    HeadlessDialogHost dialogs{UtilityDialogs()};
-    HeadlessClipboard board;
-    HeadlessFileOpenDialog fileOpen;
-    FixedClock clock{LocalTime{1995, 7, 3}};
-    CustomControlLibrary library;
-    ToolbarServices services{host, queue, boxes, help, dialogs, board, fileOpen, clock};
-    std::unique_ptr<UtilityApp> app;
+    TempDir dir_;
+    std::string ini_ = dir_.File("SNIPVAUL.INI");
+    HeadlessWindowHost host_;
+    HeadlessMessageQueue queue_;
+    HeadlessMessageBox boxes_;
+    WatchedHelp help_;
+    HeadlessDialogHost dialogs_{UtilityDialogs()};
+    HeadlessClipboard board_;
+    HeadlessFileOpenDialog fileOpen_;
+    FixedClock clock_{LocalTime{1995, 7, 3}};
+    CustomControlLibrary library_;
+    ToolbarServices services_{host_, queue_, boxes_, help_, dialogs_, board_, fileOpen_, clock_};
+    std::unique_ptr<UtilityApp> app_;
 
-    void WriteIni(const std::string& text) { WriteFileBytes(ini, text); }
+    void WriteIni(const std::string& text) { WriteFileBytes(ini_, text); }
 
     // Builds the application and its window, as the entry point does, and
     // paints once as showing the window does.
     ToolbarWindow& Start(const std::string& commandLine = "") {
-        app = std::make_unique<UtilityApp>("Snipvault", services, ini, commandLine, library);
-        app->InitMainWindow();
-        app->Paint();
-        return *app->MainWindow();
+        app_ = std::make_unique<UtilityApp>("Snipvault", services_, ini_, commandLine, library_);
+        app_->InitMainWindow();
+        app_->Paint();
+        return *app_->MainWindow();
     }
-    ToolbarWindow& W() { return *app->MainWindow(); }
+    ToolbarWindow& W() { return *app_->MainWindow(); }
 
     // Press at `down`, release at `up` (nullopt: outside the window); the
     // messages posted, taken off the queue.
     std::vector<unsigned> Click(int down, std::optional<int> up) {
-        app->LButtonDown(static_cast<int16_t>(down));
+        app_->LButtonDown(static_cast<int16_t>(down));
         if (up)
-            app->LButtonUp(static_cast<int16_t>(*up));
+            app_->LButtonUp(static_cast<int16_t>(*up));
         std::vector<unsigned> posted;
-        while (auto m = queue.Take())
+        while (auto m = queue_.Take())
             posted.push_back(m->Message);
         return posted;
     }
     std::string LastDrawn() {
-        app->Paint();
-        return host.drawn().back();
+        app_->Paint();
+        return host_.drawn().back();
     }
 };
 
@@ -84,9 +84,9 @@ TEST_F(ToolbarWindowTest, HitRangesMapXToButtonsTheLaterOneWinning) {
     Start();
     ASSERT_EQ(W().HitScale, 1.0);
     struct Case {
-        int x;
-        int button;
-        std::vector<unsigned> posted;
+        int X;
+        int Button;
+        std::vector<unsigned> Posted;
     };
     const Case cases[] = {
         {1, 0, {}},
@@ -102,22 +102,23 @@ TEST_F(ToolbarWindowTest, HitRangesMapXToButtonsTheLaterOneWinning) {
         {96, 5, {UM_SHOWHELP}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("x = " + std::to_string(c.x));
-        app->LButtonDown(static_cast<int16_t>(c.x));
-        EXPECT_EQ(LastDrawn(), "BUTTON_" + std::to_string(c.button));
-        app->LButtonUp(static_cast<int16_t>(c.x));
+        SCOPED_TRACE("x = " + std::to_string(c.X));
+        app_->LButtonDown(static_cast<int16_t>(c.X));
+        EXPECT_EQ(LastDrawn(), "BUTTON_" + std::to_string(c.Button));
+        app_->LButtonUp(static_cast<int16_t>(c.X));
         std::vector<unsigned> posted;
-        while (auto m = queue.Take()) {
+        while (auto m = queue_.Take()) {
             EXPECT_EQ(m->WordParam, 0);
             EXPECT_EQ(m->LongParam, 0);
             posted.push_back(m->Message);
         }
-        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(posted, c.Posted);
         EXPECT_EQ(LastDrawn(), "BUTTON_0");
     }
     // Each button's tip names its command.
-    const std::vector<std::string> tips = {app->ToolTip(1),  app->ToolTip(12), app->ToolTip(36),
-                                           app->ToolTip(58), app->ToolTip(80), app->ToolTip(100)};
+    const std::vector<std::string> tips = {app_->ToolTip(1),  app_->ToolTip(12),
+                                           app_->ToolTip(36), app_->ToolTip(58),
+                                           app_->ToolTip(80), app_->ToolTip(100)};
     EXPECT_EQ(tips, (std::vector<std::string>{
                         "", "Open a data file", "Read an item onto the clipboard",
                         "Store the clipboard's text as an item", "Enter an item by hand", "Help"}));
@@ -135,60 +136,60 @@ TEST_F(ToolbarWindowTest, ReleaseOutsideKeepsTheButtonPressedUntilTheNextRelease
     EXPECT_TRUE(Click(30, std::nullopt).empty());
     EXPECT_EQ(LastDrawn(), "BUTTON_2");
     // A later release in the same button, with no new press, still counts.
-    app->LButtonUp(40);
-    ASSERT_EQ(queue.Size(), 1u);
-    EXPECT_EQ(queue.Take()->Message, UM_READITEM);
+    app_->LButtonUp(40);
+    ASSERT_EQ(queue_.Size(), 1u);
+    EXPECT_EQ(queue_.Take()->Message, UM_READITEM);
     EXPECT_EQ(LastDrawn(), "BUTTON_0");
 }
 
 TEST_F(ToolbarWindowTest, HitScaleComesFromTheFirstPaintOnly) {
-    host.SetBitmap("BUTTON_0", {59, 25});  // half width: the scale is 2
+    host_.SetBitmap("BUTTON_0", {59, 25});  // half width: the scale is 2
     Start();
     EXPECT_EQ(W().HitScale, 2.0);
     EXPECT_EQ(Click(60, 60), std::vector<unsigned>{UM_READITEM});
     // At 51 the ranges of buttons 1 (4 < x < 52) and 2 (50 < x < 96) meet: a
     // press there is button 2, and a release there ends a press of either.
-    app->LButtonDown(51);
+    app_->LButtonDown(51);
     EXPECT_EQ(LastDrawn(), "BUTTON_2");
-    app->LButtonUp(51);
-    EXPECT_EQ(queue.Take()->Message, UM_READITEM);
+    app_->LButtonUp(51);
+    EXPECT_EQ(queue_.Take()->Message, UM_READITEM);
     EXPECT_EQ(Click(40, 51), std::vector<unsigned>{UM_OPENDATAFILE});
-    host.SetBitmap("BUTTON_0", {118, 25});
-    app->Paint();
+    host_.SetBitmap("BUTTON_0", {118, 25});
+    app_->Paint();
     EXPECT_EQ(W().HitScale, 2.0);
 }
 
 TEST_F(ToolbarWindowTest, FirstStartUsesTheDefaultsAndCloseWritesThem) {
     Start();
-    EXPECT_TRUE(host.created());
-    EXPECT_TRUE(host.topmost());
-    WindowRect r = host.GetWindowRect();
+    EXPECT_TRUE(host_.created());
+    EXPECT_TRUE(host_.topmost());
+    WindowRect r = host_.GetWindowRect();
     EXPECT_EQ(r.Left, 10);
     EXPECT_EQ(r.Top, 10);
     EXPECT_EQ(r.Width(), 119);
     EXPECT_EQ(r.Height(), 45);  // caption height 20
-    EXPECT_EQ(host.GetCaption(), "Snipvault");
+    EXPECT_EQ(host_.GetCaption(), "Snipvault");
     EXPECT_FALSE(W().Commands.IsAttached());
-    EXPECT_TRUE(host.zOrders().empty());
+    EXPECT_TRUE(host_.zOrders().empty());
 
     std::vector<std::string> items;
-    for (const MenuItem& item : host.menu())
+    for (const MenuItem& item : host_.menu())
         items.push_back(item.Separator ? "-" : item.Text);
     EXPECT_EQ(items, (std::vector<std::string>{"&Move", "-", "&Close", "-", "Always on top", "-",
                                                "About Snipvault"}));
     EXPECT_EQ(W().OnTopItemPos, 4);
-    EXPECT_TRUE(host.GetMenuItem(4).Checked);
+    EXPECT_TRUE(host_.GetMenuItem(4).Checked);
 
-    host.MoveTo(-3, 700);
-    EXPECT_TRUE(app->CanClose());
-    EXPECT_EQ(ReadFileBytes(ini),
+    host_.MoveTo(-3, 700);
+    EXPECT_TRUE(app_->CanClose());
+    EXPECT_EQ(ReadFileBytes(ini_),
               "[LastFile]\r\nLastFile=\r\n\r\n[LastPosition]\r\nLastX=-3\r\nLastY=700\r\n\r\n"
               "[OnTop]\r\nOnTopStatus=TRUE\r\n");
 }
 
 TEST_F(ToolbarWindowTest, ALastFileGivenAsADosPathIsTheFileOfTheDriveMap) {
-    const std::string linux = dir.File("NOTES.CDF");
-    services.MapDosPath = [&](std::string_view path) {
+    const std::string linux = dir_.File("NOTES.CDF");
+    services_.MapDosPath = [&](std::string_view path) {
         return path == "C:\\VAULT\\NOTES.CDF" ? linux : std::string();
     };
     WriteIni("[LastFile]\r\nLastFile=C:\\VAULT\\NOTES.CDF\r\n");
@@ -200,252 +201,252 @@ TEST_F(ToolbarWindowTest, ALastFileGivenAsADosPathIsTheFileOfTheDriveMap) {
 
 TEST_F(ToolbarWindowTest, LastFileNamesTheSameFileWhereverSnipvaultStarts) {
     namespace fs = std::filesystem;
-    fs::create_directories(dir.File("work"));
+    fs::create_directories(dir_.File("work"));
     const fs::path before = fs::current_path();
     // A relative path given at start is saved absolute.
-    fs::current_path(dir.File("work"));
+    fs::current_path(dir_.File("work"));
     Start("myvault");
     fs::current_path(before);
     EXPECT_TRUE(W().Commands.IsAttached());
-    app->CanClose();
-    EXPECT_NE(ReadFileBytes(ini).find("LastFile=" + dir.File("work/myvault.CDF") + "\r\n"),
+    app_->CanClose();
+    EXPECT_NE(ReadFileBytes(ini_).find("LastFile=" + dir_.File("work/myvault.CDF") + "\r\n"),
               std::string::npos)
-        << ReadFileBytes(ini);
+        << ReadFileBytes(ini_);
 
     // A DOS path on a drive that maps nothing is refused, makes nothing, and
     // is remembered as it was.
     WriteIni("[LastFile]\r\nLastFile=Q:\\NONE.CDF\r\n");
-    fs::current_path(dir.File("work"));
+    fs::current_path(dir_.File("work"));
     Start();
     fs::current_path(before);
     EXPECT_FALSE(W().Commands.IsAttached());
     std::vector<int> shown;
-    while (auto m = queue.Take())
+    while (auto m = queue_.Take())
         if (m->Message == UM_SHOWMESSAGE)
             shown.push_back(m->WordParam);
     EXPECT_EQ(shown, std::vector<int>{IDS_NODRIVE});
     EXPECT_EQ(std::vector<std::string>({"myvault.CDF", "myvault.NDX"}), [&] {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.File("work")))
+        for (const auto& e : fs::directory_iterator(dir_.File("work")))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }());
-    app->CanClose();
-    EXPECT_NE(ReadFileBytes(ini).find("LastFile=Q:\\NONE.CDF\r\n"), std::string::npos);
+    app_->CanClose();
+    EXPECT_NE(ReadFileBytes(ini_).find("LastFile=Q:\\NONE.CDF\r\n"), std::string::npos);
 }
 
 TEST_F(ToolbarWindowTest, SettingsAreReadAsStoredAndOnlyTRUEIsTrue) {
     WriteIni("[LastPosition]\r\nLastX=12345\r\nLastY=abc\r\n[OnTop]\r\nOnTopStatus=true\r\n");
     Start();
-    WindowRect r = host.GetWindowRect();
+    WindowRect r = host_.GetWindowRect();
     EXPECT_EQ(r.Left, 1234);  // at most 4 characters are read
     EXPECT_EQ(r.Top, 0);      // not a number
     EXPECT_EQ(W().AlwaysOnTop, 0);
-    EXPECT_FALSE(host.GetMenuItem(W().OnTopItemPos).Checked);
+    EXPECT_FALSE(host_.GetMenuItem(W().OnTopItemPos).Checked);
     // Created topmost, then sent to the bottom and brought back to the top.
-    EXPECT_EQ(host.zOrders(), (std::vector<ZOrder>{ZOrder::Bottom, ZOrder::Top}));
-    EXPECT_FALSE(host.topmost());
-    app->CanClose();
-    EXPECT_NE(ReadFileBytes(ini).find("OnTopStatus=FALSE"), std::string::npos);
+    EXPECT_EQ(host_.zOrders(), (std::vector<ZOrder>{ZOrder::Bottom, ZOrder::Top}));
+    EXPECT_FALSE(host_.topmost());
+    app_->CanClose();
+    EXPECT_NE(ReadFileBytes(ini_).find("OnTopStatus=FALSE"), std::string::npos);
 }
 
 TEST_F(ToolbarWindowTest, AlwaysOnTopItemSitsWhereTheReportedVersionPutsIt) {
     struct Case {
-        uint32_t version;
-        int pos;
-        size_t items;
+        uint32_t Version;
+        int Pos;
+        size_t Items;
     };
     // 3.0, 3.10 (read as 3.1) and 3.95.
     for (Case c : {Case{0x0003, 6, 9}, Case{0x0A03, 6, 9}, Case{0x5F03, 4, 7}}) {
-        SCOPED_TRACE(c.version);
-        host.SetVersion(c.version);
+        SCOPED_TRACE(c.Version);
+        host_.SetVersion(c.Version);
         Start();
-        EXPECT_EQ(W().OnTopItemPos, c.pos);
-        EXPECT_EQ(host.menu().size(), c.items);
-        EXPECT_EQ(host.GetMenuItem(c.pos).Id, IDM_ALWAYSONTOP);
-        EXPECT_TRUE(host.GetMenuItem(c.pos).Checked);
+        EXPECT_EQ(W().OnTopItemPos, c.Pos);
+        EXPECT_EQ(host_.menu().size(), c.Items);
+        EXPECT_EQ(host_.GetMenuItem(c.Pos).Id, IDM_ALWAYSONTOP);
+        EXPECT_TRUE(host_.GetMenuItem(c.Pos).Checked);
     }
 }
 
 TEST_F(ToolbarWindowTest, AlwaysOnTopTogglesTheStackingAndTheCheck) {
     Start();
-    app->SysCommand(IDM_ALWAYSONTOP);
+    app_->SysCommand(IDM_ALWAYSONTOP);
     EXPECT_EQ(W().AlwaysOnTop, 0);
-    EXPECT_FALSE(host.topmost());
-    EXPECT_FALSE(host.GetMenuItem(4).Checked);
-    EXPECT_EQ(host.zOrders().back(), ZOrder::Bottom);
-    app->SysCommand(IDM_ALWAYSONTOP);
+    EXPECT_FALSE(host_.topmost());
+    EXPECT_FALSE(host_.GetMenuItem(4).Checked);
+    EXPECT_EQ(host_.zOrders().back(), ZOrder::Bottom);
+    app_->SysCommand(IDM_ALWAYSONTOP);
     EXPECT_EQ(W().AlwaysOnTop, 1);
-    EXPECT_TRUE(host.topmost());
-    EXPECT_TRUE(host.GetMenuItem(4).Checked);
-    EXPECT_EQ(host.zOrders().back(), ZOrder::Topmost);
+    EXPECT_TRUE(host_.topmost());
+    EXPECT_TRUE(host_.GetMenuItem(4).Checked);
+    EXPECT_EQ(host_.zOrders().back(), ZOrder::Topmost);
     // Move and Close are the platform's.
-    app->SysCommand(SC_MOVE);
-    app->SysCommand(SC_CLOSE);
-    EXPECT_EQ(host.defaultCommands(), (std::vector<int>{SC_MOVE, SC_CLOSE}));
+    app_->SysCommand(SC_MOVE);
+    app_->SysCommand(SC_CLOSE);
+    EXPECT_EQ(host_.defaultCommands(), (std::vector<int>{SC_MOVE, SC_CLOSE}));
 }
 
 TEST_F(ToolbarWindowTest, TheCommandLineNamesTheDataFileAndTheCaption) {
-    WriteIni("[LastFile]\r\nLastFile=" + dir.File("other.CDF") + "\r\n");
-    Start(dir.File("WORK.TXT"));
-    EXPECT_EQ(host.GetCaption(), "WORK");
+    WriteIni("[LastFile]\r\nLastFile=" + dir_.File("other.CDF") + "\r\n");
+    Start(dir_.File("WORK.TXT"));
+    EXPECT_EQ(host_.GetCaption(), "WORK");
     EXPECT_TRUE(W().Commands.IsAttached());
-    EXPECT_TRUE(std::filesystem::exists(dir.File("WORK.CDF")));
-    EXPECT_TRUE(std::filesystem::exists(dir.File("WORK.NDX")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("other.CDF")));
-    app->CanClose();
-    EXPECT_NE(ReadFileBytes(ini).find("LastFile=" + dir.File("WORK.CDF") + "\r\n"),
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("WORK.CDF")));
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("WORK.NDX")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("other.CDF")));
+    app_->CanClose();
+    EXPECT_NE(ReadFileBytes(ini_).find("LastFile=" + dir_.File("WORK.CDF") + "\r\n"),
               std::string::npos);
 }
 
 TEST_F(ToolbarWindowTest, TheLastFileSettingIsAttachedWithoutACommandLine) {
-    WriteIni("[LastFile]\r\nLastFile=" + dir.File("notes.CDF") + "\r\n");
+    WriteIni("[LastFile]\r\nLastFile=" + dir_.File("notes.CDF") + "\r\n");
     Start();
-    EXPECT_EQ(host.GetCaption(), "notes");
+    EXPECT_EQ(host_.GetCaption(), "notes");
     EXPECT_TRUE(W().Commands.IsAttached());
 }
 
 TEST_F(ToolbarWindowTest, CloseReleasesTheLibraryFirstThenSettingsFilesAndHelp) {
-    Start(dir.File("vault"));
+    Start(dir_.File("vault"));
     ItemFields fields = {};
     CopyBounded(fields.Subject, sizeof fields.Subject, "First");
     CopyBounded(fields.Text, sizeof fields.Text, "text");
     ASSERT_EQ(W().Commands.StoreItem(fields), StoreCommands::StoreResult::kStored);
-    std::string index = dir.File("vault.NDX");
+    std::string index = dir_.File("vault.NDX");
 
     std::vector<std::string> order;
-    library.SetOnFree([&] {
+    library_.SetOnFree([&] {
         order.push_back("library");
-        EXPECT_FALSE(std::filesystem::exists(ini));
+        EXPECT_FALSE(std::filesystem::exists(ini_));
         EXPECT_EQ(std::filesystem::file_size(index), 0u);
     });
-    help.OnQuit = [&] {
+    help_.OnQuit = [&] {
         order.push_back("help");
-        EXPECT_TRUE(std::filesystem::exists(ini));
+        EXPECT_TRUE(std::filesystem::exists(ini_));
         EXPECT_NE(ReadFileBytes(index).find("First"), std::string::npos);
     };
-    EXPECT_TRUE(app->CanClose());
+    EXPECT_TRUE(app_->CanClose());
     EXPECT_EQ(order, (std::vector<std::string>{"library", "help"}));
-    EXPECT_EQ(library.References(), 0);
-    EXPECT_EQ(help.Calls().back(), (HelpCall{kHelpFile, HELP_QUIT, 0}));
+    EXPECT_EQ(library_.References(), 0);
+    EXPECT_EQ(help_.Calls().back(), (HelpCall{kHelpFile, HELP_QUIT, 0}));
 
     // A second close (the session's end asked first) gives back nothing more.
-    EXPECT_TRUE(app->CanClose());
+    EXPECT_TRUE(app_->CanClose());
     EXPECT_EQ(order.size(), 3u);
-    EXPECT_EQ(library.References(), 0);
+    EXPECT_EQ(library_.References(), 0);
 }
 
 TEST_F(ToolbarWindowTest, AfterTheSessionsSaveTheWindowWorksOnAndALaterCloseSavesAgain) {
-    Start(dir.File("vault"));
-    ASSERT_EQ(library.References(), 1);
-    EXPECT_TRUE(app->CanClose());  // the session's end asks ...
-    app->Resume();                 // ... and then does not end
-    EXPECT_EQ(library.References(), 1);
+    Start(dir_.File("vault"));
+    ASSERT_EQ(library_.References(), 1);
+    EXPECT_TRUE(app_->CanClose());  // the session's end asks ...
+    app_->Resume();                 // ... and then does not end
+    EXPECT_EQ(library_.References(), 1);
     EXPECT_TRUE(W().Commands.IsAttached());
-    queue.Drain(*app);
-    EXPECT_EQ(host.GetCaption(), "vault");
-    EXPECT_TRUE(boxes.Boxes().empty());
+    queue_.Drain(*app_);
+    EXPECT_EQ(host_.GetCaption(), "vault");
+    EXPECT_TRUE(boxes_.Boxes().empty());
 
-    board.PutOutsideText("session went on\n");
-    dialogs.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
-    app->HandleMessage({UM_STORECLIPBOARD, 0, 0});
-    host.Create(200, 150, ToolbarWindow::kWidth, 45, true);  // moved meanwhile
-    EXPECT_TRUE(app->CanClose());
-    EXPECT_EQ(library.References(), 0);
-    EXPECT_NE(ReadFileBytes(dir.File("vault.NDX")).find("session went on"), std::string::npos);
-    EXPECT_NE(ReadFileBytes(ini).find("LastX=200"), std::string::npos);
+    board_.PutOutsideText("session went on\n");
+    dialogs_.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
+    app_->HandleMessage({UM_STORECLIPBOARD, 0, 0});
+    host_.Create(200, 150, ToolbarWindow::kWidth, 45, true);  // moved meanwhile
+    EXPECT_TRUE(app_->CanClose());
+    EXPECT_EQ(library_.References(), 0);
+    EXPECT_NE(ReadFileBytes(dir_.File("vault.NDX")).find("session went on"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(ini_).find("LastX=200"), std::string::npos);
 }
 
 TEST_F(ToolbarWindowTest, RelayShowsTheTextOfTheLowByteOnly) {
     Start();
     struct Case {
-        uint16_t word;
-        const char* text;
+        uint16_t Word;
+        const char* Text;
     };
     for (Case c : {Case{261, "Snipvault is already started."},
                    Case{0x0101, "You must open a data file first."}, Case{0x0900, ""}}) {
-        boxes.Clear();
-        app->HandleMessage({UM_SHOWMESSAGE, c.word, 0});
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].Text, c.text);
-        EXPECT_EQ(boxes.Boxes()[0].Caption, "Snipvault Error");
-        EXPECT_EQ(boxes.Boxes()[0].Style, static_cast<unsigned>(MB_OK));
+        boxes_.Clear();
+        app_->HandleMessage({UM_SHOWMESSAGE, c.Word, 0});
+        ASSERT_EQ(boxes_.Boxes().size(), 1u);
+        EXPECT_EQ(boxes_.Boxes()[0].Text, c.Text);
+        EXPECT_EQ(boxes_.Boxes()[0].Caption, "Snipvault Error");
+        EXPECT_EQ(boxes_.Boxes()[0].Style, static_cast<unsigned>(MB_OK));
     }
 }
 
 TEST_F(ToolbarWindowTest, HelpCaptionAndAboutMessages) {
     Start();
-    app->HandleMessage({UM_SHOWHELP, 0, 0});
-    EXPECT_EQ(help.Calls().back(), (HelpCall{kHelpFile, HELP_CONTENTS, 0}));
+    app_->HandleMessage({UM_SHOWHELP, 0, 0});
+    EXPECT_EQ(help_.Calls().back(), (HelpCall{kHelpFile, HELP_CONTENTS, 0}));
 
-    fileOpen.QueueAnswer(dir.File("diary.txt"));
-    app->HandleMessage({UM_OPENDATAFILE, 0, 0});
-    EXPECT_EQ(host.GetCaption(), "Snipvault");  // refreshed by the posted message
-    queue.Drain(*app);
-    EXPECT_EQ(host.GetCaption(), "diary");
+    fileOpen_.QueueAnswer(dir_.File("diary.txt"));
+    app_->HandleMessage({UM_OPENDATAFILE, 0, 0});
+    EXPECT_EQ(host_.GetCaption(), "Snipvault");  // refreshed by the posted message
+    queue_.Drain(*app_);
+    EXPECT_EQ(host_.GetCaption(), "diary");
 
     for (int i = 0; i < 2; ++i) {
-        dialogs.QueueAnswer(AboutDialog::kTemplate, [](HeadlessDialog& d) { d.Click(1); });
-        app->SysCommand(IDM_ABOUT);
+        dialogs_.QueueAnswer(AboutDialog::kTemplate, [](HeadlessDialog& d) { d.Click(1); });
+        app_->SysCommand(IDM_ABOUT);
     }
-    dialogs.QueueAnswer(AboutDialog::kTemplate, [](HeadlessDialog& d) { d.PressEscape(); });
-    app->SysCommand(IDM_ABOUT);
-    ASSERT_EQ(dialogs.Runs().size(), 3u);
-    EXPECT_EQ(dialogs.Runs()[0].Result, 1);
-    EXPECT_EQ(dialogs.Runs()[2].Result, 2);
-    EXPECT_TRUE(dialogs.Failures().empty());
-    EXPECT_EQ(host.GetCaption(), "diary");
-    EXPECT_TRUE(queue.Empty());
+    dialogs_.QueueAnswer(AboutDialog::kTemplate, [](HeadlessDialog& d) { d.PressEscape(); });
+    app_->SysCommand(IDM_ABOUT);
+    ASSERT_EQ(dialogs_.Runs().size(), 3u);
+    EXPECT_EQ(dialogs_.Runs()[0].Result, 1);
+    EXPECT_EQ(dialogs_.Runs()[2].Result, 2);
+    EXPECT_TRUE(dialogs_.Failures().empty());
+    EXPECT_EQ(host_.GetCaption(), "diary");
+    EXPECT_TRUE(queue_.Empty());
 }
 
 TEST_F(ToolbarWindowTest, AFileThatCannotBeOpenedKeepsTheCurrentOneAttachedAndSaysWhy) {
-    Start(dir.File("notes"));
-    ASSERT_EQ(host.GetCaption(), "notes");
-    RawFile other(dir.File("busy.CDF").c_str());  // held by another program
+    Start(dir_.File("notes"));
+    ASSERT_EQ(host_.GetCaption(), "notes");
+    RawFile other(dir_.File("busy.CDF").c_str());  // held by another program
     ASSERT_TRUE(other.HoldsLock());
-    std::filesystem::create_directory(dir.File("folder"));
+    std::filesystem::create_directory(dir_.File("folder"));
     struct Case {
         std::string Chosen;
         const char* Says;
     };
     const Case cases[] = {
-        {dir.File("busy.txt"), "Sorry, that data file is in use by another program."},
-        {dir.File("no/such/folder/x.txt"), "Sorry, the folder for that data file does not exist."},
-        {dir.File("folder"), "Sorry, that is a folder, not a data file."},
-        {dir.File(std::string(300, 'n')), "Sorry, that path is too long."},
+        {dir_.File("busy.txt"), "Sorry, that data file is in use by another program."},
+        {dir_.File("no/such/folder/x.txt"), "Sorry, the folder for that data file does not exist."},
+        {dir_.File("folder"), "Sorry, that is a folder, not a data file."},
+        {dir_.File(std::string(300, 'n')), "Sorry, that path is too long."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Chosen.substr(0, 60));
-        boxes.Clear();
-        fileOpen.QueueAnswer(c.Chosen);
-        app->HandleMessage({UM_OPENDATAFILE, 0, 0});
-        queue.Drain(*app);
-        EXPECT_EQ(host.GetCaption(), "notes");
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].Text, c.Says);
+        boxes_.Clear();
+        fileOpen_.QueueAnswer(c.Chosen);
+        app_->HandleMessage({UM_OPENDATAFILE, 0, 0});
+        queue_.Drain(*app_);
+        EXPECT_EQ(host_.GetCaption(), "notes");
+        ASSERT_EQ(boxes_.Boxes().size(), 1u);
+        EXPECT_EQ(boxes_.Boxes()[0].Text, c.Says);
         EXPECT_TRUE(W().Commands.IsAttached());
-        EXPECT_EQ(W().Commands.DataPath(), dir.File("notes.CDF"));
+        EXPECT_EQ(W().Commands.DataPath(), dir_.File("notes.CDF"));
     }
-    EXPECT_EQ(ReadFileBytes(dir.File("busy.CDF")), "");
-    EXPECT_FALSE(std::filesystem::exists(dir.File("busy.NDX")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("folder.CDF")));
+    EXPECT_EQ(ReadFileBytes(dir_.File("busy.CDF")), "");
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("busy.NDX")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("folder.CDF")));
     // The file kept is still the one items go to.
-    board.PutOutsideText("still here\n");
-    dialogs.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
-    app->HandleMessage({UM_STORECLIPBOARD, 0, 0});
-    EXPECT_TRUE(queue.Empty());
+    board_.PutOutsideText("still here\n");
+    dialogs_.QueueAnswer([](HeadlessDialog& d) { d.Click(1); });
+    app_->HandleMessage({UM_STORECLIPBOARD, 0, 0});
+    EXPECT_TRUE(queue_.Empty());
     EXPECT_NE(W().Commands.Index().Find("still here"), -1);
 }
 
 TEST_F(ToolbarWindowTest, AStartWithAFileThatCannotBeOpenedShowsTheWindowsOwnCaption) {
-    Start(dir.File("no/such/folder/notes"));
-    queue.Drain(*app);
-    EXPECT_EQ(host.GetCaption(), "Snipvault");
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].Text, "Sorry, the folder for that data file does not exist.");
+    Start(dir_.File("no/such/folder/notes"));
+    queue_.Drain(*app_);
+    EXPECT_EQ(host_.GetCaption(), "Snipvault");
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].Text, "Sorry, the folder for that data file does not exist.");
     EXPECT_FALSE(W().Commands.IsAttached());
-    EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("no")));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/headless/dialogs/headless_file_open_dialog.h"
 #include "platform/headless/desktop/headless_help_engine.h"
+#include "platform/headless/dialogs/headless_file_open_dialog.h"
 #include "platform/headless/window/headless_message_queue.h"
 
 namespace {
@@ -14,12 +14,12 @@ class ReplyingHandler : public MessageHandler {
   public:
     explicit ReplyingHandler(MessagePoster& poster) : poster_(poster) {}
     void HandleMessage(const PostedMessage& m) override {
-        seen.push_back(m.Message);
+        Seen.push_back(m.Message);
         if (m.Message == 1) {
             poster_.Post(3, 0, 0);
         }
     }
-    std::vector<unsigned> seen;
+    std::vector<unsigned> Seen;
 
   private:
     MessagePoster& poster_;
@@ -35,7 +35,7 @@ TEST(HeadlessMessageQueueTest, DrainsInOrderIncludingMessagesPostedMeanwhile) {
 
     ReplyingHandler h(q);
     EXPECT_EQ(q.Drain(h), 3u);
-    EXPECT_EQ(h.seen, (std::vector<unsigned>{1, 2, 3}));
+    EXPECT_EQ(h.Seen, (std::vector<unsigned>{1, 2, 3}));
     EXPECT_TRUE(q.Empty());
     EXPECT_FALSE(q.Take().has_value());
 }

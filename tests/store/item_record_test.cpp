@@ -155,20 +155,20 @@ TEST_F(ItemRecordTest, DamagedRecordsReadAsUnsoundAndEmpty) {
     std::string wrongType = kHelloRecord;
     wrongType[3] = 'X';
     const struct {
-        const char* what;
-        std::string bytes;
-        int32_t offset;
+        const char* What;
+        std::string Bytes;
+        int32_t Offset;
     } cases[] = {
         {"wrong type name", wrongType, 0},           {"block larger than its field", oversize, 0},
         {"text larger than its field", hugeText, 0}, {"negative offset", kHelloRecord, -1},
         {"offset past the end", kHelloRecord, 54},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Put(c.bytes);
+        SCOPED_TRACE(c.What);
+        Put(c.Bytes);
         TextItem item;
         item.SetFields(Fields("stale", "stale", "stale", "stale", "stale"));
-        EXPECT_FALSE(item.Read(file_, c.offset));
+        EXPECT_FALSE(item.Read(file_, c.Offset));
         for (const char* field : {item.Subject, item.Source, item.Author, item.Date, item.Text}) {
             EXPECT_STREQ(field, "");
         }

@@ -8,11 +8,11 @@
 namespace {
 
 struct SplitCase {
-    const char* path;
-    const char* drive;
-    const char* dir;
-    const char* base;
-    const char* ext;
+    const char* Path;
+    const char* Drive;
+    const char* Dir;
+    const char* Base;
+    const char* Ext;
 };
 
 TEST(PathPartsTest, SplitsIntoDriveDirBaseAndExtension) {
@@ -30,21 +30,21 @@ TEST(PathPartsTest, SplitsIntoDriveDirBaseAndExtension) {
         {"mixed/sep\\name.ext", "", "mixed/sep\\", "name", ".ext"},
     };
     for (const SplitCase& c : cases) {
-        SCOPED_TRACE(c.path);
-        PathParts parts(c.path);
-        EXPECT_STREQ(parts.FullPath, c.path);
-        EXPECT_STREQ(parts.Drive, c.drive);
-        EXPECT_STREQ(parts.Dir, c.dir);
-        EXPECT_STREQ(parts.BaseName, c.base);
-        EXPECT_STREQ(parts.Ext, c.ext);
+        SCOPED_TRACE(c.Path);
+        PathParts parts(c.Path);
+        EXPECT_STREQ(parts.FullPath, c.Path);
+        EXPECT_STREQ(parts.Drive, c.Drive);
+        EXPECT_STREQ(parts.Dir, c.Dir);
+        EXPECT_STREQ(parts.BaseName, c.Base);
+        EXPECT_STREQ(parts.Ext, c.Ext);
     }
 }
 
 TEST(PathPartsTest, SetExtensionRebuildsTheFullPath) {
     const struct {
-        const char* path;
-        const char* ext;
-        const char* result;
+        const char* Path;
+        const char* Ext;
+        const char* Result;
     } cases[] = {
         {"c:\\data\\notes.txt", "CDF", "c:\\data\\notes.CDF"},
         {"c:\\data\\notes.CDF", "NDX", "c:\\data\\notes.NDX"},
@@ -55,10 +55,10 @@ TEST(PathPartsTest, SetExtensionRebuildsTheFullPath) {
         {"  /tmp/x", "CDF", "/tmp/x.CDF"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        PathParts parts(c.path);
-        parts.SetExtension(c.ext);
-        EXPECT_STREQ(parts.FullPath, c.result);
+        SCOPED_TRACE(c.Path);
+        PathParts parts(c.Path);
+        parts.SetExtension(c.Ext);
+        EXPECT_STREQ(parts.FullPath, c.Result);
     }
 }
 

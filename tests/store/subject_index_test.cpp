@@ -269,10 +269,10 @@ TEST_F(SubjectIndexTest, SaveToAFileInUseWritesNothing) {
 TEST_F(SubjectIndexTest, DamagedIndexLoadsTheSoundEntries) {
     const std::string ab = EntryBytes("a", 0) + EntryBytes("b", 54);
     const struct {
-        const char* what;
-        std::string bytes;
-        std::vector<std::string> subjects;
-        int capacity;
+        const char* What;
+        std::string Bytes;
+        std::vector<std::string> Subjects;
+        int Capacity;
     } cases[] = {
         {"sound", IndexFile(2, 50, ab), {"a", "b"}, 50},
         {"negative count", IndexFile(-3, 50, ab), {}, 50},
@@ -318,14 +318,14 @@ TEST_F(SubjectIndexTest, DamagedIndexLoadsTheSoundEntries) {
          50},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Load(c.bytes);
-        EXPECT_EQ(Subjects(), c.subjects);
-        EXPECT_EQ(index_.Capacity(), c.capacity);
+        SCOPED_TRACE(c.What);
+        Load(c.Bytes);
+        EXPECT_EQ(Subjects(), c.Subjects);
+        EXPECT_EQ(index_.Capacity(), c.Capacity);
         EXPECT_FALSE(index_.Modified());
         ExpectConsistent();
-        if (c.subjects.size() >= 1) {
-            EXPECT_EQ(index_.Find(c.subjects[0]), index_.Entries()[0].Offset);
+        if (c.Subjects.size() >= 1) {
+            EXPECT_EQ(index_.Find(c.Subjects[0]), index_.Entries()[0].Offset);
         }
     }
 }

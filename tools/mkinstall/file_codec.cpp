@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "platform/szdd/szdd_compressor.h"
 #include "platform/szdd/szdd_name.h"
 #include "platform/szdd/szdd_reader.h"
-#include "platform/files/atomic_file.h"
+#include "tools/mkinstall/refused.h"
 
 namespace fs = std::filesystem;
 
@@ -21,103 +22,94 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Both commands take files only; a directory is refused by name before its
 // path is taken apart (a trailing slash leaves no file name to look at).
-bool RefuseDirectory(const std::string& path, std::string* err) {
+bool IsDirectory(const std::string& path) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        *err = path + ": is a directory";
-        return true;
-    }
-    return false;
+    return fs::is_directory(path, ec);
 }
 
 }  // namespace
 
-bool CompressFile(const std::string& path, std::string* out_path, std::string* err) {
-    if (RefuseDirectory(path, err)) {
-        return false;
+Status CompressFile(const std::string& path, std::string* out_path) {
+    if (IsDirectory(path)) {
+        return Refused(path + ": is a directory");
     }
     // A path with no file name that is not a directory fails to open below.
     std::string name = fs::path(path).filename().string();
     if (!name.empty() && name.back() == '_') {
-        *err = path + ": name already ends in an underscore";
-        return false;
+        return Refused(path + ": name already ends in an underscore");
     }
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(path, &data, err)) {
-        return false;
+    std::string why;
+    if (!ReadWholeFile(path, &data, &why)) {
+        return FailedWith(why);
     }
     uint8_t missing = 0;
     std::string target = SzddCompressedName(path, &missing);
     std::vector<uint8_t> packed;
-    std::string why;
     if (!SzddCompress(data.data(), data.size(), missing, &packed, &why)) {
-        *err = path + ": " + why;
-        return false;
+        return FailedWith(path + ": " + why);
     }
-    if (!WriteFileAtomic(target, packed, err)) {
-        return false;
+    if (!WriteFileAtomic(target, packed, &why)) {
+        return FailedWith(why);
     }
     *out_path = target;
-    return true;
+    return Status::Ok();
 }
 
-bool ExpandFile(const std::string& path, const std::string& out_dir, std::string* out_path,
-                std::string* err) {
-    if (RefuseDirectory(path, err)) {
-        return false;
+Status ExpandFile(const std::string& path, const std::string& out_dir, std::string* out_path) {
+    if (IsDirectory(path)) {
+        return Refused(path + ": is a directory");
     }
     int sys_error = 0;
     std::unique_ptr<SzddReader> reader = SzddReader::Open(path, &sys_error);
     if (!reader) {
-        *err = path + ": cannot open: " + std::strerror(sys_error);
-        return false;
+        return FailedWith(path + ": cannot open: " + std::strerror(sys_error));
     }
     fs::path in(path);
     std::string name = reader->ExpandedName(in.filename().string());
     if (name.empty()) {
-        *err = path + ": expands to an empty name: '_' has nothing before its underscore and " +
-               "the file records no character to put in its place";
-        return false;
+        return Refused(path +
+                       ": expands to an empty name: '_' has nothing before its underscore and " +
+                       "the file records no character to put in its place");
     }
     if (name == "." || name == "..") {
-        *err = path + ": expands to the name '" + name + "'";
-        return false;
+        return Refused(path + ": expands to the name '" + name + "'");
     }
     fs::path dir = out_dir.empty() ? in.parent_path() : fs::path(out_dir);
     std::string target = (dir / name).string();
     if (SameFile(path, target)) {
-        *err = path + ": expanding it would overwrite it (give -o DIR)";
-        return false;
+        return Refused(path + ": expanding it would overwrite it (give -o DIR)");
     }
     if (!out_dir.empty()) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec) {
-            *err = out_dir + ": cannot create: " + ec.message();
-            return false;
+            return FailedWith(out_dir + ": cannot create: " + ec.message());
         }
     }
     AtomicFile out;
-    if (!out.Open(target, err)) {
-        return false;
+    std::string why;
+    if (!out.Open(target, &why)) {
+        return FailedWith(why);
     }
     std::vector<uint8_t> buf(256 * 1024);
     for (;;) {
         int32_t n = reader->Read(buf.data(), buf.size());
         if (n < 0) {
-            *err = path + ": damaged compressed data (error " + std::to_string(n) + ")";
-            return false;
+            return Status::Failure(
+                Status::Kind::kDamaged, "",
+                path + ": damaged compressed data (error " + std::to_string(n) + ")");
         }
         if (n == 0) {
             break;
         }
-        if (!out.Write(buf.data(), static_cast<size_t>(n), err)) {
-            return false;
+        if (!out.Write(buf.data(), static_cast<size_t>(n), &why)) {
+            return FailedWith(why);
         }
     }
-    if (!out.Commit(err)) {
-        return false;
+    if (!out.Commit(&why)) {
+        return FailedWith(why);
     }
     *out_path = target;
-    return true;
+    return Status::Ok();
 }

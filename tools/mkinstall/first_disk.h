@@ -10,7 +10,7 @@
 
 // Adds to `tree` the script `script` (the bytes of INSTALL.INF) and the
 // program `installer` (as `install`, executable) in the folder of the
-// first disk of `root` under `out_dir`. False, with `err` set, when the
-// script has no disk or the program cannot be read or written.
-bool StageFirstDisk(OutputTree& tree, const ScriptRoot& root, const std::string& out_dir,
-                    const std::string& script, const std::string& installer, std::string* err);
+// first disk of `root` under `out_dir`. A failure when the script has no
+// disk or the program cannot be read or written.
+Status StageFirstDisk(OutputTree& tree, const ScriptRoot& root, const std::string& out_dir,
+                      const std::string& script, const std::string& installer);

@@ -13,6 +13,7 @@
 #include "script/script_format.h"
 #include "script/sorted_list.h"
 #include "tools/mkinstall/manifest_text.h"
+#include "tools/mkinstall/refused.h"
 #include "tools/mkinstall/script_builder.h"
 
 namespace {
@@ -23,9 +24,9 @@ constexpr size_t kMaxText = 65535;
 // text: the key is not written).
 template <class R>
 struct Field {
-    const char* key;
-    std::function<bool(R&, std::string_view, std::string*)> set;
-    std::function<std::optional<std::string>(const R&)> get;
+    const char* Key;
+    std::function<Status(R&, std::string_view)> Set;
+    std::function<std::optional<std::string>(const R&)> Get;
 };
 
 template <class R>
@@ -38,17 +39,16 @@ using Access = std::function<T&(R&)>;
 template <class R>
 Field<R> Text(const char* key, Access<R, ScriptString> at) {
     return {key,
-            [at](R& r, std::string_view v, std::string* why) {
+            [at](R& r, std::string_view v) -> Status {
                 std::string text;
-                if (!ParseText(v, &text, why)) {
-                    return false;
+                if (Status status = ParseText(v, &text); !status) {
+                    return status;
                 }
                 if (text.size() > kMaxText) {
-                    *why = "text longer than 65535 bytes";
-                    return false;
+                    return Refused("text longer than 65535 bytes");
                 }
                 at(r).Set(text);
-                return true;
+                return Status::Ok();
             },
             [at](const R& r) {
                 return std::optional<std::string>(FormatText(at(const_cast<R&>(r)).View()));
@@ -58,15 +58,14 @@ Field<R> Text(const char* key, Access<R, ScriptString> at) {
 template <class R, class T>
 Field<R> Integer(const char* key, Access<R, T> at, int64_t low, int64_t high) {
     return {key,
-            [at, low, high](R& r, std::string_view v, std::string* why) {
+            [at, low, high](R& r, std::string_view v) -> Status {
                 std::optional<int64_t> n = ParseInteger(v, low, high);
                 if (!n) {
-                    *why = "expected a number from " + std::to_string(low) + " to " +
-                           std::to_string(high);
-                    return false;
+                    return Refused("expected a number from " + std::to_string(low) + " to " +
+                                   std::to_string(high));
                 }
                 at(r) = static_cast<T>(*n);
-                return true;
+                return Status::Ok();
             },
             [at](const R& r) {
                 return std::optional<std::string>(
@@ -78,14 +77,13 @@ template <class R>
 Field<R> Flag(const char* key, Access<R, uint8_t> at) {
     return {
         key,
-        [at](R& r, std::string_view v, std::string* why) {
+        [at](R& r, std::string_view v) -> Status {
             std::optional<uint8_t> f = ParseFlag(v);
             if (!f) {
-                *why = "expected yes, no or a number from 0 to 255";
-                return false;
+                return Refused("expected yes, no or a number from 0 to 255");
             }
             at(r) = *f;
-            return true;
+            return Status::Ok();
         },
         [at](const R& r) { return std::optional<std::string>(FormatFlag(at(const_cast<R&>(r)))); }};
 }
@@ -93,14 +91,13 @@ Field<R> Flag(const char* key, Access<R, uint8_t> at) {
 template <class R>
 Field<R> Code(const char* key, CodeKind kind, int base, Access<R, int16_t> at) {
     return {key,
-            [at, kind, base](R& r, std::string_view v, std::string* why) {
+            [at, kind, base](R& r, std::string_view v) -> Status {
                 std::optional<int16_t> c = ParseCode(kind, base, v);
                 if (!c) {
-                    *why = "unknown code '" + std::string(v) + "'";
-                    return false;
+                    return Refused("unknown code '" + std::string(v) + "'");
                 }
                 at(r) = *c;
-                return true;
+                return Status::Ok();
             },
             [at, kind, base](const R& r) {
                 return std::optional<std::string>(FormatCode(kind, base, at(const_cast<R&>(r))));
@@ -113,7 +110,7 @@ std::string FormatList(const ListSettings& s) {
            (s.Sorted ? ", order sorted" : ", order as listed");
 }
 
-bool ParseList(std::string_view v, ListSettings* s, std::string* why) {
+Status ParseList(std::string_view v, ListSettings* s) {
     size_t start = 0;
     while (start <= v.size()) {
         size_t comma = v.find(',', start);
@@ -128,35 +125,31 @@ bool ParseList(std::string_view v, ListSettings* s, std::string* why) {
         if (word == "limit" || word == "delta") {
             std::optional<int64_t> n = ParseInteger(value, INT16_MIN, INT16_MAX);
             if (!n) {
-                *why = word + " needs a number from -32768 to 32767";
-                return false;
+                return Refused(word + " needs a number from -32768 to 32767");
             }
             (word == "limit" ? s->Limit : s->Delta) = static_cast<int16_t>(*n);
         } else if (word == "duplicates") {
             std::optional<uint8_t> f = ParseFlag(value);
             if (!f) {
-                *why = "duplicates needs yes or no";
-                return false;
+                return Refused("duplicates needs yes or no");
             }
             s->Duplicates = *f;
         } else if (word == "order") {
             if (value != "sorted" && value != "as listed") {
-                *why = "order is 'sorted' or 'as listed'";
-                return false;
+                return Refused("order is 'sorted' or 'as listed'");
             }
             s->Sorted = value == "sorted";
         } else {
-            *why = "unknown list setting '" + word + "'";
-            return false;
+            return Refused("unknown list setting '" + word + "'");
         }
     }
-    return true;
+    return Status::Ok();
 }
 
 template <class R>
 Field<R> List(const char* key, Access<R, ListSettings> at) {
     return {
-        key, [at](R& r, std::string_view v, std::string* why) { return ParseList(v, &at(r), why); },
+        key, [at](R& r, std::string_view v) -> Status { return ParseList(v, &at(r)); },
         [at](const R& r) { return std::optional<std::string>(FormatList(at(const_cast<R&>(r)))); }};
 }
 
@@ -240,33 +233,30 @@ const FieldTable<ManifestFile>& FileFields() {
             Text<R>("dest dir", Rec_<R, ScriptFile>(&ScriptFile::DestSubdir)),
         };
         // Keys of the build only; a dump has no real files to name.
-        t.push_back(
-            {"from",
-             [](R& r, std::string_view v, std::string* why) { return ParseText(v, &r.From, why); },
-             [](const R&) { return std::optional<std::string>(); }});
+        t.push_back({"from",
+                     [](R& r, std::string_view v) -> Status { return ParseText(v, &r.From); },
+                     [](const R&) { return std::optional<std::string>(); }});
         t.push_back({"compress",
-                     [](R& r, std::string_view v, std::string* why) {
+                     [](R& r, std::string_view v) -> Status {
                          std::optional<uint8_t> f = ParseFlag(v);
                          if (!f || *f > 1) {
-                             *why = "expected yes or no";
-                             return false;
+                             return Refused("expected yes or no");
                          }
                          r.Compress = *f == 1;
-                         return true;
+                         return Status::Ok();
                      },
                      [](const R&) { return std::optional<std::string>(); }});
         t.push_back({"last char",
-                     [](R& r, std::string_view v, std::string* why) {
+                     [](R& r, std::string_view v) -> Status {
                          std::string text;
-                         if (!ParseText(v, &text, why)) {
-                             return false;
+                         if (Status status = ParseText(v, &text); !status) {
+                             return status;
                          }
                          if (text.size() != 1) {
-                             *why = "expected one character";
-                             return false;
+                             return Refused("expected one character");
                          }
                          r.LastChar = static_cast<unsigned char>(text[0]);
-                         return true;
+                         return Status::Ok();
                      },
                      [](const R&) { return std::optional<std::string>(); }});
         return t;
@@ -339,22 +329,19 @@ const FieldTable<ManifestIni>& IniFields() {
 
 enum class Section { kNone, kSetup, kDisk, kFile, kGroup, kItem, kIni };
 
-// Sets the field `key` names; false with *why set ("key: fault") when the
-// key is unknown or the value is bad.
+// Sets the field `key` names; a failure ("key: fault") when the key is
+// unknown or the value is bad.
 template <class R>
-bool SetField(const FieldTable<R>& table, R& r, const std::string& key, std::string_view value,
-              std::string* why) {
+Status SetField(const FieldTable<R>& table, R& r, const std::string& key, std::string_view value) {
     for (const Field<R>& f : table) {
-        if (key == f.key) {
-            if (f.set(r, value, why)) {
-                return true;
+        if (key == f.Key) {
+            if (Status status = f.Set(r, value); !status) {
+                return Refused(key + ": " + status.Message());
             }
-            *why = key + ": " + *why;
-            return false;
+            return Status::Ok();
         }
     }
-    *why = "unknown key '" + key + "'";
-    return false;
+    return Refused("unknown key '" + key + "'");
 }
 
 std::string_view Trim(std::string_view s) {
@@ -369,8 +356,7 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-bool ParseManifest(std::string_view text, const std::string& name, Manifest* out,
-                   std::string* err) {
+Status ParseManifest(std::string_view text, const std::string& name, Manifest* out) {
     *out = Manifest();
     // Editors that save UTF-8 may put a byte-order mark first; it is not text.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -382,8 +368,7 @@ bool ParseManifest(std::string_view text, const std::string& name, Manifest* out
     std::set<std::string> keys;  // keys seen in the current section
     int line_no = 0;
     auto fail = [&](const std::string& what) {
-        *err = name + ":" + std::to_string(line_no) + ": " + what;
-        return false;
+        return Refused(name + ":" + std::to_string(line_no) + ": " + what);
     };
     size_t pos = 0;
     while (pos < text.size()) {
@@ -409,7 +394,7 @@ bool ParseManifest(std::string_view text, const std::string& name, Manifest* out
                 if (count >= static_cast<size_t>(kMaxListItems)) {
                     return fail(std::string("more than 16380 ") + what);
                 }
-                return true;
+                return Status::Ok();
             };
             if (s == "setup") {
                 if (seen_setup) {
@@ -418,22 +403,22 @@ bool ParseManifest(std::string_view text, const std::string& name, Manifest* out
                 seen_setup = true;
                 section = Section::kSetup;
             } else if (s == "disk") {
-                if (!full(out->Disks.size(), "disks")) {
-                    return false;
+                if (Status status = full(out->Disks.size(), "disks"); !status) {
+                    return status;
                 }
                 out->Disks.emplace_back();
                 out->Disks.back().Line = line_no;
                 section = Section::kDisk;
             } else if (s == "file") {
-                if (!full(out->Files.size(), "files")) {
-                    return false;
+                if (Status status = full(out->Files.size(), "files"); !status) {
+                    return status;
                 }
                 out->Files.emplace_back();
                 out->Files.back().Line = line_no;
                 section = Section::kFile;
             } else if (s == "group") {
-                if (!full(out->Groups.size(), "groups")) {
-                    return false;
+                if (Status status = full(out->Groups.size(), "groups"); !status) {
+                    return status;
                 }
                 out->Groups.emplace_back();
                 out->Groups.back().Line = line_no;
@@ -442,15 +427,16 @@ bool ParseManifest(std::string_view text, const std::string& name, Manifest* out
                 if (out->Groups.empty()) {
                     return fail("an [item] before any [group]");
                 }
-                if (!full(out->Groups.back().Items.size(), "items in one group")) {
-                    return false;
+                if (Status status = full(out->Groups.back().Items.size(), "items in one group");
+                    !status) {
+                    return status;
                 }
                 out->Groups.back().Items.emplace_back();
                 out->Groups.back().Items.back().Line = line_no;
                 section = Section::kItem;
             } else if (s == "ini") {
-                if (!full(out->IniEntries.size(), "INI entries")) {
-                    return false;
+                if (Status status = full(out->IniEntries.size(), "INI entries"); !status) {
+                    return status;
                 }
                 out->IniEntries.emplace_back();
                 out->IniEntries.back().Line = line_no;
@@ -476,35 +462,34 @@ bool ParseManifest(std::string_view text, const std::string& name, Manifest* out
         if (!keys.insert(key).second) {
             return fail("'" + key + "' given twice in one section");
         }
-        std::string why;
-        bool ok = false;
+        Status status;
         switch (section) {
             case Section::kSetup:
-                ok = SetField(SetupFields(), *out, key, value, &why);
+                status = SetField(SetupFields(), *out, key, value);
                 break;
             case Section::kDisk:
-                ok = SetField(DiskFields(), out->Disks.back(), key, value, &why);
+                status = SetField(DiskFields(), out->Disks.back(), key, value);
                 break;
             case Section::kFile:
-                ok = SetField(FileFields(), out->Files.back(), key, value, &why);
+                status = SetField(FileFields(), out->Files.back(), key, value);
                 break;
             case Section::kGroup:
-                ok = SetField(GroupFields(), out->Groups.back(), key, value, &why);
+                status = SetField(GroupFields(), out->Groups.back(), key, value);
                 break;
             case Section::kItem:
-                ok = SetField(ItemFields(), out->Groups.back().Items.back(), key, value, &why);
+                status = SetField(ItemFields(), out->Groups.back().Items.back(), key, value);
                 break;
             case Section::kIni:
-                ok = SetField(IniFields(), out->IniEntries.back(), key, value, &why);
+                status = SetField(IniFields(), out->IniEntries.back(), key, value);
                 break;
             case Section::kNone:
                 break;
         }
-        if (!ok) {
-            return fail(why);
+        if (!status) {
+            return fail(status.Message());
         }
     }
-    return true;
+    return Status::Ok();
 }
 
 // --- dumping ---
@@ -517,11 +502,11 @@ void WriteSection(std::string* out, const char* header, const FieldTable<R>& tab
     *out += header;
     *out += "]\n";
     for (const Field<R>& f : table) {
-        std::optional<std::string> v = f.get(r);
+        std::optional<std::string> v = f.Get(r);
         if (!v) {
             continue;
         }
-        *out += f.key;
+        *out += f.Key;
         *out += v->empty() ? " =\n" : " = " + *v + "\n";
     }
 }

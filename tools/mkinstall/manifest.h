@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
 #include "script/script_disk.h"
 #include "script/script_file.h"
 #include "script/script_group.h"
@@ -71,9 +72,9 @@ struct Manifest {
 };
 
 // Parses manifest text; a UTF-8 byte-order mark at its start is skipped.
-// `name` names the manifest in messages. False with
-// *err set to "NAME:LINE: what is wrong" on the first error.
-bool ParseManifest(std::string_view text, const std::string& name, Manifest* out, std::string* err);
+// `name` names the manifest in messages. The first error is a failure whose
+// message is "NAME:LINE: what is wrong".
+Status ParseManifest(std::string_view text, const std::string& name, Manifest* out);
 
 // The manifest text of a loaded script, naming every field of every record
 // in stored order; building it gives back the same script except Stamp and

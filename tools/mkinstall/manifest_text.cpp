@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "script/script_format.h"
+#include "tools/mkinstall/refused.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ const CodeName kFinishNames[] = {
 const CodeName kShowNames[] = {{0, "normal"}, {1, "minimized"}, {2, "maximized"}};
 
 struct Table {
-    const CodeName* names;
-    size_t count;
+    const CodeName* Names;
+    size_t Count;
 };
 
 Table TableOf(CodeKind kind) {
@@ -110,9 +111,9 @@ std::string NormalizeWords(std::string_view text) {
 
 std::string FormatCode(CodeKind kind, int base, int16_t code) {
     Table t = TableOf(kind);
-    for (size_t i = 0; i < t.count; ++i) {
-        if (base + t.names[i].offset == code) {
-            return t.names[i].name;
+    for (size_t i = 0; i < t.Count; ++i) {
+        if (base + t.Names[i].Offset == code) {
+            return t.Names[i].Name;
         }
     }
     return std::to_string(code);
@@ -121,9 +122,9 @@ std::string FormatCode(CodeKind kind, int base, int16_t code) {
 std::optional<int16_t> ParseCode(CodeKind kind, int base, std::string_view text) {
     std::string words = NormalizeWords(text);
     Table t = TableOf(kind);
-    for (size_t i = 0; i < t.count; ++i) {
-        if (words == t.names[i].name) {
-            return static_cast<int16_t>(base + t.names[i].offset);
+    for (size_t i = 0; i < t.Count; ++i) {
+        if (words == t.Names[i].Name) {
+            return static_cast<int16_t>(base + t.Names[i].Offset);
         }
     }
     if (kind == CodeKind::kCondition && words == "always") {
@@ -190,15 +191,14 @@ std::string FormatText(std::string_view text) {
     return out + "\"";
 }
 
-bool ParseText(std::string_view value, std::string* text, std::string* why) {
+Status ParseText(std::string_view value, std::string* text) {
     text->clear();
     if (value.find('\0') != std::string_view::npos) {
-        *why = "a text cannot hold a zero byte";
-        return false;
+        return Refused("a text cannot hold a zero byte");
     }
     if (value.empty() || value.front() != '"') {
         *text = std::string(value);
-        return true;
+        return Status::Ok();
     }
     size_t i = 1;
     for (; i < value.size() && value[i] != '"'; ++i) {
@@ -230,31 +230,26 @@ bool ParseText(std::string_view value, std::string* text, std::string* why) {
                 int hi = i + 1 < value.size() ? HexDigit(value[i + 1]) : -1;
                 int lo = i + 2 < value.size() ? HexDigit(value[i + 2]) : -1;
                 if (hi < 0 || lo < 0) {
-                    *why = "\\x needs two hex digits";
-                    return false;
+                    return Refused("\\x needs two hex digits");
                 }
                 if (hi == 0 && lo == 0) {
-                    *why = "a text cannot hold a zero byte";
-                    return false;
+                    return Refused("a text cannot hold a zero byte");
                 }
                 *text += static_cast<char>(hi * 16 + lo);
                 i += 2;
                 break;
             }
             default:
-                *why = std::string("unknown escape \\") + value[i];
-                return false;
+                return Refused(std::string("unknown escape \\") + value[i]);
         }
     }
     if (i >= value.size()) {
-        *why = "missing closing quote";
-        return false;
+        return Refused("missing closing quote");
     }
     if (i + 1 != value.size()) {
-        *why = "text after the closing quote";
-        return false;
+        return Refused("text after the closing quote");
     }
-    return true;
+    return Status::Ok();
 }
 
 std::optional<int64_t> ParseInteger(std::string_view text, int64_t low, int64_t high) {

@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 // A code table of one kind of field: the name of each offset from the field's
 // base value. Offsets without a name are written as full numeric codes.
 struct CodeName {
-    int offset;
-    const char* name;
+    int Offset;
+    const char* Name;
 };
 
 enum class CodeKind {
@@ -33,9 +35,9 @@ std::optional<int16_t> ParseCode(CodeKind kind, int base, std::string_view text)
 // in double quotes with \\ \" \r \n \t and \xHH escapes. An absent (empty)
 // text is written as nothing.
 std::string FormatText(std::string_view text);
-// Reads a value: a quoted text with escapes, or the bare text. False with
-// *why set for a bad escape, a zero byte or an unterminated quote.
-bool ParseText(std::string_view value, std::string* text, std::string* why);
+// Reads a value: a quoted text with escapes, or the bare text. A failure,
+// saying which, for a bad escape, a zero byte or an unterminated quote.
+Status ParseText(std::string_view value, std::string* text);
 
 // Integers in decimal (or 0x hex), range-checked.
 std::optional<int64_t> ParseInteger(std::string_view text, int64_t low, int64_t high);

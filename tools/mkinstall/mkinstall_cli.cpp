@@ -2,6 +2,7 @@
 
 #include "tools/mkinstall/file_codec.h"
 #include "tools/mkinstall/first_disk.h"
+#include "tools/mkinstall/refused.h"
 #include "tools/mkinstall/script_builder.h"
 #include "tools/mkinstall/source_date.h"
 
@@ -39,62 +40,58 @@ int Usage(std::ostream& err, const std::string& why) {
     return kExitUsage;
 }
 
-// Splits the words after a command into operands and the value of -o.
-bool ParseOperands(const std::vector<std::string>& args, bool allow_dir,
-                   std::vector<std::string>* files, std::string* dir, std::string* why) {
+// Splits the words after a command into operands and the value of -o; a
+// failure says what is wrong with them.
+Status ParseOperands(const std::vector<std::string>& args, bool allow_dir,
+                     std::vector<std::string>* files, std::string* dir) {
     bool seen_dir = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-o") {
             if (!allow_dir || seen_dir || i + 1 == args.size()) {
-                *why = allow_dir ? "-o needs one directory" : "-o is not an option of " + args[0];
-                return false;
+                return Refused(allow_dir ? "-o needs one directory"
+                                         : "-o is not an option of " + args[0]);
             }
             *dir = args[++i];
             seen_dir = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            *why = "unknown option " + a;
-            return false;
+            return Refused("unknown option " + a);
         } else {
             files->push_back(a);
         }
     }
     if (files->empty()) {
-        *why = args[0] + " needs a file";
-        return false;
+        return Refused(args[0] + " needs a file");
     }
-    return true;
+    return Status::Ok();
 }
 
-int Compress(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+// Tells each file made, or why not; kExitRefused when any was not.
+template <class Make>
+int EachFile(const std::vector<std::string>& files, Make make, std::ostream& out,
+             std::ostream& err) {
     int rc = kExitOk;
     for (const std::string& f : files) {
         std::string made;
-        std::string why;
-        if (CompressFile(f, &made, &why)) {
+        if (const Status status = make(f, &made); status) {
             out << f << " -> " << made << "\n";
         } else {
-            err << "mkinstall: " << why << "\n";
+            err << "mkinstall: " << status.ToString() << "\n";
             rc = kExitRefused;
         }
     }
     return rc;
+}
+
+int Compress(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    return EachFile(files, CompressFile, out, err);
 }
 
 int Expand(const std::vector<std::string>& files, const std::string& dir, std::ostream& out,
            std::ostream& err) {
-    int rc = kExitOk;
-    for (const std::string& f : files) {
-        std::string made;
-        std::string why;
-        if (ExpandFile(f, dir, &made, &why)) {
-            out << f << " -> " << made << "\n";
-        } else {
-            err << "mkinstall: " << why << "\n";
-            rc = kExitRefused;
-        }
-    }
-    return rc;
+    return EachFile(
+        files, [&dir](const std::string& f, std::string* made) { return ExpandFile(f, dir, made); },
+        out, err);
 }
 
 }  // namespace
@@ -110,16 +107,15 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     std::vector<std::string> files;
     std::string dir;
-    std::string why;
     if (command == "compress") {
-        if (!ParseOperands(args, false, &files, &dir, &why)) {
-            return Usage(err, why);
+        if (const Status status = ParseOperands(args, false, &files, &dir); !status) {
+            return Usage(err, status.ToString());
         }
         return Compress(files, out, err);
     }
     if (command == "expand") {
-        if (!ParseOperands(args, true, &files, &dir, &why)) {
-            return Usage(err, why);
+        if (const Status status = ParseOperands(args, true, &files, &dir); !status) {
+            return Usage(err, status.ToString());
         }
         return Expand(files, dir, out, err);
     }
@@ -137,30 +133,33 @@ int RunMkinstall(const std::vector<std::string>& args, std::ostream& out, std::o
                 rest.push_back(args[i]);
             }
         }
-        if (!ParseOperands(rest, true, &files, &dir, &why)) {
-            return Usage(err, why);
+        if (const Status status = ParseOperands(rest, true, &files, &dir); !status) {
+            return Usage(err, status.ToString());
         }
         if (files.size() != 1) {
             return Usage(err, "build takes one manifest");
         }
         SourceDate date;
-        if (!SourceDateFromEnvironment(&date, &why) ||
-            !BuildInstall(files[0], dir.empty() ? "." : dir, installer, err, date, &why)) {
-            err << "mkinstall: " << why << "\n";
+        Status status = SourceDateFromEnvironment(&date);
+        if (status) {
+            status = BuildInstall(files[0], dir.empty() ? "." : dir, installer, err, date);
+        }
+        if (!status) {
+            err << "mkinstall: " << status.ToString() << "\n";
             return kExitRefused;
         }
         return kExitOk;
     }
     if (command == "dump") {
-        if (!ParseOperands(args, false, &files, &dir, &why)) {
-            return Usage(err, why);
+        if (const Status status = ParseOperands(args, false, &files, &dir); !status) {
+            return Usage(err, status.ToString());
         }
         if (files.size() != 1) {
             return Usage(err, "dump takes one script");
         }
         std::string text;
-        if (!DumpInstall(files[0], &text, &why)) {
-            err << "mkinstall: " << why << "\n";
+        if (const Status status = DumpInstall(files[0], &text); !status) {
+            err << "mkinstall: " << status.ToString() << "\n";
             return kExitRefused;
         }
         out << text;

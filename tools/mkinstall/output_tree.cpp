@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "tools/mkinstall/refused.h"
 
 namespace {
 
-std::string SysError(const std::string& path, const char* what) {
-    return path + ": " + what + ": " + std::strerror(errno);
+// The failure errno names, about `path`: "PATH: WHAT: the system's text".
+Status SysError(const std::string& path, const char* what) {
+    return SystemRefused(errno, path + ": " + what);
 }
 
 std::string Parent(const std::string& path) {
@@ -75,32 +77,29 @@ void OutputTree::RollBack() {
     madeFolders_.clear();
 }
 
-bool OutputTree::MakeFolders(const std::string& folder, std::string* err) {
+Status OutputTree::MakeFolders(const std::string& folder) {
     if (folder.empty() || IsFolder(folder)) {
-        return true;
+        return Status::Ok();
     }
-    if (!MakeFolders(Parent(folder), err)) {
-        return false;
+    if (Status status = MakeFolders(Parent(folder)); !status) {
+        return status;
     }
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        *err = SysError(folder, "cannot create");
-        return false;
+        return SysError(folder, "cannot create");
     }
     madeFolders_.push_back(folder);
-    return true;
+    return Status::Ok();
 }
 
-bool OutputTree::Write(const std::string& path, const void* data, size_t size, bool executable,
-                       std::string* err) {
+Status OutputTree::Write(const std::string& path, const void* data, size_t size, bool executable) {
     const std::string folder = Parent(path);
-    if (!MakeFolders(folder, err)) {
-        return false;
+    if (Status status = MakeFolders(folder); !status) {
+        return status;
     }
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
-        *err = SysError(path, "cannot replace");
-        return false;
+        return SysError(path, "cannot replace");
     }
     if (::stat(folder.c_str(), &st) == 0) {
         syncAt_.emplace(static_cast<unsigned long>(st.st_dev), folder);
@@ -115,54 +114,50 @@ bool OutputTree::Write(const std::string& path, const void* data, size_t size, b
                     executable ? 0777 : 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        *err = SysError(path, "cannot create");
-        return false;
+        return SysError(path, "cannot create");
     }
     files_.push_back({temp, path});
     const bool written = WriteAll(fd, static_cast<const char*>(data), size);
     const int saved = errno;
     if (::close(fd) != 0 || !written) {
         errno = written ? errno : saved;
-        *err = SysError(path, "cannot write");
-        return false;
+        return SysError(path, "cannot write");
     }
-    return true;
+    return Status::Ok();
 }
 
-bool OutputTree::Sync(std::string* err) const {
+Status OutputTree::Sync() const {
     for (const auto& [device, folder] : syncAt_) {
         if (!SyncFileSystemOf(folder)) {
-            *err = SysError(folder, "cannot put the files on disk");
-            return false;
+            return SysError(folder, "cannot put the files on disk");
         }
     }
-    return true;
+    return Status::Ok();
 }
 
-bool OutputTree::Commit(std::string* err) {
+Status OutputTree::Commit() {
     // A rename keeps a file's date; a folder's changes with every rename
     // into it, so folders are dated last.
     for (const Pending& p : files_) {
-        if (!StampWithSourceDate(p.Temp, date_, err)) {
-            return false;
+        if (Status status = StampWithSourceDate(p.Temp, date_); !status) {
+            return status;
         }
     }
     // Contents first, so that no rename can outlive a crash without them.
-    if (!Sync(err)) {
-        return false;
+    if (Status status = Sync(); !status) {
+        return status;
     }
     for (const Pending& p : files_) {
         if (::rename(p.Temp.c_str(), p.Path.c_str()) != 0) {
-            *err = SysError(p.Path, "cannot replace");
-            return false;
+            return SysError(p.Path, "cannot replace");
         }
     }
     committed_ = true;
     files_.clear();
     for (const std::string& folder : madeFolders_) {
-        if (!StampWithSourceDate(folder, date_, err)) {
-            return false;
+        if (Status status = StampWithSourceDate(folder, date_); !status) {
+            return status;
         }
     }
-    return Sync(err);
+    return Sync();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
 #include "tools/mkinstall/source_date.h"
 
 class OutputTree {
@@ -24,12 +25,9 @@ class OutputTree {
     // Writes `data` as the future file `path` (a path of this machine),
     // making the folders it needs; `executable` adds the execute bits that
     // the umask allows. An existing file at `path` stays until Commit.
-    // False with *err set.
-    bool Write(const std::string& path, const void* data, size_t size, bool executable,
-               std::string* err);
-    bool Write(const std::string& path, const std::vector<uint8_t>& data, bool executable,
-               std::string* err) {
-        return Write(path, data.data(), data.size(), executable, err);
+    Status Write(const std::string& path, const void* data, size_t size, bool executable);
+    Status Write(const std::string& path, const std::vector<uint8_t>& data, bool executable) {
+        return Write(path, data.data(), data.size(), executable);
     }
 
     // A set `date` is the modification time of every file written and of
@@ -37,18 +35,18 @@ class OutputTree {
     void SetDate(const SourceDate& date) { date_ = date; }
 
     // Puts every file written on disk, renames each over its place, and
-    // puts the renames on disk. False with *err set; before the first
-    // rename nothing in the output has changed.
-    bool Commit(std::string* err);
+    // puts the renames on disk. On a failure before the first rename
+    // nothing in the output has changed.
+    Status Commit();
 
   private:
     struct Pending {
         std::string Temp;
         std::string Path;
     };
-    bool MakeFolders(const std::string& folder, std::string* err);
+    Status MakeFolders(const std::string& folder);
     // One syncfs for each file system written to.
-    bool Sync(std::string* err) const;
+    Status Sync() const;
     void RollBack();
 
     std::vector<Pending> files_;

@@ -18,6 +18,7 @@
 #include "script/script_types.h"
 #include "tools/mkinstall/first_disk.h"
 #include "tools/mkinstall/output_tree.h"
+#include "tools/mkinstall/refused.h"
 
 namespace fs = std::filesystem;
 
@@ -25,61 +26,6 @@ namespace {
 
 std::string At(const std::string& name, int line) {
     return name + ":" + std::to_string(line) + ": ";
-}
-
-// Builds a list with exactly these items, in this order, by writing its body
-// and reading it back: the list type itself only inserts in key order.
-template <class List, class Item>
-bool MakeList(const std::vector<const Item*>& items, const ListSettings& s, List* out,
-              std::string* err) {
-    MemorySink sink;
-    {
-        ObjectStream w(sink, MkinstallTypes());
-        w.WriteInt16(static_cast<int16_t>(items.size()));
-        w.WriteInt16(s.Limit);
-        w.WriteInt16(s.Delta);
-        for (const Item* item : items) {
-            w.WriteObject(item);
-        }
-        w.WriteByte(s.Duplicates);
-        if (!w.Flush()) {
-            *err = DescribeStreamStatus(w.Status(), w.ErrorInfo());
-            return false;
-        }
-    }
-    MemorySource source(sink.Bytes());
-    ObjectStream r(source, MkinstallTypes());
-    List list(r);
-    if (r.Status() != kStreamOk) {
-        *err = DescribeStreamStatus(r.Status(), r.ErrorInfo());
-        return false;
-    }
-    *out = std::move(list);
-    return true;
-}
-
-// Orders `entries` as the list will hold them and checks duplicates.
-// `key` gives an entry's key text for messages, `compare` compares two.
-template <class Entry, class Compare, class Describe>
-bool Arrange(std::vector<Entry*>* entries, const ListSettings& s, const std::string& name,
-             const char* what, Compare compare, Describe describe, std::string* err) {
-    if (!s.Sorted) {
-        return true;
-    }
-    std::stable_sort(entries->begin(), entries->end(),
-                     [&](const Entry* a, const Entry* b) { return compare(*a, *b) < 0; });
-    if (s.Duplicates != 0) {
-        return true;
-    }
-    for (size_t i = 1; i < entries->size(); ++i) {
-        if (compare(*(*entries)[i - 1], *(*entries)[i]) == 0) {
-            *err = At(name, (*entries)[i]->Line) + "a second " + what + " " +
-                   describe(*(*entries)[i]) + " (the first is on line " +
-                   std::to_string((*entries)[i - 1]->Line) + "); the list allows no duplicates";
-            return false;
-        }
-    }
-    return true;
 }
 
 template <class Entry>
@@ -98,6 +44,74 @@ std::vector<const Item*> Records(const std::vector<Entry*>& entries) {
         r.push_back(e->Record.get());
     }
     return r;
+}
+
+// Builds a list with exactly these items, in this order, by writing its body
+// and reading it back: the list type itself only inserts in key order. A
+// failure says what the stream met.
+template <class List, class Item>
+Status MakeList(const std::vector<const Item*>& items, const ListSettings& s, List* out) {
+    MemorySink sink;
+    {
+        ObjectStream w(sink, MkinstallTypes());
+        w.WriteInt16(static_cast<int16_t>(items.size()));
+        w.WriteInt16(s.Limit);
+        w.WriteInt16(s.Delta);
+        for (const Item* item : items) {
+            w.WriteObject(item);
+        }
+        w.WriteByte(s.Duplicates);
+        if (!w.Flush()) {
+            return FailedWith(DescribeStreamStatus(w.Status(), w.ErrorInfo()));
+        }
+    }
+    MemorySource source(sink.Bytes());
+    ObjectStream r(source, MkinstallTypes());
+    List list(r);
+    if (r.Status() != kStreamOk) {
+        return FailedWith(DescribeStreamStatus(r.Status(), r.ErrorInfo()));
+    }
+    *out = std::move(list);
+    return Status::Ok();
+}
+
+// Orders `entries` as the list will hold them and checks duplicates.
+// `key` gives an entry's key text for messages, `compare` compares two.
+template <class Entry, class Compare, class Describe>
+Status Arrange(std::vector<Entry*>* entries, const ListSettings& s, const std::string& name,
+               const char* what, Compare compare, Describe describe) {
+    if (!s.Sorted) {
+        return Status::Ok();
+    }
+    std::stable_sort(entries->begin(), entries->end(),
+                     [&](const Entry* a, const Entry* b) { return compare(*a, *b) < 0; });
+    if (s.Duplicates != 0) {
+        return Status::Ok();
+    }
+    for (size_t i = 1; i < entries->size(); ++i) {
+        if (compare(*(*entries)[i - 1], *(*entries)[i]) == 0) {
+            return Refused(At(name, (*entries)[i]->Line) + "a second " + what + " " +
+                           describe(*(*entries)[i]) + " (the first is on line " +
+                           std::to_string((*entries)[i - 1]->Line) +
+                           "); the list allows no duplicates");
+        }
+    }
+    return Status::Ok();
+}
+
+// Arranges `entries` and makes `*list` of them; a failure of the list's
+// stream is told with `context` before it.
+template <class Item, class Entry, class List, class Compare, class Describe>
+Status ArrangeList(std::vector<Entry*>* entries, const ListSettings& s, const std::string& name,
+                   const char* what, Compare compare, Describe describe, const std::string& context,
+                   List* list) {
+    if (Status status = Arrange(entries, s, name, what, compare, describe); !status) {
+        return status;
+    }
+    if (Status status = MakeList(Records<Entry, Item>(*entries), s, list); !status) {
+        return FailedWith(context + status.Message());
+    }
+    return Status::Ok();
 }
 
 std::string Quoted(std::string_view s) {
@@ -153,40 +167,34 @@ const TypeRegistry& MkinstallTypes() {
     return *registry;
 }
 
-bool AssembleScript(Manifest* m, const std::string& name, std::vector<const ManifestFile*>* files,
-                    std::string* err) {
+Status AssembleScript(Manifest* m, const std::string& name,
+                      std::vector<const ManifestFile*>* files) {
     auto by_text = [](auto field) {
         return [field](const auto& a, const auto& b) {
             return CompareNoCase(field(a).View(), field(b).View());
         };
     };
-    std::string why;
 
     auto disks = Pointers(m->Disks);
     auto disk_key = [](const ManifestDisk& d) -> const ScriptString& { return d.Record->DiskId; };
-    if (!Arrange(
+    if (Status status = ArrangeList<ScriptDisk>(
             &disks, m->DiskList, name, "disk", by_text(disk_key),
-            [&](const ManifestDisk& d) { return Quoted(disk_key(d).View()); }, err) ||
-        !MakeList(Records<ManifestDisk, ScriptDisk>(disks), m->DiskList, &m->Root->Disks, &why)) {
-        if (!why.empty()) {
-            *err = name + ": disks: " + why;
-        }
-        return false;
+            [&](const ManifestDisk& d) { return Quoted(disk_key(d).View()); },
+            name + ": disks: ", &m->Root->Disks);
+        !status) {
+        return status;
     }
 
     auto file_entries = Pointers(m->Files);
     auto file_key = [](const ManifestFile& f) -> const ScriptString& {
         return f.Record->SourceName;
     };
-    if (!Arrange(
+    if (Status status = ArrangeList<ScriptFile>(
             &file_entries, m->FileList, name, "file", by_text(file_key),
-            [&](const ManifestFile& f) { return Quoted(file_key(f).View()); }, err) ||
-        !MakeList(Records<ManifestFile, ScriptFile>(file_entries), m->FileList, &m->Root->Files,
-                  &why)) {
-        if (!why.empty()) {
-            *err = name + ": files: " + why;
-        }
-        return false;
+            [&](const ManifestFile& f) { return Quoted(file_key(f).View()); },
+            name + ": files: ", &m->Root->Files);
+        !status) {
+        return status;
     }
     files->assign(file_entries.begin(), file_entries.end());
 
@@ -194,69 +202,52 @@ bool AssembleScript(Manifest* m, const std::string& name, std::vector<const Mani
     auto item_key = [](const ManifestItem& i) -> const ScriptString& { return i.Record->Name; };
     for (ManifestGroup& g : m->Groups) {
         auto items = Pointers(g.Items);
-        if (!Arrange(
+        if (Status status = ArrangeList<ScriptProgramItem>(
                 &items, g.ItemList, name, "item", by_text(item_key),
-                [&](const ManifestItem& i) { return Quoted(item_key(i).View()); }, err) ||
-            !MakeList(Records<ManifestItem, ScriptProgramItem>(items), g.ItemList, &g.Record->Items,
-                      &why)) {
-            if (!why.empty()) {
-                *err = At(name, g.Line) + "items: " + why;
-            }
-            return false;
+                [&](const ManifestItem& i) { return Quoted(item_key(i).View()); },
+                At(name, g.Line) + "items: ", &g.Record->Items);
+            !status) {
+            return status;
         }
     }
     auto groups = Pointers(m->Groups);
-    if (!Arrange(
+    if (Status status = ArrangeList<ScriptGroup>(
             &groups, m->GroupList, name, "group", by_text(group_key),
-            [&](const ManifestGroup& g) { return Quoted(group_key(g).View()); }, err) ||
-        !MakeList(Records<ManifestGroup, ScriptGroup>(groups), m->GroupList, &m->Root->Groups,
-                  &why)) {
-        if (!why.empty()) {
-            *err = name + ": groups: " + why;
-        }
-        return false;
+            [&](const ManifestGroup& g) { return Quoted(group_key(g).View()); },
+            name + ": groups: ", &m->Root->Groups);
+        !status) {
+        return status;
     }
 
     auto inis = Pointers(m->IniEntries);
-    if (!Arrange(
-            &inis, m->IniList, name, "INI entry",
-            [](const ManifestIni& a, const ManifestIni& b) {
-                return IniEntryList::CompareEntries(*a.Record, *b.Record);
-            },
-            [](const ManifestIni& e) {
-                return Quoted(e.Record->IniFile.View()) + " [" +
-                       std::string(e.Record->Section.View()) + "] " + Quoted(e.Record->Key.View());
-            },
-            err) ||
-        !MakeList(Records<ManifestIni, ScriptIniEntry>(inis), m->IniList, &m->Root->IniEntries,
-                  &why)) {
-        if (!why.empty()) {
-            *err = name + ": INI entries: " + why;
-        }
-        return false;
-    }
-    return true;
+    return ArrangeList<ScriptIniEntry>(
+        &inis, m->IniList, name, "INI entry",
+        [](const ManifestIni& a, const ManifestIni& b) {
+            return IniEntryList::CompareEntries(*a.Record, *b.Record);
+        },
+        [](const ManifestIni& e) {
+            return Quoted(e.Record->IniFile.View()) + " [" + std::string(e.Record->Section.View()) +
+                   "] " + Quoted(e.Record->Key.View());
+        },
+        name + ": INI entries: ", &m->Root->IniEntries);
 }
 
 namespace {
 
 // A name that the installer uses as it stands: one DOS 8.3 name, neither
 // cut nor a device, so two files never become one.
-bool CheckDosName(std::string_view what, std::string_view value, const std::string& at,
-                  std::string* err) {
+Status CheckDosName(std::string_view what, std::string_view value, const std::string& at) {
     if (IsDosName(value)) {
-        return true;
+        return Status::Ok();
     }
-    *err = at + std::string(what) + " '" + std::string(value) +
-           "' is not a DOS 8.3 name (at most 8 characters, a dot and 3 more; no blanks, "
-           "wildcards, ':' or \"+,;<=>[]|, and no device such as CON or LPT1)";
-    return false;
+    return Refused(at + std::string(what) + " '" + std::string(value) +
+                   "' is not a DOS 8.3 name (at most 8 characters, a dot and 3 more; no blanks, "
+                   "wildcards, ':' or \"+,;<=>[]|, and no device such as CON or LPT1)");
 }
 
 // Every part of a subdirectory (split at backslashes or slashes; one
 // trailing separator allowed) is a DOS 8.3 name.
-bool CheckDosSubdir(std::string_view what, std::string_view subdir, const std::string& at,
-                    std::string* err) {
+Status CheckDosSubdir(std::string_view what, std::string_view subdir, const std::string& at) {
     size_t start = 0;
     while (start <= subdir.size()) {
         const size_t sep = subdir.find_first_of("\\/", start);
@@ -266,13 +257,12 @@ bool CheckDosSubdir(std::string_view what, std::string_view subdir, const std::s
             break;  // one trailing separator
         }
         if (!IsDosName(part)) {
-            *err = at + std::string(what) + " '" + std::string(subdir) + "': " +
-                   (part.empty() ? std::string("an empty part")
-                                 : "'" + std::string(part) + "' is not a DOS 8.3 name");
-            return false;
+            return Refused(at + std::string(what) + " '" + std::string(subdir) + "': " +
+                           (part.empty() ? std::string("an empty part")
+                                         : "'" + std::string(part) + "' is not a DOS 8.3 name"));
         }
     }
-    return true;
+    return Status::Ok();
 }
 
 // The character a compressed file records for its name: the manifest's
@@ -286,35 +276,39 @@ int RecordedLastChar(const ManifestFile& f) {
 }
 
 // The names on the disk and as installed, and every subdirectory part.
-bool CheckFileNames(const Manifest& m, const std::string& name, std::string* err) {
+Status CheckFileNames(const Manifest& m, const std::string& name) {
     for (const ManifestFile& f : m.Files) {
         const ScriptFile& r = *f.Record;
         const std::string at = At(name, f.Line);
-        if (!CheckDosName("file name", r.SourceName.View(), at, err)) {
-            return false;
+        if (Status status = CheckDosName("file name", r.SourceName.View(), at); !status) {
+            return status;
         }
         const int last = RecordedLastChar(f);
         if (f.Compress && last >= 0) {
             const std::string installed =
                 SzddExpandedName(r.SourceName.Str(), true, static_cast<uint8_t>(last));
-            if (!CheckDosName("installed name", installed, at, err)) {
-                return false;
+            if (Status status = CheckDosName("installed name", installed, at); !status) {
+                return status;
             }
         }
-        if (r.SourceSubdir.Present() && !CheckDosSubdir("subdir", r.SourceSubdir.View(), at, err)) {
-            return false;
+        if (r.SourceSubdir.Present()) {
+            if (Status status = CheckDosSubdir("subdir", r.SourceSubdir.View(), at); !status) {
+                return status;
+            }
         }
-        if (r.DestSubdir.Present() && !CheckDosSubdir("dest dir", r.DestSubdir.View(), at, err)) {
-            return false;
+        if (r.DestSubdir.Present()) {
+            if (Status status = CheckDosSubdir("dest dir", r.DestSubdir.View(), at); !status) {
+                return status;
+            }
         }
     }
-    return true;
+    return Status::Ok();
 }
 
 // The sizes the writer stores per group must fit their signed 32-bit
 // fields: a total that wraps would tell the installer there is nothing to
 // copy.
-bool CheckGroupSizes(const Manifest& m, const std::string& name, std::string* err) {
+Status CheckGroupSizes(const Manifest& m, const std::string& name) {
     int64_t totals[4] = {0, 0, 0, 0};
     for (const ManifestFile& f : m.Files) {
         const int16_t group = f.Record->Group;
@@ -327,38 +321,37 @@ bool CheckGroupSizes(const Manifest& m, const std::string& name, std::string* er
                                         "the files of optional group 3"};
     for (int k = 0; k < 4; ++k) {
         if (totals[k] < 0 || totals[k] > INT32_MAX) {
-            *err = name + ": " + kWhat[k] + " add up to " + std::to_string(totals[k]) +
-                   " bytes, outside the script's size field (0 to 2147483647)";
-            return false;
+            return Refused(name + ": " + kWhat[k] + " add up to " + std::to_string(totals[k]) +
+                           " bytes, outside the script's size field (0 to 2147483647)");
         }
     }
-    return true;
+    return Status::Ok();
 }
 
 // One real file of the manifest and where it goes on the disks.
 struct Placement {
-    const ManifestFile* entry;
-    fs::path from;
-    fs::path to;
+    const ManifestFile* Entry;
+    fs::path From;
+    fs::path To;
 };
 
 fs::path SourceOf(const ManifestFile& f, const fs::path& base) {
     return fs::path(f.From).is_absolute() ? fs::path(f.From) : base / f.From;
 }
 
-bool LoadManifest(const std::string& name, Manifest* m, std::string* err) {
+Status LoadManifest(const std::string& name, Manifest* m) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(name, &bytes, err)) {
-        return false;
+    if (std::string why; !ReadWholeFile(name, &bytes, &why)) {
+        return FailedWith(why);
     }
     return ParseManifest(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, m, err);
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, m);
 }
 
 // Real files: their sizes replace the manifest's, and they go on the disks
 // (`*present`); a `from` that names no file keeps the size given.
-bool TakeFileSizes(Manifest* m, const std::string& name, const fs::path& base, std::ostream& warn,
-                   std::vector<ManifestFile*>* present, std::string* err) {
+Status TakeFileSizes(Manifest* m, const std::string& name, const fs::path& base, std::ostream& warn,
+                     std::vector<ManifestFile*>* present) {
     for (ManifestFile& f : m->Files) {
         if (f.From.empty()) {
             continue;
@@ -372,19 +365,19 @@ bool TakeFileSizes(Manifest* m, const std::string& name, const fs::path& base, s
         }
         uintmax_t size = fs::file_size(from, ec);
         if (ec || size > INT32_MAX) {
-            *err = At(name, f.Line) + "'" + f.From + "' is too large for a script (2 GiB at most)";
-            return false;
+            return Refused(At(name, f.Line) + "'" + f.From +
+                           "' is too large for a script (2 GiB at most)");
         }
         f.Record->Size = static_cast<int32_t>(size);
         present->push_back(&f);
     }
-    return true;
+    return Status::Ok();
 }
 
 // Where each present file goes: `out_dir`/DISK/SUBDIR/NAME.
-bool LayOutDisks(const Manifest& m, const std::string& name,
-                 const std::vector<ManifestFile*>& present, const fs::path& base,
-                 const std::string& out_dir, std::vector<Placement>* placements, std::string* err) {
+Status LayOutDisks(const Manifest& m, const std::string& name,
+                   const std::vector<ManifestFile*>& present, const fs::path& base,
+                   const std::string& out_dir, std::vector<Placement>* placements) {
     for (const ManifestFile* f : present) {
         const ScriptFile& r = *f->Record;
         const ScriptDisk* disk = nullptr;
@@ -395,46 +388,42 @@ bool LayOutDisks(const Manifest& m, const std::string& name,
             }
         });
         if (disk == nullptr) {
-            *err =
-                At(name, f->Line) + "file '" + r.SourceName.Str() + "' names no disk of a [disk]";
-            return false;
+            return Refused(At(name, f->Line) + "file '" + r.SourceName.Str() +
+                           "' names no disk of a [disk]");
         }
         if (!PlainName(disk->DiskId.View())) {
-            *err = At(name, f->Line) + "disk id '" + disk->DiskId.Str() +
-                   "' cannot be a folder name (no path separators, '.' or '..')";
-            return false;
+            return Refused(At(name, f->Line) + "disk id '" + disk->DiskId.Str() +
+                           "' cannot be a folder name (no path separators, '.' or '..')");
         }
         fs::path sub;
         if (r.SourceSubdir.Present() && !SubdirPath(r.SourceSubdir.View(), &sub)) {
-            *err = At(name, f->Line) + "subdir '" + r.SourceSubdir.Str() +
-                   "' must be relative names without '.' or '..'";
-            return false;
+            return Refused(At(name, f->Line) + "subdir '" + r.SourceSubdir.Str() +
+                           "' must be relative names without '.' or '..'");
         }
         placements->push_back({f, SourceOf(*f, base),
                                fs::path(out_dir) / disk->DiskId.Str() / sub / r.SourceName.Str()});
     }
-    return true;
+    return Status::Ok();
 }
 
 // The bytes of `p` as they go on the disk: compressed unless the manifest
 // says otherwise.
-bool PackFile(const Placement& p, std::vector<uint8_t>* data, std::string* err) {
-    if (!ReadWholeFile(p.from.string(), data, err)) {
-        return false;
-    }
-    if (!p.entry->Compress) {
-        return true;
-    }
-    const int last = RecordedLastChar(*p.entry);
-    std::vector<uint8_t> packed;
+Status PackFile(const Placement& p, std::vector<uint8_t>* data) {
     std::string why;
+    if (!ReadWholeFile(p.From.string(), data, &why)) {
+        return FailedWith(why);
+    }
+    if (!p.Entry->Compress) {
+        return Status::Ok();
+    }
+    const int last = RecordedLastChar(*p.Entry);
+    std::vector<uint8_t> packed;
     if (!SzddCompress(data->data(), data->size(), static_cast<uint8_t>(last < 0 ? 0 : last),
                       &packed, &why)) {
-        *err = p.from.string() + ": " + why;
-        return false;
+        return FailedWith(p.From.string() + ": " + why);
     }
     data->swap(packed);
-    return true;
+    return Status::Ok();
 }
 
 // A program stays a program: the installer carries the disk file's execute
@@ -445,71 +434,84 @@ bool IsExecutable(const fs::path& from) {
     return (fs::status(from, pec).permissions() & exec) != fs::perms::none && !pec;
 }
 
-bool WriteDiskFiles(OutputTree& tree, const std::vector<Placement>& placements, std::string* err) {
+Status WriteDiskFiles(OutputTree& tree, const std::vector<Placement>& placements) {
     for (const Placement& p : placements) {
         std::vector<uint8_t> data;
-        if (!PackFile(p, &data, err) ||
-            !tree.Write(p.to.string(), data, IsExecutable(p.from), err)) {
-            return false;
+        if (Status status = PackFile(p, &data); !status) {
+            return status;
+        }
+        if (Status status = tree.Write(p.To.string(), data, IsExecutable(p.From)); !status) {
+            return status;
         }
     }
-    return true;
+    return Status::Ok();
 }
 
 // INSTALL.INF, and with an `installer` the first disk's program and copy.
-bool WriteScript(OutputTree& tree, const Manifest& m, const std::string& out_dir,
-                 const std::string& installer, const SourceDate& date, std::string* err) {
+Status WriteScript(OutputTree& tree, const Manifest& m, const std::string& out_dir,
+                   const std::string& installer, const SourceDate& date) {
     SourceDateClock clock(date);
     std::string why;
     std::string script;
     const std::string script_path = (fs::path(out_dir) / "INSTALL.INF").string();
     if (!WriteScriptBytes(*m.Root, m.SourceDir, clock, &script, &why, MkinstallTypes())) {
-        *err = script_path + ": " + why;
-        return false;
+        return FailedWith(script_path + ": " + why);
     }
-    return tree.Write(script_path, script.data(), script.size(), false, err) &&
-           (installer.empty() || StageFirstDisk(tree, *m.Root, out_dir, script, installer, err));
+    if (Status status = tree.Write(script_path, script.data(), script.size(), false); !status) {
+        return status;
+    }
+    return installer.empty() ? Status::Ok()
+                             : StageFirstDisk(tree, *m.Root, out_dir, script, installer);
 }
 
 }  // namespace
 
-bool BuildInstall(const std::string& manifest_path, const std::string& out_dir,
-                  const std::string& installer, std::ostream& warn, const SourceDate& date,
-                  std::string* err) {
+Status BuildInstall(const std::string& manifest_path, const std::string& out_dir,
+                    const std::string& installer, std::ostream& warn, const SourceDate& date) {
     const std::string& name = manifest_path;
     Manifest m;
-    if (!LoadManifest(name, &m, err)) {
-        return false;
+    if (Status status = LoadManifest(name, &m); !status) {
+        return status;
     }
     const fs::path base = fs::path(manifest_path).parent_path();
     std::vector<ManifestFile*> present;
-    if (!TakeFileSizes(&m, name, base, warn, &present, err) || !CheckFileNames(m, name, err) ||
-        !CheckGroupSizes(m, name, err)) {
-        return false;
+    if (Status status = TakeFileSizes(&m, name, base, warn, &present); !status) {
+        return status;
+    }
+    if (Status status = CheckFileNames(m, name); !status) {
+        return status;
+    }
+    if (Status status = CheckGroupSizes(m, name); !status) {
+        return status;
     }
     std::vector<const ManifestFile*> order;
-    if (!AssembleScript(&m, name, &order, err)) {
-        return false;
+    if (Status status = AssembleScript(&m, name, &order); !status) {
+        return status;
     }
     std::vector<Placement> placements;
-    if (!LayOutDisks(m, name, present, base, out_dir, &placements, err)) {
-        return false;
+    if (Status status = LayOutDisks(m, name, present, base, out_dir, &placements); !status) {
+        return status;
     }
     // Everything goes into the output as one change, or nothing does.
     OutputTree tree;
     tree.SetDate(date);
-    return WriteDiskFiles(tree, placements, err) &&
-           WriteScript(tree, m, out_dir, installer, date, err) && tree.Commit(err);
+    if (Status status = WriteDiskFiles(tree, placements); !status) {
+        return status;
+    }
+    if (Status status = WriteScript(tree, m, out_dir, installer, date); !status) {
+        return status;
+    }
+    return tree.Commit();
 }
 
-bool DumpInstall(const std::string& script_path, std::string* text, std::string* err) {
+Status DumpInstall(const std::string& script_path, std::string* text) {
     ScriptReadResult result = ReadScriptFile(script_path, MkinstallTypes());
     if (!result.Ok()) {
-        *err = script_path +
-               ": cannot load the script: " + DescribeStreamStatus(result.Status, result.Info) +
-               " (status " + std::to_string(result.Status) + ")";
-        return false;
+        return Status::Failure(Status::Kind::kDamaged, "",
+                               script_path + ": cannot load the script: " +
+                                   DescribeStreamStatus(result.Status, result.Info) + " (status " +
+                                   std::to_string(result.Status) + ")");
     }
     *text = FormatManifest(*result.Script, result.SourceDir);
-    return true;
+    return Status::Ok();
 }

@@ -2,26 +2,26 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include <cerrno>
 #include <limits>
 
-bool ParseSourceDate(const char* value, SourceDate* date, std::string* err) {
+#include "tools/mkinstall/refused.h"
+
+Status ParseSourceDate(const char* value, SourceDate* date) {
     *date = SourceDate{};
     if (value == nullptr || *value == '\0') {
-        return true;
+        return Status::Ok();
     }
     int64_t seconds = 0;
     for (const char* p = value; *p != '\0'; ++p) {
         const int digit = *p - '0';
         if (digit < 0 || digit > 9 ||
             seconds > (std::numeric_limits<int64_t>::max() - digit) / 10) {
-            *err = std::string("SOURCE_DATE_EPOCH '") + value +
-                   "' is not a count of seconds since 1970";
-            return false;
+            return Refused(std::string("SOURCE_DATE_EPOCH '") + value +
+                           "' is not a count of seconds since 1970");
         }
         seconds = seconds * 10 + digit;
     }
@@ -29,16 +29,15 @@ bool ParseSourceDate(const char* value, SourceDate* date, std::string* err) {
     time_t t = static_cast<time_t>(seconds);
     struct tm parts {};
     if (static_cast<int64_t>(t) != seconds || gmtime_r(&t, &parts) == nullptr) {
-        *err = std::string("SOURCE_DATE_EPOCH '") + value + "' is too far in the future";
-        return false;
+        return Refused(std::string("SOURCE_DATE_EPOCH '") + value + "' is too far in the future");
     }
     date->Set = true;
     date->Epoch = seconds;
-    return true;
+    return Status::Ok();
 }
 
-bool SourceDateFromEnvironment(SourceDate* date, std::string* err) {
-    return ParseSourceDate(getenv("SOURCE_DATE_EPOCH"), date, err);
+Status SourceDateFromEnvironment(SourceDate* date) {
+    return ParseSourceDate(getenv("SOURCE_DATE_EPOCH"), date);
 }
 
 LocalTime SourceDateClock::Now() {
@@ -51,17 +50,16 @@ LocalTime SourceDateClock::Now() {
     return LocalTimeOf(parts);
 }
 
-bool StampWithSourceDate(const std::string& path, const SourceDate& date, std::string* err) {
+Status StampWithSourceDate(const std::string& path, const SourceDate& date) {
     if (!date.Set) {
-        return true;
+        return Status::Ok();
     }
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(date.Epoch);
     times[0].tv_nsec = 0;
     times[1] = times[0];
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
-        *err = path + ": cannot set its date: " + strerror(errno);
-        return false;
+        return SystemRefused(errno, path + ": cannot set its date");
     }
-    return true;
+    return Status::Ok();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/status.h"
 
 struct SourceDate {
     bool Set = false;   // false: dates are the wall clock's, as without the convention
@@ -14,13 +15,13 @@ struct SourceDate {
 };
 
 // Reads `value` (SOURCE_DATE_EPOCH's text, or null when it is not set) into
-// *date. A set value must be a decimal count of seconds, 0 or more; false
-// with *err set for anything else, which a build must refuse rather than
-// fall back to the clock. An empty value counts as not set.
-bool ParseSourceDate(const char* value, SourceDate* date, std::string* err);
+// *date. A set value must be a decimal count of seconds, 0 or more; a
+// failure for anything else, which a build must refuse rather than fall
+// back to the clock. An empty value counts as not set.
+Status ParseSourceDate(const char* value, SourceDate* date);
 
 // ParseSourceDate of this process's SOURCE_DATE_EPOCH.
-bool SourceDateFromEnvironment(SourceDate* date, std::string* err);
+Status SourceDateFromEnvironment(SourceDate* date);
 
 // The time dates are written with: the epoch in UTC (so the time zone of the
 // build does not matter either), else the machine's local time.
@@ -35,5 +36,5 @@ class SourceDateClock : public Clock {
 };
 
 // Sets the modification (and access) time of `path` to the epoch; does
-// nothing when the epoch is not set. False with *err set when it cannot.
-bool StampWithSourceDate(const std::string& path, const SourceDate& date, std::string* err);
+// nothing when the epoch is not set. A failure when it cannot.
+Status StampWithSourceDate(const std::string& path, const SourceDate& date);

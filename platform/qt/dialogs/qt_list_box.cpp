@@ -68,12 +68,12 @@ void QtListBox::AddEntry(std::string_view bytes, const QString& text) {
     }
     SortKey key;
     if (text.isNull()) {
-        key.Offset = static_cast<uint32_t>(key_pool_.size());
+        key.Offset = static_cast<uint32_t>(keyPool_.size());
         key.Length = e.Length;
         for (size_t i = 0; i < bytes.size(); ++i) {
             const char c = bytes[i];
             const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-            key_pool_ += folded;
+            keyPool_ += folded;
             if (i < 8) {
                 key.High |= uint64_t{static_cast<uint8_t>(folded)} << (8 * (7 - i));
             } else if (i < 16) {
@@ -92,7 +92,7 @@ std::vector<uint32_t> QtListBox::SortedOrder() const {
     if (!sorted_) {
         return order;
     }
-    const std::string_view pool(key_pool_);
+    const std::string_view pool(keyPool_);
     std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
         const Entry& ex = pending_.Rows[x];
         const Entry& ey = pending_.Rows[y];
@@ -120,7 +120,7 @@ std::vector<uint32_t> QtListBox::SortedOrder() const {
 void QtListBox::ClearPending() {
     pending_ = Entries();
     keys_.clear();
-    key_pool_.clear();
+    keyPool_.clear();
 }
 
 void QtListBox::ClearEntries() {

@@ -96,5 +96,5 @@ class QtListBox : public QListView {
     Model model_;
     Entries pending_;
     std::vector<SortKey> keys_;
-    std::string key_pool_;
+    std::string keyPool_;
 };
