@@ -11,10 +11,11 @@
 # A layer is a folder; a file belongs to the deepest layer that holds it.
 # The programs' folders (apps/) compose a run and may use every library.
 set(SNIP_LAYERS
-    platform platform/szdd platform/headless platform/qt resources store shell script installer
+    platform platform/szdd platform/posix platform/headless platform/qt resources store shell script installer
     tools/mkinstall apps/snipvault apps/install)
 # What each layer may include besides itself: layers, or single files.
-set(SNIP_LAYER_USES_platform platform/szdd/szdd_source.h)
+set(SNIP_LAYER_USES_platform)
+set(SNIP_LAYER_USES_platform/posix platform)
 set(SNIP_LAYER_USES_platform/szdd platform)
 set(SNIP_LAYER_USES_platform/headless platform)
 set(SNIP_LAYER_USES_platform/qt platform)
@@ -25,9 +26,9 @@ set(SNIP_LAYER_USES_script platform)
 set(SNIP_LAYER_USES_installer script platform/szdd platform/headless resources platform)
 set(SNIP_LAYER_USES_tools/mkinstall script platform/szdd platform)
 set(SNIP_LAYER_USES_apps/snipvault
-    shell store resources platform/qt platform/headless platform/szdd platform)
+    shell store resources platform/qt platform/headless platform/szdd platform/posix platform)
 set(SNIP_LAYER_USES_apps/install
-    installer script resources platform/qt platform/headless platform/szdd platform)
+    installer script resources platform/qt platform/headless platform/szdd platform/posix platform)
 
 # The layers of logic, and the system headers they may not include (besides
 # Qt's and any header in a folder, such as sys/stat.h).

@@ -28,7 +28,7 @@ class OpenMark {
     std::shared_ptr<int> count_;
 };
 
-class MemorySource : public SzddSource {
+class MemorySource : public ReadStream {
   public:
     MemorySource(std::string bytes, int64_t read_limit, std::shared_ptr<int> count)
         : bytes_(std::move(bytes)), limit_(read_limit), mark_(std::move(count)) {}
@@ -441,7 +441,7 @@ std::string MemoryDosEnvironment::LendDrive(std::string_view linux_dir) {
     return "";
 }
 
-std::unique_ptr<SzddSource> MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
+std::unique_ptr<ReadStream> MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
                                                                  int* dos_error,
                                                                  DosFileStamp* stamp) {
     Faults faults = FaultsOf(dos_path);

@@ -78,7 +78,7 @@ class MemoryDosEnvironment : public DosEnvironment {
     // Any absolute path counts as a directory; a new drive gets the free
     // space of a drive that was given none.
     std::string LendDrive(std::string_view linux_dir) override;
-    std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error,
+    std::unique_ptr<ReadStream> OpenForReading(std::string_view dos_path, int* dos_error,
                                                DosFileStamp* stamp = nullptr) override;
     std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error,
                                           std::string* why = nullptr) override;
