@@ -42,7 +42,8 @@ std::string TemporaryNameFor(const std::string& target) {
 
 }  // namespace
 
-RawFile::RawFile(const char* name, FileSystem* fs) : io_(fs != nullptr ? fs : FileSystem::Default()) {
+RawFile::RawFile(const char* name, FileSystem* fs)
+    : io_(fs != nullptr ? fs : FileSystem::Default()) {
     FileName_[0] = '\0';
     if (name != nullptr && name[0] != '\0') {
         SwitchTo(name);

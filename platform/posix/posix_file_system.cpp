@@ -96,8 +96,8 @@ Status PosixFile::ReadAt(int64_t offset, void* buffer, size_t count, size_t* got
     char* out = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = pread(fd_, out + done, count - done, static_cast<off_t>(offset) +
-                                                             static_cast<off_t>(done));
+        ssize_t n = pread(fd_, out + done, count - done,
+                          static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

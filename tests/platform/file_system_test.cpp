@@ -31,9 +31,7 @@ struct MemoryHarness {
     MemoryFileSystem fs;
     std::string Path(const std::string& name) const { return "/mem/" + name; }
     void MakeDirectory(const std::string& path) { fs.MakeDirectory(path); }
-    void MakeLink(const std::string& path, const std::string& target) {
-        fs.MakeLink(path, target);
-    }
+    void MakeLink(const std::string& path, const std::string& target) { fs.MakeLink(path, target); }
 };
 
 template <typename Harness>
@@ -161,7 +159,8 @@ TYPED_TEST(FileSystemContract, OpenFilesKeepTheirFileOverRenameAndRemove) {
 TYPED_TEST(FileSystemContract, LinksLeadToTheirTarget) {
     this->Put("target", "t");
     this->h_.MakeLink(this->Path("link"), this->Path("target"));
-    EXPECT_EQ(this->fs().ResolveLinks(this->Path("link")), this->fs().ResolveLinks(this->Path("target")));
+    EXPECT_EQ(this->fs().ResolveLinks(this->Path("link")),
+              this->fs().ResolveLinks(this->Path("target")));
     EXPECT_EQ(this->fs().ResolveLinks(this->Path("none")), this->Path("none"));
 
     std::unique_ptr<File> file;

@@ -204,7 +204,7 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
     std::string tempKey_;
     std::string linuxPath_;
     std::shared_ptr<MemoryFileSystem> files_;  // outlives file_
-    std::unique_ptr<File> file_;                // the temporary's
+    std::unique_ptr<File> file_;               // the temporary's
     std::shared_ptr<int64_t> free_;
     Faults faults_;
     DosDateTime stamp_;
