@@ -40,10 +40,15 @@ class File {
     virtual Status WriteAt(int64_t offset, const void* data, size_t count) = 0;
     // The file's length in bytes, or -1 when it cannot be known.
     virtual int64_t Length() = 0;
+    // Appends all `count` bytes at the end of the file, in one write where
+    // the system takes it whole, as an open for appending does.
+    virtual Status Append(const void* data, size_t count) = 0;
     // Sets the file's length.
     virtual Status Truncate(int64_t length) = 0;
-    // Puts the file's content on disk.
+    // Puts the file's content on disk; SyncData only what reading it back
+    // needs (not, say, its times).
     virtual Status Sync() = 0;
+    virtual Status SyncData() { return Sync(); }
     // Sets the permission bits.
     virtual Status SetMode(uint32_t mode) = 0;
     // Gives `to` this file's permission bits, and its owner and group where
@@ -78,6 +83,12 @@ class FileSystem {
     // Like OpenLocked, but `path` must not exist yet: an existing file or
     // link is left alone (kExists).
     virtual Status CreateNewLocked(const std::string& path, std::unique_ptr<File>* file) = 0;
+    // Opens `path` for appending, creating it with the mode 0600 when
+    // missing; a symbolic link or anything but a regular file is refused.
+    // No lock is taken. `*facts`, when given, gets the facts of the file
+    // opened.
+    virtual Status OpenForAppending(const std::string& path, std::unique_ptr<File>* file,
+                                    FileFacts* facts = nullptr) = 0;
     // Makes a new, empty file for writing under `prefix` and six characters
     // of its own, with the mode 0600; `*name` gets its name.
     virtual Status CreateTemporary(const std::string& prefix, std::unique_ptr<File>* file,

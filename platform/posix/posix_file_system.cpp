@@ -134,6 +134,22 @@ Status PosixFile::WriteAt(int64_t offset, const void* data, size_t count) {
     return Status::Ok();
 }
 
+Status PosixFile::Append(const void* data, size_t count) {
+    const char* in = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t n = write(fd_, in, count);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Errno("write");
+        }
+        in += n;
+        count -= static_cast<size_t>(n);
+    }
+    return Status::Ok();
+}
+
 int64_t PosixFile::Length() {
     struct stat st {};
     if (fstat(fd_, &st) != 0) {
@@ -152,6 +168,10 @@ Status PosixFile::Truncate(int64_t length) {
 
 Status PosixFile::Sync() {
     return fsync(fd_) == 0 ? Status::Ok() : Errno("sync");
+}
+
+Status PosixFile::SyncData() {
+    return fdatasync(fd_) == 0 ? Status::Ok() : Errno("sync");
 }
 
 Status PosixFile::SetMode(uint32_t mode) {
@@ -237,6 +257,28 @@ Status PosixFileSystem::CreateNewLocked(const std::string& path, std::unique_ptr
         return Errno(path);
     }
     return LockOpened(fd, path, file);
+}
+
+Status PosixFileSystem::OpenForAppending(const std::string& path, std::unique_ptr<File>* file,
+                                         FileFacts* facts) {
+    int fd;
+    do {
+        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return Errno(path);
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+        close(fd);
+        return Status::FromErrno(error, path);
+    }
+    if (facts != nullptr) {
+        *facts = FileFactsOf(st);
+    }
+    *file = std::make_unique<PosixFile>(fd);
+    return Status::Ok();
 }
 
 Status PosixFileSystem::CreateTemporary(const std::string& prefix, std::unique_ptr<File>* file,

@@ -16,9 +16,11 @@ class PosixFile : public File {
 
     Status ReadAt(int64_t offset, void* buffer, size_t count, size_t* got) override;
     Status WriteAt(int64_t offset, const void* data, size_t count) override;
+    Status Append(const void* data, size_t count) override;
     int64_t Length() override;
     Status Truncate(int64_t length) override;
     Status Sync() override;
+    Status SyncData() override;
     Status SetMode(uint32_t mode) override;
     Status CopyAttributesTo(File& to) override;
     Status Facts(FileFacts* facts) override;
@@ -35,6 +37,8 @@ class PosixFileSystem : public FileSystem {
     Status OpenLocked(const std::string& path, std::unique_ptr<File>* file,
                       bool* created = nullptr) override;
     Status CreateNewLocked(const std::string& path, std::unique_ptr<File>* file) override;
+    Status OpenForAppending(const std::string& path, std::unique_ptr<File>* file,
+                            FileFacts* facts = nullptr) override;
     Status CreateTemporary(const std::string& prefix, std::unique_ptr<File>* file,
                            std::string* name) override;
     Status Remove(const std::string& path) override;

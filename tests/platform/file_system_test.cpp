@@ -209,6 +209,34 @@ TYPED_TEST(FileSystemContract, TemporariesAreNewPrivateFilesBesideTheirPrefix) {
     EXPECT_EQ(this->Get("x.tmp"), "taken");
 }
 
+TYPED_TEST(FileSystemContract, AppendingWritesAtTheEndAndRefusesLinksAndFolders) {
+    std::unique_ptr<File> log;
+    FileFacts facts;
+    ASSERT_TRUE(this->fs().OpenForAppending(this->Path("log"), &log, &facts));
+    EXPECT_EQ(facts.Size, 0);
+    EXPECT_EQ(facts.Mode, 0600u);
+    ASSERT_TRUE(log->Append("one\n", 4));
+    // Another writer's bytes in between: the next line still goes after them.
+    {
+        std::unique_ptr<File> other;
+        ASSERT_TRUE(this->fs().OpenLocked(this->Path("log"), &other));
+        ASSERT_TRUE(other->WriteAt(4, "two\n", 4));
+    }
+    ASSERT_TRUE(log->Append("three\n", 6));
+    EXPECT_TRUE(log->SyncData());
+    EXPECT_EQ(this->Get("log"), "one\ntwo\nthree\n");
+    log.reset();
+    ASSERT_TRUE(this->fs().OpenForAppending(this->Path("log"), &log, &facts));
+    EXPECT_EQ(facts.Size, 14);
+
+    this->h_.MakeLink(this->Path("link"), this->Path("log"));
+    this->h_.MakeDirectory(this->Path("dir"));
+    std::unique_ptr<File> refused;
+    EXPECT_FALSE(this->fs().OpenForAppending(this->Path("link"), &refused));
+    EXPECT_FALSE(this->fs().OpenForAppending(this->Path("dir"), &refused));
+    EXPECT_EQ(refused, nullptr);
+}
+
 TYPED_TEST(FileSystemContract, AFileReadStreamReadsInOrderUpToTheSizeGiven) {
     this->Put("s", "0123456789");
     std::unique_ptr<FileReadStream> whole;

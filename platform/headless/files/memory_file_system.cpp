@@ -14,12 +14,12 @@ Status Missing(const std::string& path) {
 // An open file: its node, and whether it may write (and holds the lock).
 class MemoryFileSystem::OpenFile : public File {
   public:
-    OpenFile(MemoryFileSystem* fs, std::shared_ptr<Node> node, bool writable)
-        : fs_(fs), node_(std::move(node)), writable_(writable) {
+    OpenFile(MemoryFileSystem* fs, std::shared_ptr<Node> node, bool writable, bool locked)
+        : fs_(fs), node_(std::move(node)), writable_(writable), locked_(locked) {
         ++fs_->open_;
     }
     ~OpenFile() override {
-        if (writable_) {
+        if (locked_) {
             node_->Locked = false;
         }
         --fs_->open_;
@@ -62,6 +62,10 @@ class MemoryFileSystem::OpenFile : public File {
         return whole ? Status::Ok() : Status::Failure(Status::Kind::kNoSpace, "write");
     }
 
+    Status Append(const void* data, size_t count) override {
+        return WriteAt(static_cast<int64_t>(node_->Bytes.size()), data, count);
+    }
+
     int64_t Length() override { return static_cast<int64_t>(node_->Bytes.size()); }
 
     Status Truncate(int64_t length) override {
@@ -99,6 +103,7 @@ class MemoryFileSystem::OpenFile : public File {
     MemoryFileSystem* fs_;
     std::shared_ptr<Node> node_;
     bool writable_;
+    bool locked_;  // holds its node's lock
 };
 
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewNode() {
@@ -115,7 +120,7 @@ Status MemoryFileSystem::Attach(const std::shared_ptr<Node>& node, const std::st
         }
         node->Locked = true;
     }
-    *file = std::make_unique<OpenFile>(this, node, writable);
+    *file = std::make_unique<OpenFile>(this, node, writable, writable);
     return Status::Ok();
 }
 
@@ -184,6 +189,30 @@ Status MemoryFileSystem::CreateNewLocked(const std::string& path, std::unique_pt
     return Attach(node, path, true, file);
 }
 
+Status MemoryFileSystem::OpenForAppending(const std::string& path, std::unique_ptr<File>* file,
+                                          FileFacts* facts) {
+    if (links_.count(path) != 0) {
+        return Status::Failure(Status::Kind::kInvalid, path, "a symbolic link");
+    }
+    if (directories_.count(path) != 0) {
+        return Status::Failure(Status::Kind::kNotRegular, path);
+    }
+    auto it = names_.find(path);
+    if (it == names_.end()) {
+        if (FailCreate || path.empty()) {
+            return Status::Failure(Status::Kind::kAccessDenied, path);
+        }
+        it = names_.emplace(path, NewNode()).first;
+        it->second->Mode = 0600;
+    }
+    // Not locked: appenders share the file, as O_APPEND writers do.
+    *file = std::make_unique<OpenFile>(this, it->second, true, false);
+    if (facts != nullptr) {
+        (*file)->Facts(facts);
+    }
+    return Status::Ok();
+}
+
 Status MemoryFileSystem::CreateTemporary(const std::string& prefix, std::unique_ptr<File>* file,
                                          std::string* name) {
     if (FailCreate) {
@@ -199,7 +228,7 @@ Status MemoryFileSystem::CreateTemporary(const std::string& prefix, std::unique_
     names_[candidate] = node;
     *name = candidate;
     // Not locked: a temporary is its maker's alone by its name.
-    *file = std::make_unique<OpenFile>(this, node, true);
+    *file = std::make_unique<OpenFile>(this, node, true, false);
     return Status::Ok();
 }
 

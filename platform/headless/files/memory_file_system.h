@@ -20,6 +20,8 @@ class MemoryFileSystem : public FileSystem {
     Status OpenLocked(const std::string& path, std::unique_ptr<File>* file,
                       bool* created = nullptr) override;
     Status CreateNewLocked(const std::string& path, std::unique_ptr<File>* file) override;
+    Status OpenForAppending(const std::string& path, std::unique_ptr<File>* file,
+                            FileFacts* facts = nullptr) override;
     Status CreateTemporary(const std::string& prefix, std::unique_ptr<File>* file,
                            std::string* name) override;
     Status Remove(const std::string& path) override;
