@@ -143,9 +143,11 @@ void RawFile::Recreate() {
 }
 
 bool RawFile::FlushWrites() {
-    if (write_buffer_.empty()) {
-        return true;
-    }
+    // Every read asks first: the test stays small enough to inline.
+    return write_buffer_.empty() || WritePending();
+}
+
+bool RawFile::WritePending() {
     bool ok = Handle_ != nullptr &&
               Handle_->WriteAt(write_start_, write_buffer_.data(), write_buffer_.size());
     if (!ok) {

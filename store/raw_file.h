@@ -171,6 +171,8 @@ class RawFile {
     int64_t read_start_ = 0;
 
     bool FlushWrites();
+    // Writes out the pending bytes (there are some).
+    bool WritePending();
     void Write(const void* data, int64_t count);
     int64_t Read(void* buffer, int64_t count);
     // The file's bytes at `offset`: the count read, -1 on a failure.
