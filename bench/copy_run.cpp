@@ -23,7 +23,7 @@
 #endif
 
 #include "installer/copy_engine.h"
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
 #include "platform/headless/dialogs/headless_message_box.h"
 #include "platform/headless/window/headless_full_screen_window.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/dos/dos_path.h"
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/headless/dos/memory_dos_environment.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "store/raw_file.h"
 #include "store/subject_index.h"
 #include "tests/support/temp_dir.h"
@@ -152,7 +152,7 @@ BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 
 // The same two without the disk: what the format code itself costs.
 void BM_SaveMemory(benchmark::State& state) {
-    MemoryRawIo io;
+    MemoryFileSystem io;
     RawFile file("vault.NDX", &io);
     SubjectIndex index;
     for (auto _ : state) {
@@ -165,7 +165,7 @@ void BM_SaveMemory(benchmark::State& state) {
 BENCHMARK(BM_SaveMemory)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMemory(benchmark::State& state) {
-    MemoryRawIo io;
+    MemoryFileSystem io;
     RawFile file("vault.NDX", &io);
     SubjectIndex index;
     Fill(index);

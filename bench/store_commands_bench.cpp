@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/dialogs/no_dialog_host.h"
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "platform/headless/desktop/headless_clipboard.h"
 #include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/dialogs/headless_file_open_dialog.h"
@@ -48,7 +48,7 @@ const fs::path& VaultDir() {
     static const fs::path dir = [] {
         const fs::path& d = vault.path();
         for (int count : {32767, 32766}) {
-            MemoryRawIo io;
+            MemoryFileSystem io;
             Services s;
             StoreCommands cmds(s.Clipboard, s.Dialogs, s.FileOpen, s.Help, s.Queue, s.Clock, &io);
             cmds.AttachDataFile("/v/vault");

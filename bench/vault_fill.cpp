@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/dialogs/no_dialog_host.h"
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "platform/headless/desktop/headless_clipboard.h"
 #include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/dialogs/headless_file_open_dialog.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     HeadlessHelpEngine help;
     HeadlessMessageQueue queue;
     FixedClock clock{LocalTime{1995, 7, 3}};
-    MemoryRawIo io;
+    MemoryFileSystem io;
     StoreCommands cmds(clipboard, dialogs, fileOpen, help, queue, clock, &io);
     cmds.AttachDataFile("/v/vault");
     for (int i = 0; i < count; ++i) {

@@ -20,10 +20,11 @@
 # A layer added here, or a use, needs nothing more: its targets get their
 # root from snip_layer, or from snip_layer_includes for one made otherwise.
 set(SNIP_LAYERS
-    platform platform/szdd platform/headless platform/qt resources store shell script installer
+    platform platform/szdd platform/posix platform/headless platform/qt resources store shell script installer
     tools/mkinstall apps/snipvault apps/install)
 # What each layer may include besides itself: layers, or single files.
-set(SNIP_LAYER_USES_platform platform/szdd/szdd_source.h)
+set(SNIP_LAYER_USES_platform)
+set(SNIP_LAYER_USES_platform/posix platform)
 set(SNIP_LAYER_USES_platform/szdd platform)
 set(SNIP_LAYER_USES_platform/headless platform)
 set(SNIP_LAYER_USES_platform/qt platform)
@@ -34,9 +35,9 @@ set(SNIP_LAYER_USES_script platform)
 set(SNIP_LAYER_USES_installer script platform/szdd platform)
 set(SNIP_LAYER_USES_tools/mkinstall script platform/szdd platform)
 set(SNIP_LAYER_USES_apps/snipvault
-    shell store resources platform/qt platform/headless platform/szdd platform)
+    shell store resources platform/qt platform/headless platform/szdd platform/posix platform)
 set(SNIP_LAYER_USES_apps/install
-    installer script resources platform/qt platform/headless platform/szdd platform)
+    installer script resources platform/qt platform/headless platform/szdd platform/posix platform)
 
 # The layers of logic, and the system headers they may not include (besides
 # Qt's and any header in a folder, such as sys/stat.h).

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "store/raw_file.h"
 #include "store/subject_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    MemoryRawIo io;
+    MemoryFileSystem io;
     io.SetContents("f.NDX", std::string(reinterpret_cast<const char*>(data), size));
     RawFile file("f.NDX", &io);
     SubjectIndex index;

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "store/item_record.h"
 #include "store/raw_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    MemoryRawIo io;
+    MemoryFileSystem io;
     io.SetContents("f.CDF", bytes);
     RawFile file("f.CDF", &io);
     TextItem item;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (sound) {
         // What was read writes out and reads back field for field.
-        MemoryRawIo out_io;
+        MemoryFileSystem out_io;
         RawFile out("g.CDF", &out_io);
         TextItem copy;
         if (item.Write(out) != 0 || !copy.Read(out, 0) || std::strcmp(copy.Subject, item.Subject) ||

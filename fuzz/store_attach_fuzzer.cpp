@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/dialogs/no_dialog_host.h"
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "platform/headless/desktop/headless_clipboard.h"
 #include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/dialogs/headless_file_open_dialog.h"
@@ -32,7 +32,7 @@ struct Window {
 };
 
 // Every entry leads to a sound record that holds its Subject.
-void CheckEntries(StoreCommands& cmds, RawIo& io) {
+void CheckEntries(StoreCommands& cmds, FileSystem& io) {
     RawFile data("", &io);
     data.OpenForReading(cmds.DataPath());
     TextItem item;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string index(reinterpret_cast<const char*>(data) + 2, n);
     const std::string bytes(reinterpret_cast<const char*>(data) + 2 + n, size - 2 - n);
 
-    MemoryRawIo io;
+    MemoryFileSystem io;
     io.SetContents("/v/f.NDX", index);
     io.SetContents("/v/f.CDF", bytes);
     Window w;

@@ -1,5 +1,7 @@
 #include "script/object_stream.h"
 
+#include <cerrno>
+
 #include <climits>
 #include <cstring>
 
@@ -39,10 +41,10 @@ void ObjectStream::SetError(int16_t code, int16_t info) {
 }
 
 bool ObjectStream::Fill() {
-    int err = 0;
-    long got = source_->Read(buffer_, sizeof buffer_, &err);
+    long got = source_->Read(reinterpret_cast<uint8_t*>(buffer_), sizeof buffer_);
     if (got < 0) {
-        SetError(kStreamSystemError, ToInfo(err));
+        const int err = source_->Failure().SystemError();
+        SetError(kStreamSystemError, ToInfo(err != 0 ? err : EIO));
         return false;
     }
     if (got == 0) {
@@ -104,12 +106,16 @@ bool ObjectStream::Flush() {
         return status_ == kStreamOk;
     }
     if (pos_ > 0) {
-        int err = 0;
-        long put = sink_->Write(buffer_, pos_, &err);
-        if (put < 0) {
-            SetError(kStreamSystemError, ToInfo(err));
-        } else if (static_cast<size_t>(put) < pos_) {
-            SetError(kStreamShortWrite, 0);
+        const size_t put = sink_->Write(reinterpret_cast<const uint8_t*>(buffer_), pos_);
+        if (put < pos_) {
+            // A sink that failed says why; one that only ran out of room
+            // wrote short.
+            const int err = sink_->Failure().SystemError();
+            if (err != 0) {
+                SetError(kStreamSystemError, ToInfo(err));
+            } else {
+                SetError(kStreamShortWrite, 0);
+            }
         }
         pos_ = 0;
     }

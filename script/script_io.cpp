@@ -1,10 +1,11 @@
 #include "script/script_io.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/dos/dos_path.h"
-#include "platform/files/raw_io.h"
+#include "platform/files/file_system.h"
 #include "platform/text.h"
 #include "script/object_stream.h"
 #include "script/script_context.h"
@@ -54,15 +55,16 @@ ScriptReadResult ReadScriptBytes(std::string_view bytes, const TypeRegistry& reg
 }
 
 ScriptReadResult ReadScriptFile(const std::string& path, const TypeRegistry& registry) {
-    FileSource source;
-    int err = 0;
-    if (!source.Open(path, &err)) {
+    std::unique_ptr<FileReadStream> source;
+    const Status opened = FileReadStream::Open(*FileSystem::Default(), path, &source);
+    if (!opened) {
+        const int err = opened.SystemError() != 0 ? opened.SystemError() : ENOENT;
         ScriptReadResult result;
         result.Status = kStreamOpenError;
         result.Info = static_cast<int16_t>(err > 32767 ? 32767 : err);
         return result;
     }
-    return ReadScript(source, registry);
+    return ReadScript(*source, registry);
 }
 
 std::string DescribeStreamStatus(int16_t status, int16_t info) {
@@ -159,21 +161,19 @@ bool SaveScript(const std::string& path, ScriptRoot& root, const ScriptString& s
     }
     // Written beside the target, put on disk, then renamed over it: the old
     // file stays whole until the new one is complete.
-    RawIo* io = RawIo::Default();
+    FileSystem* io = FileSystem::Default();
     std::string temp = path + ".tmp";
-    RawIo::OpenResult opened = io->OpenLocked(temp);
-    if (opened.Status != RawIo::OpenStatus::kOpened) {
+    std::unique_ptr<File> file;
+    const Status opened = io->OpenLocked(temp, &file);
+    if (!opened) {
         if (err != nullptr) {
-            *err = temp + (opened.Status == RawIo::OpenStatus::kLockedByOther
-                               ? ": in use by another writer"
-                               : ": cannot be created");
+            *err = temp + (opened.GetKind() == Status::Kind::kBusy ? ": in use by another writer"
+                                                                   : ": cannot be created");
         }
         return false;
     }
-    bool ok = io->Truncate(opened.Handle, 0) &&
-              io->WriteAt(opened.Handle, 0, bytes.data(), static_cast<int64_t>(bytes.size())) &&
-              io->Sync(opened.Handle);
-    io->Close(opened.Handle);
+    bool ok = file->Truncate(0) && file->WriteAt(0, bytes.data(), bytes.size()) && file->Sync();
+    file.reset();
     if (!ok || !io->Rename(temp, path)) {
         io->Remove(temp);
         if (err != nullptr) {

@@ -117,8 +117,8 @@ bool PathFits(std::string_view path) {
 
 }  // namespace
 
-ItemStore::ItemStore(RawIo* io)
-    : dataFile_("", io), indexFile_("", io), io_(io != nullptr ? io : RawIo::Default()) {}
+ItemStore::ItemStore(FileSystem* io)
+    : dataFile_("", io), indexFile_("", io), io_(io != nullptr ? io : FileSystem::Default()) {}
 
 void ItemStore::SetDataPath(std::string_view path) {
     CopyBounded(dataPath_, sizeof dataPath_, path.size() < sizeof dataPath_ ? path : "");

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/raw_io.h"
+#include "platform/files/file_system.h"
 #include "store/index_entry.h"
 #include "store/item_record.h"
 #include "store/path_parts.h"
@@ -75,8 +75,8 @@ class ItemStore {
     };
 
     // `io` is not owned and outlives this object; it defaults to
-    // RawIo::Default().
-    explicit ItemStore(RawIo* io = nullptr);
+    // FileSystem::Default().
+    explicit ItemStore(FileSystem* io = nullptr);
     ItemStore(const ItemStore&) = delete;
     ItemStore& operator=(const ItemStore&) = delete;
 
@@ -187,5 +187,5 @@ class ItemStore {
     bool refusedIndex_ = false;
     std::string failedPath_;
     DosPathMapper mapDosPath_;
-    RawIo* io_;
+    FileSystem* io_;
 };

@@ -42,7 +42,8 @@ std::string TemporaryNameFor(const std::string& target) {
 
 }  // namespace
 
-RawFile::RawFile(const char* name, RawIo* io) : io_(io != nullptr ? io : RawIo::Default()) {
+RawFile::RawFile(const char* name, FileSystem* fs)
+    : io_(fs != nullptr ? fs : FileSystem::Default()) {
     FileName_[0] = '\0';
     if (name != nullptr && name[0] != '\0') {
         SwitchTo(name);
@@ -58,14 +59,11 @@ void RawFile::Open() {
         Seek(0);
         return;
     }
-    RawIo::OpenResult result;
+    created_ = false;
+    Status_ = Status::Failure(Status::Kind::kInvalid, FileName_, "no usable file name");
     if (!name_too_long_ && FileName_[0] != '\0') {
-        result = io_->OpenLocked(FileName_);
+        Status_ = io_->OpenLocked(FileName_, &Handle_, &created_);
     }
-    Handle_ = result.Handle;
-    Status_ = result.Status;
-    created_ = result.Created;
-    open_error_ = result.Error;
     read_only_ = false;
     IsOpen_ = 1;
     Position_ = 0;
@@ -78,14 +76,11 @@ void RawFile::OpenForReading(const char* name) {
     Close();
     name_too_long_ = copy.size() >= sizeof(FileName_);
     CopyField(FileName_, sizeof(FileName_), copy.c_str());
-    RawIo::OpenResult result;
+    Status_ = Status::Failure(Status::Kind::kInvalid, FileName_, "no usable file name");
     if (!name_too_long_ && FileName_[0] != '\0') {
-        result = io_->OpenForReading(FileName_);
+        Status_ = io_->OpenForReading(FileName_, &Handle_);
     }
-    Handle_ = result.Handle;
-    Status_ = result.Status;
     created_ = false;
-    open_error_ = result.Error;
     read_only_ = true;
     IsOpen_ = 1;
     Position_ = 0;
@@ -94,12 +89,11 @@ void RawFile::OpenForReading(const char* name) {
 }
 
 void RawFile::Release() {
-    if (Handle_ != RawIo::kNoHandle) {
+    if (Handle_) {
         FlushWrites();
-        io_->Close(Handle_);
+        Handle_.reset();  // the file and its lock go
     }
-    Handle_ = RawIo::kNoHandle;
-    Status_ = RawIo::OpenStatus::kFailed;
+    Status_ = Status::Failure(Status::Kind::kInvalid, "", "not open");
     read_only_ = false;
     created_ = false;
     write_buffer_.clear();
@@ -141,7 +135,7 @@ void RawFile::Recreate() {
         // The old content goes only while the lock is ours.
         write_buffer_.clear();
         read_length_ = 0;
-        if (!io_->Truncate(Handle_, 0)) {
+        if (!Handle_->Truncate(0)) {
             write_failed_ = true;
         }
     }
@@ -149,12 +143,13 @@ void RawFile::Recreate() {
 }
 
 bool RawFile::FlushWrites() {
-    if (write_buffer_.empty()) {
-        return true;
-    }
-    bool ok =
-        Handle_ != RawIo::kNoHandle && io_->WriteAt(Handle_, write_start_, write_buffer_.data(),
-                                                    static_cast<int64_t>(write_buffer_.size()));
+    // Every read asks first: the test stays small enough to inline.
+    return write_buffer_.empty() || WritePending();
+}
+
+bool RawFile::WritePending() {
+    bool ok = Handle_ != nullptr &&
+              Handle_->WriteAt(write_start_, write_buffer_.data(), write_buffer_.size());
     if (!ok) {
         write_failed_ = true;
     }
@@ -201,7 +196,7 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
         }
         int64_t want = count - done;
         if (want >= static_cast<int64_t>(kChunk)) {
-            int64_t n = io_->ReadAt(Handle_, Position_, out + done, want);
+            const int64_t n = ReadAt(Position_, out + done, want);
             if (n <= 0) {
                 read_failed_ = read_failed_ || n < 0;
                 break;
@@ -213,7 +208,7 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
         if (!read_buffer_) {
             read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
         }
-        int64_t n = io_->ReadAt(Handle_, Position_, read_buffer_.get(), kChunk);
+        const int64_t n = ReadAt(Position_, read_buffer_.get(), kChunk);
         read_start_ = Position_;
         read_length_ = static_cast<size_t>(std::max<int64_t>(n, 0));
         if (n <= 0) {
@@ -222,6 +217,14 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
         }
     }
     return done;
+}
+
+int64_t RawFile::ReadAt(int64_t offset, char* buffer, int64_t count) {
+    size_t got = 0;
+    if (!Handle_->ReadAt(offset, buffer, static_cast<size_t>(count), &got)) {
+        return -1;
+    }
+    return static_cast<int64_t>(got);
 }
 
 void RawFile::Seek(int64_t offset) {
@@ -233,7 +236,7 @@ int64_t RawFile::Length() {
         return 0;
     }
     FlushWrites();
-    return std::max<int64_t>(io_->Length(Handle_), 0);
+    return std::max<int64_t>(Handle_->Length(), 0);
 }
 
 bool RawFile::CutTo(int64_t length) {
@@ -242,7 +245,7 @@ bool RawFile::CutTo(int64_t length) {
     }
     write_buffer_.clear();
     read_length_ = 0;
-    bool ok = io_->Truncate(Handle_, length) && io_->Sync(Handle_);
+    bool ok = Handle_->Truncate(length) && Handle_->Sync();
     write_failed_ = false;
     Position_ = std::min(Position_, length);
     return ok;
@@ -265,7 +268,7 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
             if (!read_buffer_) {
                 read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
             }
-            const int64_t got = io_->ReadAt(Handle_, start, read_buffer_.get(), kChunk);
+            const int64_t got = ReadAt(start, read_buffer_.get(), kChunk);
             read_start_ = start;
             read_length_ = static_cast<size_t>(std::max<int64_t>(got, 0));
             if (got < n) {
@@ -286,7 +289,7 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
 }
 
 bool RawFile::CopyAttributesFrom(const RawFile& other) {
-    return HoldsLock() && other.CanRead() && io_->CopyAttributes(other.Handle_, Handle_);
+    return HoldsLock() && other.CanRead() && other.Handle_->CopyAttributesTo(*Handle_);
 }
 
 int32_t RawFile::AppendHeader(const char* name, int32_t value) {
@@ -389,7 +392,7 @@ bool RawFile::Flush() {
         return false;
     }
     bool ok = FlushWrites();
-    ok = io_->Sync(Handle_) && ok && !write_failed_;
+    ok = Handle_->Sync() && ok && !write_failed_;
     write_failed_ = false;
     return ok;
 }
@@ -406,20 +409,21 @@ bool RawFile::BeginReplacement(RawFile* replacement) {
         return false;
     }
     io_->Remove(temp);
-    RawIo::OpenResult result = io_->CreateNewLocked(temp);
-    if (result.Status != RawIo::OpenStatus::kOpened) {
+    std::unique_ptr<File> made;
+    Status opened = io_->CreateNewLocked(temp, &made);
+    if (!opened) {
         return false;
     }
     // Whoever could read the old index, and only they, can read the new.
-    if (!io_->CopyAttributes(Handle_, result.Handle)) {
-        io_->Close(result.Handle);
+    if (!Handle_->CopyAttributesTo(*made)) {
+        made.reset();
         io_->Remove(temp);
         return false;
     }
     replacement->io_ = io_;
     CopyField(replacement->FileName_, sizeof(replacement->FileName_), temp.c_str());
-    replacement->Handle_ = result.Handle;
-    replacement->Status_ = result.Status;
+    replacement->Handle_ = std::move(made);
+    replacement->Status_ = std::move(opened);
     replacement->IsOpen_ = 1;
     replacement->Position_ = 0;
     replacement->write_failed_ = false;
@@ -437,7 +441,7 @@ bool RawFile::CommitReplacement(RawFile* replacement) {
         io_->Remove(temp);
         return false;  // not the temporary that BeginReplacement made for this file
     }
-    bool ok = HoldsLock() && replacement->Flush() && io_->Rename(temp, target);
+    bool ok = HoldsLock() && replacement->Flush() && io_->Rename(temp, target).IsOk();
     if (!ok) {
         replacement->Close();
         io_->Remove(temp);
@@ -445,11 +449,10 @@ bool RawFile::CommitReplacement(RawFile* replacement) {
     }
     // The old file's handle and lock go; the new file's come over.
     Release();
-    Handle_ = replacement->Handle_;
-    Status_ = RawIo::OpenStatus::kOpened;
+    Handle_ = std::move(replacement->Handle_);
+    Status_ = Status::Ok();
     Position_ = replacement->Position_;
     write_failed_ = false;
-    replacement->Handle_ = RawIo::kNoHandle;
     replacement->Close();
     return true;
 }

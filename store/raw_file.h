@@ -24,7 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/raw_io.h"
+#include "platform/files/file_system.h"
+#include "platform/status.h"
 #include "store/store_format.h"
 
 class RawFile {
@@ -33,9 +34,9 @@ class RawFile {
     static constexpr int32_t kBlockTooLarge = -1;  // count negative or above capacity
     static constexpr int32_t kBlockCut = -2;       // the file ends inside the block
 
-    // Starts closed; a non-empty name is opened at once. `io` (not owned,
-    // must outlive this) defaults to RawIo::Default().
-    explicit RawFile(const char* name = "", RawIo* io = nullptr);
+    // Starts closed; a non-empty name is opened at once. `fs` (not owned,
+    // must outlive this) defaults to FileSystem::Default().
+    explicit RawFile(const char* name = "", FileSystem* fs = nullptr);
     // Closes the file.
     ~RawFile();
     RawFile(const RawFile&) = delete;
@@ -46,23 +47,25 @@ class RawFile {
     // The path; "" after Close.
     const char* FileName() const { return FileName_; }
     // After Open: another open file holds the lock; nothing was touched.
-    bool LockedByOther() const { return IsOpen_ && Status_ == RawIo::OpenStatus::kLockedByOther; }
+    bool LockedByOther() const { return IsOpen_ && Status_.GetKind() == Status::Kind::kBusy; }
     // After Open: the file is open here and this RawFile holds its lock.
-    bool HoldsLock() const { return IsOpen_ && Handle_ != RawIo::kNoHandle && !read_only_; }
+    bool HoldsLock() const { return IsOpen_ && Handle_ != nullptr && !read_only_; }
     // The file is open here, for writing (HoldsLock) or for reading only.
-    bool CanRead() const { return IsOpen_ && Handle_ != RawIo::kNoHandle; }
+    bool CanRead() const { return IsOpen_ && Handle_ != nullptr; }
     // After an open: it made the file.
     bool Created() const { return created_; }
+    // After an open: how it went.
+    const Status& OpenStatus() const { return Status_; }
     // After a failed open: the system's error number, 0 when none is known.
-    int OpenError() const { return open_error_; }
+    int OpenError() const { return Status_.SystemError(); }
     // True once a read failed for another reason than the end of the file.
     bool ReadFailed() const { return read_failed_; }
     // The file is open here and FileName still names it: false once the
     // name was removed or given to another file (a rename over it).
-    bool StillNamed() const { return CanRead() && io_->NamesFile(Handle_, FileName_); }
+    bool StillNamed() const { return CanRead() && io_->NamesFile(*Handle_, FileName_); }
     // Deletes the file by its name; only while HoldsLock() (what an open
     // that made a file it cannot use takes back).
-    bool RemoveNamed() { return HoldsLock() && io_->Remove(FileName_); }
+    bool RemoveNamed() { return HoldsLock() && io_->Remove(FileName_).IsOk(); }
 
     // If open: position 0. Otherwise opens FileName for reading and writing,
     // creating it empty when missing, and takes the lock (see above); the
@@ -148,15 +151,14 @@ class RawFile {
   private:
     char FileName_[kLinuxPathMax];
     int16_t IsOpen_ = 0;
-    RawIo::FileHandle Handle_ = RawIo::kNoHandle;
+    std::unique_ptr<File> Handle_;  // null when the open failed
 
-    RawIo* io_;
+    FileSystem* io_;
     bool name_too_long_ = false;  // such a name is never opened
     bool read_only_ = false;
     bool created_ = false;
-    int open_error_ = 0;
     bool read_failed_ = false;
-    RawIo::OpenStatus Status_ = RawIo::OpenStatus::kFailed;
+    Status Status_;  // of the last open
     int64_t Position_ = 0;
     bool write_failed_ = false;
     // Pending writes: the bytes at [write_start_, write_start_ + size).
@@ -169,7 +171,11 @@ class RawFile {
     int64_t read_start_ = 0;
 
     bool FlushWrites();
+    // Writes out the pending bytes (there are some).
+    bool WritePending();
     void Write(const void* data, int64_t count);
     int64_t Read(void* buffer, int64_t count);
+    // The file's bytes at `offset`: the count read, -1 on a failure.
+    int64_t ReadAt(int64_t offset, char* buffer, int64_t count);
     void Release();
 };

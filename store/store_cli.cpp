@@ -52,7 +52,7 @@ struct StoreOptions {
 
 class Cli {
   public:
-    Cli(std::istream& in, std::ostream& out, std::ostream& err, Clock& clock, RawIo* io,
+    Cli(std::istream& in, std::ostream& out, std::ostream& err, Clock& clock, FileSystem* io,
         bool outIsTerminal, DosPathMapper mapDosPath)
         : in_(in), out_(out), err_(err), outIsTerminal_(outIsTerminal), today_(clock), store_(io) {
         today_.Format();
@@ -450,7 +450,7 @@ bool IsStoreCommandLine(int argc, const char* const* argv) {
 }
 
 int RunStoreCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                        std::ostream& err, Clock& clock, RawIo* io, bool outIsTerminal,
+                        std::ostream& err, Clock& clock, FileSystem* io, bool outIsTerminal,
                         DosPathMapper mapDosPath) {
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i) {

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/files/raw_io.h"
+#include "platform/files/file_system.h"
 #include "store/item_store.h"
 
 // Exit codes.
@@ -35,12 +35,12 @@ bool IsStoreCommandLine(int argc, const char* const* argv);
 
 // Runs the command line in `argv` (argv[0] is the program), reading an item's
 // text from `in` for --store and writing results to `out` and problems to
-// `err`; answers the exit code. `io` defaults to RawIo::Default(). When
+// `err`; answers the exit code. `io` defaults to FileSystem::Default(). When
 // `outIsTerminal`, control characters in listed subjects are shown escaped
 // (\xHH) so that a subject cannot drive the terminal. DOS paths are mapped
 // by `mapDosPath`, by default over the environment's drive map.
 int RunStoreCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                        std::ostream& err, Clock& clock, RawIo* io = nullptr,
+                        std::ostream& err, Clock& clock, FileSystem* io = nullptr,
                         bool outIsTerminal = false, DosPathMapper mapDosPath = {});
 
 // `text` with every byte that is a control character (C0, DEL, C1 as UTF-8)

@@ -43,7 +43,7 @@ void SuggestSubject(char* subject, size_t width, std::string_view text) {
 }  // namespace
 
 StoreCommands::StoreCommands(Clipboard& clipboard, DialogHost& dialogs, FileOpenDialog& fileOpen,
-                             HelpEngine& help, MessagePoster& poster, Clock& clock, RawIo* io)
+                             HelpEngine& help, MessagePoster& poster, Clock& clock, FileSystem* io)
     : store_(io),
       today_(clock),
       todayText_(today_.Format()),

@@ -15,7 +15,7 @@
 #include "platform/desktop/help_engine.h"
 #include "platform/dialogs/dialog_host.h"
 #include "platform/dialogs/file_open_dialog.h"
-#include "platform/files/raw_io.h"
+#include "platform/files/file_system.h"
 #include "platform/window/message_poster.h"
 #include "store/date_stamp.h"
 #include "store/item_record.h"
@@ -35,9 +35,9 @@ class StoreCommands {
     enum class Caption { kCallerSets, kPostRefresh };
 
     // Services are not owned and outlive this object; `io` defaults to
-    // RawIo::Default(). Today is taken from `clock` now.
+    // FileSystem::Default(). Today is taken from `clock` now.
     StoreCommands(Clipboard& clipboard, DialogHost& dialogs, FileOpenDialog& fileOpen,
-                  HelpEngine& help, MessagePoster& poster, Clock& clock, RawIo* io = nullptr);
+                  HelpEngine& help, MessagePoster& poster, Clock& clock, FileSystem* io = nullptr);
     StoreCommands(const StoreCommands&) = delete;
     StoreCommands& operator=(const StoreCommands&) = delete;
 

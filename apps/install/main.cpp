@@ -26,7 +26,7 @@
 #include "platform/desktop/desktop_database.h"
 #include "platform/desktop/desktop_menu_progman.h"
 #include "platform/desktop/posix_program_runner.h"
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/files/run_lock.h"
 #include "platform/qt/desktop/qt_session_control.h"
 #include "platform/qt/dialogs/qt_dialog_fonts.h"

@@ -1,11 +1,9 @@
 #include "platform/desktop/icon_image.h"
 
-#include <cstring>
+#include <memory>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/file_system.h"
 
 namespace {
 
@@ -29,21 +27,15 @@ bool LooksLikeSvg(std::string_view head) {
 }  // namespace
 
 bool IsDesktopIconImage(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st;
+    // Only a regular file is looked at: the open never waits on a FIFO.
+    std::unique_ptr<File> file;
     char buf[1024];
-    ssize_t n = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        n = ::read(fd, buf, sizeof buf);
-    }
-    ::close(fd);
-    if (n <= 0) {
+    size_t n = 0;
+    if (!FileSystem::Default()->OpenForReading(path, &file) ||
+        !file->ReadAt(0, buf, sizeof buf, &n) || n == 0) {
         return false;
     }
-    const std::string_view head(buf, static_cast<size_t>(n));
+    const std::string_view head(buf, n);
     if (head.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
         return true;
     }

@@ -18,7 +18,7 @@
 #include "platform/dos/dos_date_time.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/system_directories.h"
-#include "platform/szdd/szdd_source.h"
+#include "platform/files/byte_stream.h"
 
 // DOS file attributes, and one bit of this layer's own above them.
 enum DosAttribute : uint16_t {
@@ -38,34 +38,14 @@ struct DosFileStamp {
     DosDateTime Time;
 };
 
-// A file created for writing. Until Commit its bytes lie under a temporary
+// A file created for writing, a WriteStream with a stamp and a place. Until Commit its bytes lie under a temporary
 // name in the folder of its destination (docs/dos-environment.md gives the
 // name): the destination keeps what it held, and a file that goes without
 // Commit takes its temporary with it, so a failed or cancelled copy leaves
 // the old file, or nothing, and no temporary behind.
-class DosOutputFile {
+class DosOutputFile : public WriteStream {
   public:
-    virtual ~DosOutputFile() = default;
-    // Appends `size` bytes. Answers how many were written: fewer than `size`
-    // when the disk is full or failed, and the rest is not written.
-    virtual size_t Write(const uint8_t* data, size_t size) = 0;
-    // Appends up to `size` bytes of the open file `fd` from its byte
-    // `offset`, copied by the system (a shared extent where the file system
-    // offers one) without passing through this program. Answers the count
-    // appended, 0 at the end of `fd`, or -1 when the system cannot copy so
-    // or failed: nothing was appended, and Write goes on from the end.
-    virtual long CopyFrom(int fd, uint64_t offset, size_t size) {
-        (void)fd;
-        (void)offset;
-        (void)size;
-        return -1;
-    }
-    // Cuts the file back to its first `size` bytes; Write and CopyFrom go
-    // on from there.
-    virtual bool CutTo(uint64_t size) {
-        (void)size;
-        return false;
-    }
+    // Write, CopyFrom and CutTo as WriteStream's.
     // The date and time, and the attributes (as DosEnvironment's), that the
     // file has once it is in place.
     virtual bool SetFileTime(DosDateTime stamp, int* dos_error) = 0;
@@ -122,7 +102,7 @@ class DosEnvironment : public SystemDirectories {
     // SzddReader can take it over. `*stamp`, when given, gets the file's
     // attributes and time, as GetAttributes and GetFileTime answer them,
     // from the file opened.
-    virtual std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error,
+    virtual std::unique_ptr<ReadStream> OpenForReading(std::string_view dos_path, int* dos_error,
                                                        DosFileStamp* stamp = nullptr) = 0;
     // A new file for writing that replaces the file at `dos_path` (or is
     // made there) at its Commit; nothing at `dos_path` changes before. A

@@ -4,12 +4,16 @@
 // what was appended on the disk itself.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_system.h"
+
 class AppendFile {
   public:
-    AppendFile() = default;
+    // Over `fs` (not owned; FileSystem::Default() when null).
+    explicit AppendFile(FileSystem* fs = nullptr);
     // Closes the file (without a Sync).
     ~AppendFile();
     AppendFile(const AppendFile&) = delete;
@@ -19,18 +23,20 @@ class AppendFile {
     // A symbolic link or anything but a regular file is refused. Returns
     // false with *err set.
     bool Open(const std::string& path, std::string* err);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_ != nullptr; }
     // The size of the file when it was opened.
     long long SizeAtOpen() const { return sizeAtOpen_; }
     // Appends `bytes` whole. A short write is completed; on failure false,
     // with *err set, and what reached the file may be a cut line (which
     // readers of such files skip).
     bool Append(std::string_view bytes, std::string* err);
-    // fdatasync. Returns false with *err set.
+    // Puts the appended lines on disk (fdatasync). Returns false with *err
+    // set.
     bool Sync(std::string* err);
 
   private:
-    int fd_ = -1;
+    FileSystem* fs_;
+    std::unique_ptr<File> file_;
     long long sizeAtOpen_ = 0;
     std::string path_;
 };

@@ -1,96 +1,104 @@
 #include "platform/files/atomic_file.h"
 
 #include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-std::string SysError(const std::string& what, const std::string& path) {
-    return path + ": " + what + ": " + std::strerror(errno);
+// The text of a failure of `status` while doing `verb` to `path`.
+bool Text(const Status& status, const char* verb, const std::string& path, std::string* err) {
+    if (status) {
+        return true;
+    }
+    if (err != nullptr) {
+        *err = path + ": " + verb + ": " + status.Message();
+    }
+    return false;
 }
 
 }  // namespace
 
+AtomicFile::AtomicFile(FileSystem* fs) : fs_(fs != nullptr ? fs : FileSystem::Default()) {}
+
 AtomicFile::~AtomicFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    file_.reset();
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
+        fs_->Remove(temp_);
     }
+}
+
+Status AtomicFile::Open(const std::string& path) {
+    path_ = path;
+    Status status = fs_->CreateTemporary(path + ".tmp", &file_, &temp_);
+    if (!status) {
+        return status.About(path);
+    }
+    FileFacts old;
+    const uint32_t mode = fs_->Stat(path, &old) ? old.Mode : fs_->NewFileMode();
+    return file_->SetMode(mode).About(path);
+}
+
+Status AtomicFile::Write(const void* data, size_t size) {
+    if (!file_) {
+        return Status::Failure(Status::Kind::kInvalid, path_, "not open");
+    }
+    Status status = file_->WriteAt(size_, data, size);
+    if (status) {
+        size_ += static_cast<int64_t>(size);
+    }
+    return status.About(path_);
+}
+
+Status AtomicFile::Commit() {
+    if (!file_) {
+        return Status::Failure(Status::Kind::kInvalid, path_, "not open");
+    }
+    Status status = file_->Sync();
+    file_.reset();
+    if (!status) {
+        return status.About(path_);
+    }
+    status = fs_->Rename(temp_, path_);
+    if (!status) {
+        return status.About(path_);
+    }
+    temp_.clear();
+    return Status::Ok();
 }
 
 bool AtomicFile::Open(const std::string& path, std::string* err) {
-    path_ = path;
-    std::string pattern = path + ".tmpXXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    fd_ = ::mkstemp(buf.data());
-    if (fd_ < 0) {
-        *err = SysError("cannot create", path);
-        return false;
-    }
-    temp_ = buf.data();
-    mode_t mode = 0;
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd_, mode) != 0) {
-        *err = SysError("cannot create", path);
-        return false;
-    }
-    return true;
+    return Text(Open(path), "cannot create", path, err);
 }
 
-bool AtomicFile::Write(const void* bytes, size_t size, std::string* err) {
-    const char* data = static_cast<const char*>(bytes);
-    while (size > 0) {
-        ssize_t n = ::write(fd_, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            *err = SysError("cannot write", path_);
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+bool AtomicFile::Write(const void* data, size_t size, std::string* err) {
+    return Text(Write(data, size), "cannot write", path_, err);
 }
 
 bool AtomicFile::Commit(std::string* err) {
-    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-        fd_ = -1;
-        *err = SysError("cannot write", path_);
+    if (!file_) {
+        return Text(Commit(), "cannot write", path_, err);
+    }
+    Status status = file_->Sync();
+    file_.reset();
+    if (!Text(status, "cannot write", path_, err)) {
         return false;
     }
-    fd_ = -1;
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-        *err = SysError("cannot replace", path_);
+    if (!Text(fs_->Rename(temp_, path_), "cannot replace", path_, err)) {
         return false;
     }
     temp_.clear();
-    // Make the rename itself durable.
-    const size_t slash = path_.rfind('/');
-    const std::string dir = slash == std::string::npos ? "."
-                            : slash == 0               ? "/"
-                                                       : path_.substr(0, slash);
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
     return true;
+}
+
+Status WriteFileAtomic(const std::string& path, std::string_view data) {
+    AtomicFile file;
+    Status status = file.Open(path);
+    if (status) {
+        status = file.Write(data.data(), data.size());
+    }
+    if (status) {
+        status = file.Commit();
+    }
+    return status;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* err) {
@@ -103,42 +111,59 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, 
     return file.Open(path, err) && file.Write(data.data(), data.size(), err) && file.Commit(err);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
-    // Not waiting on a FIFO or a device: only a regular file is read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        *err = SysError("cannot open", path);
-        return false;
+namespace {
+
+// Reads the whole regular file at `path`; `*opened` tells whether a failure
+// came after the open.
+Status ReadWhole(const std::string& path, std::vector<uint8_t>* data, bool* opened) {
+    std::unique_ptr<File> file;
+    FileFacts facts;
+    *opened = false;
+    Status status = FileSystem::Default()->OpenForReading(path, &file, &facts);
+    if (!status) {
+        return status;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        *err = path + ": not a regular file";
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    data->resize(static_cast<size_t>(st.st_size));
+    *opened = true;
+    // Sized by the open; the file may have grown since.
+    data->resize(static_cast<size_t>(facts.Size));
     size_t done = 0;
     for (;;) {
         if (done == data->size()) {
-            data->resize(done + 65536);  // the file may have grown
+            data->resize(done + 65536);
         }
-        ssize_t n = ::read(fd, data->data() + done, data->size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            *err = SysError("cannot read", path);
-            ::close(fd);
-            return false;
+        size_t got = 0;
+        status = file->ReadAt(static_cast<int64_t>(done), data->data() + done, data->size() - done,
+                              &got);
+        if (!status) {
+            return status.About(path);
         }
-        if (n == 0) {
+        if (got == 0) {
             break;
         }
-        done += static_cast<size_t>(n);
+        done += got;
     }
-    ::close(fd);
     data->resize(done);
-    return true;
+    return Status::Ok();
+}
+
+}  // namespace
+
+Status ReadWholeFile(const std::string& path, std::vector<uint8_t>* data) {
+    bool opened = false;
+    return ReadWhole(path, data, &opened);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err) {
+    bool opened = false;
+    const Status status = ReadWhole(path, data, &opened);
+    if (status || err == nullptr) {
+        return status.IsOk();
+    }
+    const int sys = status.SystemError();
+    if (!opened && (sys == EISDIR || sys == EINVAL)) {
+        *err = path + ": not a regular file";  // the open refuses all but regular files so
+    } else {
+        *err = path + (opened ? ": cannot read: " : ": cannot open: ") + status.Message();
+    }
+    return false;
 }

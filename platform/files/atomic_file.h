@@ -5,13 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files/file_system.h"
+#include "platform/status.h"
+
 class AtomicFile {
   public:
-    AtomicFile() = default;
+    // Over `fs` (not owned; FileSystem::Default() when null).
+    explicit AtomicFile(FileSystem* fs = nullptr);
     // Removes the temporary file unless Commit succeeded.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -19,24 +24,33 @@ class AtomicFile {
 
     // Creates the temporary file for `path` in the same directory. The new
     // file gets the permissions of the one it replaces, or the usual ones
-    // for a new file (0666 less the umask). Returns false with *err set.
-    bool Open(const std::string& path, std::string* err);
-    // Appends bytes. Returns false with *err set.
-    bool Write(const void* data, size_t size, std::string* err);
+    // for a new file (0666 less the umask).
+    Status Open(const std::string& path);
+    // Appends bytes.
+    Status Write(const void* data, size_t size);
     // Puts the temporary on disk, renames it over the destination and puts
-    // the directory entry on disk. Returns false with *err set; the
-    // destination is then untouched.
+    // the directory entry on disk. On a failure the destination is
+    // untouched.
+    Status Commit();
+
+    // The same, with the failure as text ("PATH: cannot write: REASON").
+    bool Open(const std::string& path, std::string* err);
+    bool Write(const void* data, size_t size, std::string* err);
     bool Commit(std::string* err);
 
   private:
-    int fd_ = -1;
+    FileSystem* fs_;
+    std::unique_ptr<File> file_;
+    int64_t size_ = 0;
     std::string path_;
     std::string temp_;
 };
 
 // Writes `data` to `path` whole, through an AtomicFile.
+Status WriteFileAtomic(const std::string& path, std::string_view data);
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* err);
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* err);
 
-// Reads the whole regular file at `path` into *data. Returns false with *err set.
+// Reads the whole regular file at `path` into *data.
+Status ReadWholeFile(const std::string& path, std::vector<uint8_t>* data);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err);

@@ -1,14 +1,9 @@
 #include "platform/files/profile_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/files/atomic_file.h"
+#include "platform/files/file_system.h"
 #include "platform/files/profile_lock.h"
 #include "platform/text.h"
 
@@ -298,46 +293,6 @@ bool SetError(std::string* err, const std::string& what) {
     return false;
 }
 
-// Reads the whole file; false when it does not exist or cannot be read.
-// Only a regular file is read: the open does not wait on a FIFO or a
-// device, and anything else is refused (EINVAL, EISDIR).
-bool ReadWhole(const std::string& path, std::string* out, int* error) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        *error = errno;
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    out->clear();
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            *error = errno;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        out->append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 }  // namespace
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -346,9 +301,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
         return std::string();
     }
     std::string bytes;
-    int error = 0;
     std::optional<std::string> value;
-    if (ReadWhole(path, &bytes, &error)) {
+    if (FileSystem::Default()->ReadWhole(path, &bytes)) {
         value = ProfileText::Parse(bytes).Get(section, key);
     }
     // A default comes back without its trailing blanks, as a stored value.
@@ -392,10 +346,9 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         return SetError(err, why);
     }
     std::string bytes;
-    int error = 0;
-    bool exists = ReadWhole(target, &bytes, &error);
-    if (!exists && error != ENOENT) {
-        return SetError(err, target + ": " + std::strerror(error));
+    const Status read = FileSystem::Default()->ReadWhole(target, &bytes);
+    if (!read && read.GetKind() != Status::Kind::kNotFound) {
+        return SetError(err, read.ToString());
     }
     ProfileText text = ProfileText::Parse(bytes);
     if (!text.Set(section, key, value)) {

@@ -135,8 +135,12 @@ SzddReader::SzddReader(std::unique_ptr<SzddSource> source, SzddBuffers* buffers)
 SzddReader::~SzddReader() = default;
 
 std::unique_ptr<SzddReader> SzddReader::Open(const std::string& path, int* sys_error) {
-    std::unique_ptr<SzddFdSource> source = SzddFdSource::Open(path, sys_error);
-    if (!source) {
+    std::unique_ptr<FileReadStream> source;
+    const Status opened = FileReadStream::Open(*FileSystem::Default(), path, &source);
+    if (!opened) {
+        if (sys_error != nullptr) {
+            *sys_error = opened.SystemError();
+        }
         return nullptr;
     }
     return std::make_unique<SzddReader>(std::move(source));

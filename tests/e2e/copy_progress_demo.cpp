@@ -20,7 +20,7 @@
 #include <string>
 
 #include "installer/copy_engine.h"
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/qt/dialogs/qt_dialog.h"
 #include "platform/qt/dialogs/qt_dialog_host.h"
 #include "platform/qt/dialogs/qt_message_box.h"

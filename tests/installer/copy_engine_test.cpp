@@ -21,7 +21,7 @@
 #include "installer/progress_bar.h"
 #include "installer_fixture.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/szdd/szdd_format.h"
 #include "shell_command.h"
 #include "temp_dir.h"

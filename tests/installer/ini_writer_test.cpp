@@ -10,7 +10,7 @@
 
 #include "installer/ini_writer.h"
 #include "installer_fixture.h"
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "temp_dir.h"
 
 namespace {

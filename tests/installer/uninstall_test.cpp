@@ -14,7 +14,7 @@
 #include "installer/uninstall_window.h"
 #include "installer_fixture.h"
 #include "platform/desktop/desktop_menu_progman.h"
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/headless/window/headless_message_queue.h"
 #include "platform/sha256.h"
 #include "platform/szdd/szdd_compressor.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/headless/dos/memory_dos_environment.h"
 #include "platform/szdd/szdd_compressor.h"
 #include "platform/szdd/szdd_reader.h"

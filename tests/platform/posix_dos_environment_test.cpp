@@ -1,5 +1,5 @@
 // The real DOS environment over a drive map in a temporary directory.
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

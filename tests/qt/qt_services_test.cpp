@@ -62,12 +62,12 @@ TEST(QtMessageQueueTest, WhatIsPostedWhileHeldIsHandedOnInOrderAtTheRelease) {
     queue.Post(2, 0, 0);
     queue.Post(3, 0, 0);
     QCoreApplication::sendPostedEvents(&queue);
-    EXPECT_EQ(handler.got, (std::vector<unsigned>{1}));
+    EXPECT_EQ(handler.Got, (std::vector<unsigned>{1}));
     queue.Release();
     queue.Post(4, 0, 0);
     queue.Release();  // not held: nothing more
     QCoreApplication::sendPostedEvents(&queue);
-    EXPECT_EQ(handler.got, (std::vector<unsigned>{1, 2, 3, 4}));
+    EXPECT_EQ(handler.Got, (std::vector<unsigned>{1, 2, 3, 4}));
 }
 
 TEST(QtHelpEngineTest, TopicsOpenInOneWindowAndQuitClosesIt) {

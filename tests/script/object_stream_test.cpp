@@ -19,10 +19,10 @@ class RecordingSource : public ByteSource {
   public:
     explicit RecordingSource(std::string bytes, int failAfter = -1)
         : bytes_(std::move(bytes)), failAfter_(failAfter) {}
-    long Read(void* dest, size_t n, int* err) override {
+    long Read(uint8_t* dest, size_t n) override {
         Asked.push_back(n);
         if (failAfter_ >= 0 && static_cast<int>(Asked.size()) > failAfter_) {
-            *err = EIO;
+            failure_ = Status::FromErrno(EIO, "read");
             return -1;
         }
         size_t take = std::min(n, bytes_.size() - pos_);
@@ -30,9 +30,12 @@ class RecordingSource : public ByteSource {
         pos_ += take;
         return static_cast<long>(take);
     }
+    bool Seek(uint64_t) override { return false; }
+    Status Failure() const override { return failure_; }
     std::vector<size_t> Asked;
 
   private:
+    Status failure_;
     std::string bytes_;
     size_t pos_ = 0;
     int failAfter_;
@@ -42,10 +45,10 @@ class RecordingSource : public ByteSource {
 class ShortSink : public ByteSink {
   public:
     explicit ShortSink(size_t room) : room_(room) {}
-    long Write(const void*, size_t n, int*) override {
+    size_t Write(const uint8_t*, size_t n) override {
         size_t put = std::min(n, room_);
         room_ -= put;
-        return static_cast<long>(put);
+        return put;
     }
 
   private:
@@ -54,10 +57,8 @@ class ShortSink : public ByteSink {
 
 class FailingSink : public ByteSink {
   public:
-    long Write(const void*, size_t, int* err) override {
-        *err = ENOSPC;
-        return -1;
-    }
+    size_t Write(const uint8_t*, size_t) override { return 0; }
+    Status Failure() const override { return Status::FromErrno(ENOSPC, "write"); }
 };
 
 TEST(ObjectStreamTest, NumbersAreLittleEndian) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/headless/dialogs/headless_message_box.h"
 #include "platform/headless/dos/memory_dos_environment.h"
 #include "script/script_context.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ ItemFields Fields(const char* subject, const char* source, const char* author, c
 
 class ItemRecordTest : public ::testing::Test {
   protected:
-    MemoryRawIo io_;
+    MemoryFileSystem io_;
     RawFile file_{"data.CDF", &io_};
     std::string Bytes() {
         file_.Flush();

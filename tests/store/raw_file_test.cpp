@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "temp_dir.h"
 
 namespace {
@@ -296,7 +296,7 @@ TEST_F(RawFileTest, ReplacementIsRenamedOverTheFileAndKeepsTheLock) {
 TEST(RawFileFaults, FailedReplacementLeavesTheOldFile) {
     for (int fault = 0; fault < 3; ++fault) {
         SCOPED_TRACE(fault);
-        MemoryRawIo io;
+        MemoryFileSystem io;
         io.SetContents("f", "old");
         RawFile file("f", &io);
         RawFile replacement;
@@ -317,7 +317,7 @@ TEST(RawFileFaults, FailedReplacementLeavesTheOldFile) {
 }
 
 TEST(RawFileFaults, FlushReportsAFailedWrite) {
-    MemoryRawIo io;
+    MemoryFileSystem io;
     RawFile file("f", &io);
     file.WriteBlock("abc", 4);
     EXPECT_TRUE(file.Flush());
@@ -345,7 +345,7 @@ TEST(RawFileSearch, FindBytesSeesEveryMatchAndOnlyThose) {
     for (int64_t a : at) {
         bytes.replace(static_cast<size_t>(a), needle.size(), needle);
     }
-    MemoryRawIo io;
+    MemoryFileSystem io;
     io.SetContents("f", bytes);
     RawFile file("f", &io);
     std::vector<int64_t> found;

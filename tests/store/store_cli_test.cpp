@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "platform/headless/desktop/headless_clipboard.h"
 #include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
@@ -31,7 +31,7 @@ struct Outcome {
 
 class StoreCliTest : public ::testing::Test {
   protected:
-    Outcome Run(std::vector<std::string> args, const std::string& input = "", RawIo* io = nullptr) {
+    Outcome Run(std::vector<std::string> args, const std::string& input = "", FileSystem* io = nullptr) {
         std::vector<const char*> argv{"snipvault"};
         for (const std::string& a : args) {
             argv.push_back(a.c_str());
@@ -356,7 +356,7 @@ TEST_F(StoreCliTest, ADosPathIsTheDriveMapsFileOrRefusedWhenItsDriveIsNotMapped)
 }
 
 TEST_F(StoreCliTest, AnIndexThatCannotBeSavedIsAWarningAfterTheItemIsStored) {
-    MemoryRawIo io;
+    MemoryFileSystem io;
     ASSERT_EQ(Run({"--store", "/v/w", "--subject", "a"}, "one", &io).Code, 0);
     io.FailRename = true;  // the new index cannot replace the old
     Outcome r = Run({"--store", "/v/w", "--subject", "b"}, "two", &io);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "platform/headless/desktop/headless_clipboard.h"
 #include "platform/headless/desktop/headless_help_engine.h"
 #include "platform/headless/dialogs/headless_dialog_host.h"
@@ -109,7 +109,7 @@ class StoreRecoveryTest : public ::testing::Test {
         return code;
     }
 
-    MemoryRawIo io;
+    MemoryFileSystem io;
     HeadlessClipboard clipboard;
     HeadlessDialogHost dialogs{UtilityDialogs()};
     HeadlessFileOpenDialog fileOpen;
@@ -394,16 +394,16 @@ TEST_F(StoreRecoveryTest, AFailedStoreLeavesTheDataFileAsItWas) {
     // at its old end, and nothing torn or doubled is ever found.
     struct Fault {
         const char* Name;
-        std::function<void(MemoryRawIo&)> Set;
+        std::function<void(MemoryFileSystem&)> Set;
     };
     const Fault faults[] = {
-        {"disk full part-way", [](MemoryRawIo& m) { m.WriteBudget = 20; }},
-        {"disk full at once", [](MemoryRawIo& m) { m.WriteBudget = 0; }},
-        {"not put on disk", [](MemoryRawIo& m) { m.FailSync = true; }},
+        {"disk full part-way", [](MemoryFileSystem& m) { m.WriteBudget = 20; }},
+        {"disk full at once", [](MemoryFileSystem& m) { m.WriteBudget = 0; }},
+        {"not put on disk", [](MemoryFileSystem& m) { m.FailSync = true; }},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.Name);
-        io = MemoryRawIo();
+        io = MemoryFileSystem();
         auto cmds = Open();
         Store(*cmds, "kept", "k");
         const std::string before = io.Contents(kData);

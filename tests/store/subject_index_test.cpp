@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/memory_raw_io.h"
+#include "platform/headless/files/memory_file_system.h"
 #include "temp_dir.h"
 
 namespace {
@@ -63,7 +63,7 @@ std::string EntryBytes(const std::string& subject, int32_t offset) {
 
 class SubjectIndexTest : public ::testing::Test {
   protected:
-    MemoryRawIo io_;
+    MemoryFileSystem io_;
     RawFile file_{"v.NDX", &io_};
     SubjectIndex index_;
 

@@ -28,37 +28,49 @@ class OpenMark {
     std::shared_ptr<int> count_;
 };
 
-class MemorySource : public SzddSource {
+// Reads a file of the environment's file store as it was when opened; it
+// keeps the store alive, so it outlives the environment.
+class MemorySource : public ReadStream {
   public:
-    MemorySource(std::string bytes, int64_t read_limit, std::shared_ptr<int> count)
-        : bytes_(std::move(bytes)), limit_(read_limit), mark_(std::move(count)) {}
+    MemorySource(std::shared_ptr<MemoryFileSystem> files, std::unique_ptr<File> file,
+                 int64_t read_limit, std::shared_ptr<int> count)
+        : files_(std::move(files)),
+          file_(std::move(file)),
+          size_(static_cast<uint64_t>(std::max<int64_t>(file_->Length(), 0))),
+          limit_(read_limit),
+          mark_(std::move(count)) {}
 
     long Read(uint8_t* buf, size_t size) override {
         if (limit_ >= 0 && pos_ >= static_cast<uint64_t>(limit_)) {
             errno = EIO;  // what a failed read(2) leaves
             return -1;
         }
-        uint64_t n = std::min<uint64_t>(size, bytes_.size() - pos_);
+        uint64_t n = std::min<uint64_t>(size, size_ - pos_);
         if (limit_ >= 0) {
             n = std::min<uint64_t>(n, static_cast<uint64_t>(limit_) - pos_);
         }
-        if (n > 0) {
-            std::memcpy(buf, bytes_.data() + pos_, n);
+        size_t got = 0;
+        if (n > 0 && !file_->ReadAt(static_cast<int64_t>(pos_), buf, n, &got)) {
+            errno = EIO;
+            return -1;
         }
-        pos_ += n;
-        return static_cast<long>(n);
+        pos_ += got;
+        return static_cast<long>(got);
     }
 
     bool Seek(uint64_t offset) override {
-        if (offset > bytes_.size()) {
+        if (offset > size_) {
             return false;
         }
         pos_ = offset;
         return true;
     }
+    int64_t Size() const override { return static_cast<int64_t>(size_); }
 
   private:
-    std::string bytes_;  // as it was when opened
+    std::shared_ptr<MemoryFileSystem> files_;  // outlives file_
+    std::unique_ptr<File> file_;
+    uint64_t size_;  // the length when opened
     uint64_t pos_ = 0;
     int64_t limit_;
     OpenMark mark_;
@@ -85,21 +97,24 @@ std::string ReasonOf(int code) {
 class MemoryDosEnvironment::OutputFile : public DosOutputFile {
   public:
     OutputFile(std::weak_ptr<MemoryDosEnvironment*> env, std::string dos_path, std::string temp_key,
-               std::string linux_path, std::shared_ptr<std::string> bytes,
-               std::shared_ptr<int64_t> free, const Faults& faults, DosDateTime now,
-               std::shared_ptr<int> count)
+               std::string linux_path, std::shared_ptr<MemoryFileSystem> files,
+               std::unique_ptr<File> file, std::shared_ptr<int64_t> free, const Faults& faults,
+               DosDateTime now, std::shared_ptr<int> count)
         : env_(std::move(env)),
           dosPath_(std::move(dos_path)),
           tempKey_(std::move(temp_key)),
           linuxPath_(std::move(linux_path)),
-          bytes_(std::move(bytes)),
+          files_(std::move(files)),
+          file_(std::move(file)),
           free_(std::move(free)),
           faults_(faults),
           stamp_(now),
           mark_(std::move(count)) {}
     ~OutputFile() override {
         if (!committed_) {
-            *free_ += static_cast<int64_t>(bytes_->size());
+            *free_ += static_cast<int64_t>(written_);
+            file_.reset();
+            files_->Remove(tempKey_);
             if (const auto env = env_.lock()) {
                 (*env)->nodes_.erase(tempKey_);
             }
@@ -118,7 +133,10 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
             why_ = room < n ? strerror(EIO) : why_;
             n = std::min(n, room);
         }
-        bytes_->append(reinterpret_cast<const char*>(data), n);
+        if (n > 0 && !file_->WriteAt(static_cast<int64_t>(written_), data, n)) {
+            why_ = strerror(EIO);
+            return 0;
+        }
         *free_ -= static_cast<int64_t>(n);
         written_ += n;
         return static_cast<size_t>(n);
@@ -159,9 +177,16 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
         file.Name = path.Components.back();
         if (it != dos.nodes_.end()) {
             file.Name = it->second.Name;
-            *free_ += static_cast<int64_t>(it->second.Bytes->size());
+            FileFacts old;
+            if (files_->Stat(key, &old)) {
+                *free_ += old.Size;
+            }
         }
-        file.Bytes = bytes_;
+        if (!files_->Rename(tempKey_, key)) {
+            why_ = ReasonOf(kDosGeneralFailure);
+            return Fail(dos_error, kDosGeneralFailure);
+        }
+        file_.reset();
         file.Attributes = kDosArchive | attributes_;
         file.Stamp = stamp_;
         dos.nodes_.erase(tempKey_);
@@ -178,7 +203,8 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
     std::string dosPath_;
     std::string tempKey_;
     std::string linuxPath_;
-    std::shared_ptr<std::string> bytes_;
+    std::shared_ptr<MemoryFileSystem> files_;  // outlives file_
+    std::unique_ptr<File> file_;               // the temporary's
     std::shared_ptr<int64_t> free_;
     Faults faults_;
     DosDateTime stamp_;
@@ -210,6 +236,9 @@ void MemoryDosEnvironment::UnmapDrive(char drive) {
     drives_.erase(drive);
     std::string prefix{drive, ':'};
     for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first[0] == drive;) {
+        if (!it->second.Directory) {
+            files_->Remove(it->first);
+        }
         it = nodes_.erase(it);
     }
 }
@@ -323,7 +352,8 @@ bool MemoryDosEnvironment::AddFile(std::string_view dos_path, std::string bytes,
     }
     Node file;
     file.Name = path.Components.back();
-    *file.Bytes = std::move(bytes);
+    files_->Remove(key);  // sources open on the old bytes keep them
+    files_->SetContents(key, std::move(bytes));
     file.Attributes = attributes;
     file.Stamp = stamp;
     nodes_[key] = file;
@@ -341,7 +371,8 @@ bool MemoryDosEnvironment::IsDirectory(std::string_view dos_path) const {
 
 std::string MemoryDosEnvironment::Contents(std::string_view dos_path) const {
     const Node* node = FindConst(dos_path);
-    return node != nullptr && !node->Directory ? *node->Bytes : "";
+    std::string key;
+    return node != nullptr && !node->Directory && Key(dos_path, &key) ? files_->Contents(key) : "";
 }
 
 void MemoryDosEnvironment::FailOpen(std::string_view dos_path, int dos_error) {
@@ -441,7 +472,7 @@ std::string MemoryDosEnvironment::LendDrive(std::string_view linux_dir) {
     return "";
 }
 
-std::unique_ptr<SzddSource> MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
+std::unique_ptr<ReadStream> MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
                                                                  int* dos_error,
                                                                  DosFileStamp* stamp) {
     Faults faults = FaultsOf(dos_path);
@@ -462,7 +493,13 @@ std::unique_ptr<SzddSource> MemoryDosEnvironment::OpenForReading(std::string_vie
         stamp->HasTime = true;
         stamp->Time = node->Stamp;
     }
-    return std::make_unique<MemorySource>(*node->Bytes, faults.ReadLimit, open_count_);
+    std::string key;
+    std::unique_ptr<File> file;
+    if (!Key(dos_path, &key) || !files_->OpenForReading(key, &file)) {
+        Fail(dos_error, kDosFileNotFound);
+        return nullptr;
+    }
+    return std::make_unique<MemorySource>(files_, std::move(file), faults.ReadLimit, open_count_);
 }
 
 std::unique_ptr<DosOutputFile> MemoryDosEnvironment::Create(std::string_view dos_path,
@@ -501,10 +538,19 @@ std::unique_ptr<DosOutputFile> MemoryDosEnvironment::Create(std::string_view dos
     temp.Name = "." + name + ".install-" + tail;
     temp.Stamp = now_;
     const std::string tempKey = ParentKey(key) + "\\" + AsciiUpper(temp.Name);
+    std::unique_ptr<File> file;
+    files_->Remove(tempKey);  // a stale one of the same name, made and left by a test
+    if (!files_->CreateNewLocked(tempKey, &file)) {
+        if (why != nullptr) {
+            *why = ReasonOf(kDosGeneralFailure);
+        }
+        Fail(dos_error, kDosGeneralFailure);
+        return nullptr;
+    }
     nodes_[tempKey] = temp;
     return std::make_unique<OutputFile>(self_, std::string(dos_path), tempKey, LinuxPath(dos_path),
-                                        temp.Bytes, drives_.at(path.Drive).Free, faults, now_,
-                                        open_count_);
+                                        files_, std::move(file), drives_.at(path.Drive).Free,
+                                        faults, now_, open_count_);
 }
 
 bool MemoryDosEnvironment::SameFile(std::string_view dos_path, std::string_view other) const {

@@ -1,4 +1,5 @@
-// DosEnvironment in memory, for tests and fuzz targets: drives with a
+// DosEnvironment in memory, for tests and fuzz targets, over a
+// MemoryFileSystem that holds the files' bytes: drives with a
 // nominal Linux directory and a settable free space, files and directories
 // with attributes and times, and injected faults. Names match without
 // regard to case and keep the case they were made with. Writes use up the
@@ -16,6 +17,7 @@
 
 #include "platform/dos/dos_environment.h"
 #include "platform/dos/dos_path.h"
+#include "platform/headless/files/memory_file_system.h"
 
 class MemoryDosEnvironment : public DosEnvironment {
   public:
@@ -78,7 +80,7 @@ class MemoryDosEnvironment : public DosEnvironment {
     // Any absolute path counts as a directory; a new drive gets the free
     // space of a drive that was given none.
     std::string LendDrive(std::string_view linux_dir) override;
-    std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error,
+    std::unique_ptr<ReadStream> OpenForReading(std::string_view dos_path, int* dos_error,
                                                DosFileStamp* stamp = nullptr) override;
     std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error,
                                           std::string* why = nullptr) override;
@@ -92,8 +94,7 @@ class MemoryDosEnvironment : public DosEnvironment {
   private:
     struct Node {
         bool Directory = false;
-        std::string Name;  // as made
-        std::shared_ptr<std::string> Bytes = std::make_shared<std::string>();
+        std::string Name;  // as made; a file's bytes are in files_ under its key
         uint16_t Attributes = kDosArchive;
         DosDateTime Stamp;
     };
@@ -127,6 +128,9 @@ class MemoryDosEnvironment : public DosEnvironment {
 
     std::map<char, Drive> drives_;
     std::map<std::string, Node> nodes_;  // by key; roots are not nodes
+    // The files' bytes, named by their keys; shared with the sources and
+    // output files handed out, which may outlive this object.
+    std::shared_ptr<MemoryFileSystem> files_ = std::make_shared<MemoryFileSystem>();
     std::map<std::string, Faults> faults_;
     std::string module_ = "A:\\INSTALL.EXE";
     std::string windows_ = "C:\\WINDOWS";

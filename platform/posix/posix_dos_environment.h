@@ -37,7 +37,7 @@ class PosixDosEnvironment : public DosEnvironment {
     int64_t FreeSpace(char drive) const override;
     std::string LendDrive(std::string_view linux_dir) override;
 
-    std::unique_ptr<SzddSource> OpenForReading(std::string_view dos_path, int* dos_error,
+    std::unique_ptr<ReadStream> OpenForReading(std::string_view dos_path, int* dos_error,
                                                DosFileStamp* stamp = nullptr) override;
     // The temporary is made in the destination's folder, after the
     // temporaries there that no live copy holds (a killed run's) are

@@ -1,4 +1,4 @@
-#include "platform/dos/posix_dos_environment.h"
+#include "platform/posix/posix_dos_environment.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -21,6 +21,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/local_zone.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/text.h"
 
 namespace {
@@ -513,7 +514,7 @@ std::string PosixDosEnvironment::LendDrive(std::string_view linux_dir) {
     return std::string{letter, ':', '\\'};
 }
 
-std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view dos_path,
+std::unique_ptr<ReadStream> PosixDosEnvironment::OpenForReading(std::string_view dos_path,
                                                                 int* dos_error,
                                                                 DosFileStamp* stamp) {
     auto openRead = [](const std::string& path) {
@@ -549,7 +550,8 @@ std::unique_ptr<SzddSource> PosixDosEnvironment::OpenForReading(std::string_view
     }
     // O_NONBLOCK, which kept the open of a FIFO or device from waiting, does
     // nothing to a regular file's reads: it may stay.
-    return std::make_unique<SzddFdSource>(fd, static_cast<int64_t>(st.st_size));
+    return std::make_unique<FileReadStream>(std::make_unique<PosixFile>(fd),
+                                            static_cast<int64_t>(st.st_size));
 }
 
 std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_path,
