@@ -25,7 +25,7 @@ void Append(std::string& text, std::string_view tail, size_t max) {
 // parenthesis or a square bracket would end or split it, or blanks at its
 // ends would be dropped. A text that holds a double quote (the syntax has
 // no escape for one) or is quoted already goes as it is.
-std::string Argument(std::string_view text) {
+std::string QuotedArgument(std::string_view text) {
     const bool quoted = text.size() >= 2 && text.front() == '"' && text.back() == '"';
     const bool needs = text.find_first_of(",()[]") != std::string_view::npos ||
                        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
@@ -55,17 +55,17 @@ void InstallGroup(InstallerServices& services, ProgmanClient& client, FullScreen
     if (!IsChosen(*services.Context.Script, group.Condition, kGroupRequired)) {
         return;
     }
-    std::string arguments = Bounded(Argument(group.Name.View()), kArgumentsMax);
+    std::string arguments = Bounded(QuotedArgument(group.Name.View()), kArgumentsMax);
     if (group.GroupFile.Present()) {
         Append(arguments, ",", kArgumentsMax);
-        Append(arguments, Argument(group.GroupFile.View()), kArgumentsMax);
+        Append(arguments, QuotedArgument(group.GroupFile.View()), kArgumentsMax);
     }
     if (group.ShowCode != kShowMinimized) {
         main.Minimize();
     }
     client.ExecuteCommand("CreateGroup", arguments);
 
-    arguments = Bounded(Argument(group.Name.View()), kArgumentsMax);
+    arguments = Bounded(QuotedArgument(group.Name.View()), kArgumentsMax);
     switch (group.ShowCode) {
         case kShowNormal:
             Append(arguments, ",1", kArgumentsMax);
@@ -96,11 +96,11 @@ void InstallProgramItem(InstallerServices& services, ProgmanClient& client,
 
 std::string ComposeAddItemArgs(const ProgramItem& item, size_t max) {
     std::string args;
-    Append(args, Argument(item.CommandLine.View()), max);
+    Append(args, QuotedArgument(item.CommandLine.View()), max);
     Append(args, ",", max);
-    Append(args, Argument(item.Title.Present() ? item.Title.View() : item.Name.View()), max);
+    Append(args, QuotedArgument(item.Title.Present() ? item.Title.View() : item.Name.View()), max);
     Append(args, ",", max);
-    Append(args, Argument(item.IconFile.View()), max);
+    Append(args, QuotedArgument(item.IconFile.View()), max);
     Append(args, ",", max);
     AppendNumber(args, item.IconIndex, max);
     Append(args, ",", max);
@@ -108,7 +108,7 @@ std::string ComposeAddItemArgs(const ProgramItem& item, size_t max) {
     Append(args, ",", max);
     AppendNumber(args, item.Y, max);
     Append(args, ",", max);
-    Append(args, Argument(item.WorkDir.View()), max);
+    Append(args, QuotedArgument(item.WorkDir.View()), max);
     Append(args, ",", max);
     AppendNumber(args, item.HotKey, max);
     if (item.Minimized != 0) {
