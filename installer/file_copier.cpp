@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "installer/file_paths.h"
+#include "script/path_resolver.h"
 #include "installer/make_dir_path.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"

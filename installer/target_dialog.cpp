@@ -2,7 +2,7 @@
 
 #include "installer/confirm_cancel.h"
 #include "installer/dialog_ids.h"
-#include "installer/file_paths.h"
+#include "script/path_resolver.h"
 #include "installer/format_text.h"
 #include "installer/is_chosen.h"
 #include "installer/options_dialog.h"

@@ -7,6 +7,7 @@
 
 #include "script/program_item.h"
 #include "script/script_context.h"
+#include "script/script_file.h"
 #include "script/script_group.h"
 #include "script/script_string.h"
 
@@ -21,6 +22,25 @@
 // backslash.
 std::string ResolvePath(const ScriptContext& context, uint16_t limit, int16_t kind,
                         const ScriptString& subdir, const ScriptString& name);
+
+// Where one file of the script comes from and goes to, as DOS paths
+// resolved against the script's context: the one place the copy and the
+// target's check take them from. The DOS environment maps them to Linux
+// paths when the file is opened or made.
+struct FilePath {
+    // The path as the copy uses it: at most kDosPathMax bytes.
+    std::string Dos;
+    // The path without the cut; longer than Dos only when it had to be cut,
+    // and then it names another file than the script means.
+    std::string Full;
+    bool Cut() const { return Full.size() > Dos.size(); }
+};
+
+// SourceDir, the file's SourceSubdir and its SourceName.
+FilePath SourcePathOf(const ScriptContext& context, const ScriptFile& file);
+// The base of the file's DestKind, its DestSubdir, and `name`.
+FilePath DestinationPathOf(const ScriptContext& context, const ScriptFile& file,
+                           std::string_view name);
 
 // Removes every `c` at the end of `text`; answers how many went.
 int StripTrailing(std::string& text, char c);

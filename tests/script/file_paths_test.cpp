@@ -1,5 +1,5 @@
 // A script file's source and destination, at the 79-byte limit and past it.
-#include "installer/file_paths.h"
+#include "script/path_resolver.h"
 
 #include <gtest/gtest.h>
 
