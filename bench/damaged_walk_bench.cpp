@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 constexpr size_t k2MB = 2 * 1024 * 1024;
 
 // One "CF_TEXT" record of `subject` and `text`, its size figure off by `skew`.
-std::string Record(const std::string& subject, const std::string& text, int skew = 0) {
+std::string ItemRecordBytes(const std::string& subject, const std::string& text, int skew = 0) {
     auto block = [](const std::string& s) {
         std::string b(4, '\0');
         PutLe32(reinterpret_cast<unsigned char*>(b.data()), static_cast<uint32_t>(s.size() + 1));
@@ -50,7 +50,7 @@ std::string Items(int count, int skew, size_t atLeast = 0) {
     std::string out;
     for (int i = 0; i < count || out.size() < atLeast; ++i) {
         const std::string subject = "item " + std::to_string(i);
-        out += Record(subject, "Text of " + subject + "\r\n" + std::string(i % 80, 'x'), skew);
+        out += ItemRecordBytes(subject, "Text of " + subject + "\r\n" + std::string(i % 80, 'x'), skew);
     }
     return out;
 }
