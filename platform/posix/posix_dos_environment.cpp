@@ -419,16 +419,16 @@ std::unique_ptr<PosixDosEnvironment> PosixDosEnvironment::ForThisProcess() {
 std::string PosixDosEnvironment::WindowsDirectory() const {
     DosPath path;
     ParseDosPath("C:\\WINDOWS", &path);
-    std::string err;
-    map_.MakeDirectories(path, &err);  // a failure shows at the first file
+    std::string made;
+    map_.MakeDirectories(path, &made);  // a failure shows at the first file
     return FormatDosPath(path);
 }
 
 std::string PosixDosEnvironment::SystemDirectory() const {
     DosPath path;
     ParseDosPath("C:\\WINDOWS\\SYSTEM", &path);
-    std::string err;
-    map_.MakeDirectories(path, &err);
+    std::string made;
+    map_.MakeDirectories(path, &made);
     return FormatDosPath(path);
 }
 

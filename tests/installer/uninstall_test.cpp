@@ -407,6 +407,14 @@ TEST_F(UninstallTest, AnUnreadableRecordIsNoProduct) {
     EXPECT_EQ(junk.GetKind(), Status::Kind::kDamaged);
     EXPECT_EQ(junk.Message(), "not an installation record");
     EXPECT_EQ(FindInstalled(Records(), "none", &p).GetKind(), Status::Kind::kNotFound);
+    // A folder that lost its record is unreadable, not missing.
+    fs::create_directories(Records() + "/bare");
+    WriteFileBytes(Records() + "/bare/other", "x");
+    const Status bare = FindInstalled(Records(), "bare", &p);
+    EXPECT_FALSE(bare);
+    EXPECT_NE(bare.GetKind(), Status::Kind::kNotFound);
+    EXPECT_NE(bare.Message().find("/bare/record: cannot open: "), std::string::npos)
+        << bare.Message();
 }
 
 // The windowed uninstall's logic on the headless backend: the question,

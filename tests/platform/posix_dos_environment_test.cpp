@@ -431,12 +431,15 @@ TEST_F(PosixDosEnvironmentTest, WithoutAHomeThereIsNoDriveMapAndNothingIsMade) {
     setenv("HOME", "relative/home", 1);  // not a home either
     EXPECT_EQ(DriveMap::DevicesFromEnvironment(), "");
     DriveMap map("");
-    std::string err;
-    EXPECT_EQ(map.Root('C', &err), "");
-    EXPECT_NE(err.find("no drive map"), std::string::npos) << err;
+    std::string root = "x";
+    const Status found = map.FindRoot('C', &root);
+    EXPECT_EQ(root, "");
+    EXPECT_NE(found.ToString().find("no drive map"), std::string::npos) << found.ToString();
     DosPath path;
     ASSERT_TRUE(ParseDosPath("C:\\WINDOWS", &path));
-    EXPECT_EQ(map.MakeDirectories(path, &err), "");
+    std::string made = "x";
+    EXPECT_FALSE(map.MakeDirectories(path, &made));
+    EXPECT_EQ(made, "");
     EXPECT_EQ(map.WrittenPath(path), "");
     // The installer's own folder is still lent a letter.
     PosixDosEnvironment env("", Program("program/install"));

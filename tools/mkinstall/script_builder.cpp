@@ -341,8 +341,8 @@ fs::path SourceOf(const ManifestFile& f, const fs::path& base) {
 
 Status LoadManifest(const std::string& name, Manifest* m) {
     std::vector<uint8_t> bytes;
-    if (std::string why; !ReadWholeFile(name, &bytes, &why)) {
-        return FailedWith(why);
+    if (Status read = ReadWholeFile(name, &bytes); !read) {
+        return FailedWith(read);
     }
     return ParseManifest(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, m);
@@ -409,15 +409,15 @@ Status LayOutDisks(const Manifest& m, const std::string& name,
 // The bytes of `p` as they go on the disk: compressed unless the manifest
 // says otherwise.
 Status PackFile(const Placement& p, std::vector<uint8_t>* data) {
-    std::string why;
-    if (!ReadWholeFile(p.From.string(), data, &why)) {
-        return FailedWith(why);
+    if (Status read = ReadWholeFile(p.From.string(), data); !read) {
+        return FailedWith(read);
     }
     if (!p.Entry->Compress) {
         return Status::Ok();
     }
     const int last = RecordedLastChar(*p.Entry);
     std::vector<uint8_t> packed;
+    std::string why;
     if (!SzddCompress(data->data(), data->size(), static_cast<uint8_t>(last < 0 ? 0 : last),
                       &packed, &why)) {
         return FailedWith(p.From.string() + ": " + why);
