@@ -99,8 +99,7 @@ struct Input {
 
 Input Prepare(const TempDir& dir, const char* name, std::vector<uint8_t> bytes) {
     Input in{name, std::move(bytes), {}, {}};
-    std::string err;
-    SzddCompress(in.bytes.data(), in.bytes.size(), 'N', &in.packed, &err);
+    SzddCompress(in.bytes.data(), in.bytes.size(), 'N', &in.packed);
     in.packed_path = (dir.path() / (std::string(name) + ".BI_")).string();
     std::ofstream(in.packed_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(in.packed.data()),

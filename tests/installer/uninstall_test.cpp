@@ -114,10 +114,8 @@ class UninstallTest : public testing::Test {
     // `name` on the disk compressed (as NAME.EX_), expanding to `bytes`.
     void AddPacked(ScriptRoot& s, std::string name, const std::string& bytes) {
         std::vector<uint8_t> packed;
-        std::string err;
         ASSERT_TRUE(SzddCompress(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                 static_cast<uint8_t>(name.back()), &packed, &err))
-            << err;
+                                 static_cast<uint8_t>(name.back()), &packed));
         name.back() = '_';
         AddFile(s, name.c_str(), "", 210, bytes);
         WriteFileBytes(In("disk/") + name, std::string(packed.begin(), packed.end()));
@@ -136,9 +134,9 @@ class UninstallTest : public testing::Test {
 
     int Install(ScriptRoot& script, std::vector<std::string> args = {}) {
         FixedClock clock(LocalTime{2026, 12, 22, 8, 0, 0});
-        std::string err;
         const std::string path = In("disk/INSTALL.INF");
-        EXPECT_TRUE(SaveScript(path, script, "A:\\", clock, &err)) << err;
+        const Status saved = SaveScript(path, script, "A:\\", clock);
+        EXPECT_TRUE(saved) << saved.ToString();
         InstallOptions options;
         args.push_back("--unattended");
         const Status parsed = ParseInstallOptions(args, &options);

@@ -120,9 +120,8 @@ TYPED_TEST(DosEnvironmentContract, WritesFilesThatTheSzddReaderReadsBack) {
 
     const std::string text(5000, 'z');
     std::vector<uint8_t> packed;
-    std::string err;
     ASSERT_TRUE(SzddCompress(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 'T',
-                             &packed, &err));
+                             &packed));
     ASSERT_EQ(this->Put("C:\\APP\\BIG.TX_", std::string(packed.begin(), packed.end())), 0);
     EXPECT_EQ(this->Get("C:\\APP\\BIG.TX_"), text);
 }

@@ -45,9 +45,8 @@ Status CompressFile(const std::string& path, std::string* out_path) {
     uint8_t missing = 0;
     std::string target = SzddCompressedName(path, &missing);
     std::vector<uint8_t> packed;
-    std::string why;
-    if (!SzddCompress(data.data(), data.size(), missing, &packed, &why)) {
-        return FailedWith(path + ": " + why);
+    if (Status compressed = SzddCompress(data.data(), data.size(), missing, &packed); !compressed) {
+        return FailedWith(compressed.About(path));
     }
     if (Status written = WriteFileAtomic(target, packed); !written) {
         return FailedWith(written);

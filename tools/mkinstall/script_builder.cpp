@@ -417,10 +417,10 @@ Status PackFile(const Placement& p, std::vector<uint8_t>* data) {
     }
     const int last = RecordedLastChar(*p.Entry);
     std::vector<uint8_t> packed;
-    std::string why;
-    if (!SzddCompress(data->data(), data->size(), static_cast<uint8_t>(last < 0 ? 0 : last),
-                      &packed, &why)) {
-        return FailedWith(p.From.string() + ": " + why);
+    if (Status status = SzddCompress(data->data(), data->size(),
+                                     static_cast<uint8_t>(last < 0 ? 0 : last), &packed);
+        !status) {
+        return FailedWith(status.About(p.From.string()));
     }
     data->swap(packed);
     return Status::Ok();
@@ -451,11 +451,11 @@ Status WriteDiskFiles(OutputTree& tree, const std::vector<Placement>& placements
 Status WriteScript(OutputTree& tree, const Manifest& m, const std::string& out_dir,
                    const std::string& installer, const SourceDate& date) {
     SourceDateClock clock(date);
-    std::string why;
     std::string script;
     const std::string script_path = (fs::path(out_dir) / "INSTALL.INF").string();
-    if (!WriteScriptBytes(*m.Root, m.SourceDir, clock, &script, &why, MkinstallTypes())) {
-        return FailedWith(script_path + ": " + why);
+    if (Status written = WriteScriptBytes(*m.Root, m.SourceDir, clock, &script, MkinstallTypes());
+        !written) {
+        return FailedWith(written.About(script_path));
     }
     if (Status status = tree.Write(script_path, script.data(), script.size(), false); !status) {
         return status;
