@@ -214,8 +214,8 @@ void PeerInMemory(const Input& in) {
 
 void OursToFile(const Input& in, const std::string& out) {
     std::vector<uint8_t> buf(64 * 1024);
-    int err = 0;
-    auto reader = SzddReader::Open(in.packed_path, &err);
+    std::unique_ptr<SzddReader> reader;
+    SzddReader::Open(in.packed_path, &reader);
     FILE* w = std::fopen(out.c_str(), "wb");
     if (reader == nullptr || w == nullptr) {
         Fail("cannot open our files");

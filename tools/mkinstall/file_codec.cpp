@@ -59,10 +59,9 @@ Status ExpandFile(const std::string& path, const std::string& out_dir, std::stri
     if (IsDirectory(path)) {
         return Refused(path + ": is a directory");
     }
-    int sys_error = 0;
-    std::unique_ptr<SzddReader> reader = SzddReader::Open(path, &sys_error);
-    if (!reader) {
-        return FailedWith(path + ": cannot open: " + std::strerror(sys_error));
+    std::unique_ptr<SzddReader> reader;
+    if (const Status opened = SzddReader::Open(path, &reader); !opened) {
+        return FailedWith(path + ": cannot open: " + std::strerror(opened.SystemError()));
     }
     fs::path in(path);
     std::string name = reader->ExpandedName(in.filename().string());
