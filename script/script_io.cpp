@@ -40,7 +40,7 @@ ScriptReadResult ReadScript(ByteSource& source, const TypeRegistry& registry) {
     ObjectStream stream(source, registry);
     stream.SetContext(&io);
     std::unique_ptr<ScriptRoot> root = stream.ReadObjectOf<ScriptRoot>(RecordKind::ScriptRoot);
-    result.Status = stream.Status();
+    result.Status = stream.StreamState();
     result.Info = stream.ErrorInfo();
     if (result.Status == kStreamOk) {
         result.Script = std::move(root);
@@ -134,9 +134,9 @@ Status WriteScript(ByteSink& sink, ScriptRoot& root, const ScriptString& sourceD
     stream.SetContext(&io);
     stream.WriteObject(&root);
     stream.Flush();
-    if (stream.Status() != kStreamOk) {
+    if (stream.StreamState() != kStreamOk) {
         return Status::Failure(Status::Kind::kFailed, "",
-                               DescribeStreamStatus(stream.Status(), stream.ErrorInfo()));
+                               DescribeStreamStatus(stream.StreamState(), stream.ErrorInfo()));
     }
     return Status::Ok();
 }

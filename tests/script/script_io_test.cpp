@@ -152,7 +152,7 @@ TEST(ScriptIoTest, EveryRecordTypeReadsItsFieldsInFileOrderAndWritesThemBack) {
         auto source = std::make_unique<MemorySource>(bytes);
         auto s = std::make_unique<ObjectStream>(*source, ScriptTypes());
         auto rec = s->ReadObject();
-        EXPECT_EQ(s->Status(), kStreamOk);
+        EXPECT_EQ(s->StreamState(), kStreamOk);
         MemorySink sink;
         {
             ObjectStream w(sink, ScriptTypes());

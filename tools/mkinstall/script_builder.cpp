@@ -62,14 +62,14 @@ Status MakeList(const std::vector<const Item*>& items, const ListSettings& s, Li
         }
         w.WriteByte(s.Duplicates);
         if (!w.Flush()) {
-            return FailedWith(DescribeStreamStatus(w.Status(), w.ErrorInfo()));
+            return FailedWith(DescribeStreamStatus(w.StreamState(), w.ErrorInfo()));
         }
     }
     MemorySource source(sink.Bytes());
     ObjectStream r(source, MkinstallTypes());
     List list(r);
-    if (r.Status() != kStreamOk) {
-        return FailedWith(DescribeStreamStatus(r.Status(), r.ErrorInfo()));
+    if (r.StreamState() != kStreamOk) {
+        return FailedWith(DescribeStreamStatus(r.StreamState(), r.ErrorInfo()));
     }
     *out = std::move(list);
     return Status::Ok();
