@@ -177,9 +177,8 @@ ItemStore::AttachResult ItemStore::Attach(const char* path, AttachMode mode,
         dataFile_.OpenForReading(dataPathParts_.FullPath);
         if (!dataFile_.CanRead()) {
             // A missing name is no data file; a file where a folder must be is no folder.
-            const bool missing =
-                dataFile_.OpenStatus().GetKind() == Status::Kind::kNotFound &&
-                !UnderANonFolder(dataPathParts_.FullPath);
+            const bool missing = dataFile_.OpenStatus().GetKind() == Status::Kind::kNotFound &&
+                                 !UnderANonFolder(dataPathParts_.FullPath);
             const AttachResult why = missing ? AttachResult::kNoSuchFile : OpenFailure(dataFile_);
             openStatus_ = dataFile_.OpenStatus();
             failedPath_ = dataPathParts_.FullPath;

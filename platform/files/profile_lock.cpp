@@ -19,8 +19,8 @@ std::string FolderOf(const std::string& path) {
 
 Status CannotLock(const std::string& folder) {
     const int sys = errno;
-    return Status::FromErrno(sys, folder).WithMessage(std::string("cannot lock: ") +
-                                                      std::strerror(sys));
+    return Status::FromErrno(sys, folder)
+        .WithMessage(std::string("cannot lock: ") + std::strerror(sys));
 }
 
 }  // namespace

@@ -556,7 +556,8 @@ Status PosixDosEnvironment::OpenForReading(std::string_view dos_path,
     return Status::Ok();
 }
 
-Status PosixDosEnvironment::Create(std::string_view dos_path, std::unique_ptr<DosOutputFile>* file) {
+Status PosixDosEnvironment::Create(std::string_view dos_path,
+                                   std::unique_ptr<DosOutputFile>* file) {
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
     std::string linux_path;
     Status mapped;

@@ -115,8 +115,8 @@ TYPED_TEST(DosEnvironmentContract, WritesFilesThatTheSzddReaderReadsBack) {
 
     const std::string text(5000, 'z');
     std::vector<uint8_t> packed;
-    ASSERT_TRUE(SzddCompress(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 'T',
-                             &packed));
+    ASSERT_TRUE(
+        SzddCompress(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 'T', &packed));
     ASSERT_EQ(this->Put("C:\\APP\\BIG.TX_", std::string(packed.begin(), packed.end())), 0);
     EXPECT_EQ(this->Get("C:\\APP\\BIG.TX_"), text);
 }

@@ -370,8 +370,8 @@ TEST_F(LoadScriptTest, SaveScriptReplacesAFileWhole) {
     ScriptReadResult r = ReadScriptFile(path, ScriptTypes());
     EXPECT_TRUE(r.Ok());
 
-    const Status refused =
-        SaveScript(dir.File("no/such/dir/INSTALL.INF"), *root, ScriptString(), clock, ScriptTypes());
+    const Status refused = SaveScript(dir.File("no/such/dir/INSTALL.INF"), *root, ScriptString(),
+                                      clock, ScriptTypes());
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.ToString(), dir.File("no/such/dir/INSTALL.INF.tmp") + ": cannot be created");
 }

@@ -495,11 +495,13 @@ Status MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
     if (!Key(dos_path, &key) || !files_->OpenForReading(key, &file)) {
         return Refused(kDosFileNotFound);
     }
-    *stream = std::make_unique<MemorySource>(files_, std::move(file), faults.ReadLimit, open_count_);
+    *stream =
+        std::make_unique<MemorySource>(files_, std::move(file), faults.ReadLimit, open_count_);
     return Status::Ok();
 }
 
-Status MemoryDosEnvironment::Create(std::string_view dos_path, std::unique_ptr<DosOutputFile>* file) {
+Status MemoryDosEnvironment::Create(std::string_view dos_path,
+                                    std::unique_ptr<DosOutputFile>* file) {
     std::string key;
     DosPath path;
     int code = kDosOk;
