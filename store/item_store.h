@@ -28,7 +28,7 @@ class ItemStore {
         kAttached,     // both files open (and locked, unless for reading), index loaded
         kNoPath,       // the path was empty: nothing is attached
         kInUse,        // another open file (any process) holds a lock on one of them
-        kCannotOpen,   // a file could be neither opened nor created (OpenError says why)
+        kCannotOpen,   // a file could be neither opened nor created (LastOpenStatus says why)
         kNoFolder,     // the folder the data file would be in does not exist
         kIsDirectory,  // the path names a directory, not a data file
         kPathTooLong,  // the path, or its last part, is longer than the system allows
