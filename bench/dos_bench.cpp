@@ -55,11 +55,12 @@ void BM_CreateManyNewFiles(benchmark::State& state) {
         state.PauseTiming();
         auto dir = std::make_unique<TempDir>();
         auto env = std::make_unique<PosixDosEnvironment>(dir->File("devices"), dir->File("install"));
-        env->MakeDirectory("C:\\APP", nullptr);
+        env->MakeDirectory("C:\\APP");
         state.ResumeTiming();
         for (int i = 0; i < count; ++i) {
-            if (auto file = env->Create("C:\\APP\\FILE" + std::to_string(i) + ".DAT", nullptr)) {
-                file->Commit(nullptr);
+            std::unique_ptr<DosOutputFile> file;
+            if (env->Create("C:\\APP\\FILE" + std::to_string(i) + ".DAT", &file)) {
+                file->Commit();
             }
         }
         state.PauseTiming();
@@ -74,13 +75,15 @@ BENCHMARK(BM_CreateManyNewFiles)->Arg(1000)->Arg(16380)->Unit(benchmark::kMillis
 void Copy(DosEnvironment& env, int64_t size, benchmark::State& state) {
     uint8_t buf[1024];
     for (auto _ : state) {
-        auto source = env.OpenForReading("C:\\SRC.DAT", nullptr);
-        auto dest = env.Create("C:\\DST.DAT", nullptr);
+        std::unique_ptr<ReadStream> source;
+        std::unique_ptr<DosOutputFile> dest;
+        env.OpenForReading("C:\\SRC.DAT", &source);
+        env.Create("C:\\DST.DAT", &dest);
         long n;
         while ((n = source->Read(buf, sizeof buf)) > 0) {
             dest->Write(buf, static_cast<size_t>(n));
         }
-        dest->Commit(nullptr);
+        dest->Commit();
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -90,10 +93,11 @@ constexpr int64_t kCopySize = 1 << 20;
 void BM_CopyReal(benchmark::State& state) {
     TempDir dir;
     PosixDosEnvironment env(dir.File("devices"), dir.File("install"));
-    auto file = env.Create("C:\\SRC.DAT", nullptr);
+    std::unique_ptr<DosOutputFile> file;
+    env.Create("C:\\SRC.DAT", &file);
     std::string bytes(kCopySize, 'x');
     file->Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    file->Commit(nullptr);
+    file->Commit();
     file.reset();
     Copy(env, kCopySize, state);
 }

@@ -54,8 +54,7 @@ const std::string& BigScriptBytes() {
         auto root = BigRoot(16380);
         FixedClock clock(LocalTime{1994, 6, 15, 14, 30, 0});
         std::string out;
-        std::string err;
-        WriteScriptBytes(*root, ScriptString("A:\\"), clock, &out, &err);
+        WriteScriptBytes(*root, ScriptString("A:\\"), clock, &out);
         return out;
     }();
     return bytes;
@@ -94,8 +93,7 @@ void BM_WriteScript16380(benchmark::State& state) {
     FixedClock clock(LocalTime{1994, 6, 15, 14, 30, 0});
     for (auto _ : state) {
         std::string out;
-        std::string err;
-        WriteScriptBytes(*root, ScriptString("A:\\"), clock, &out, &err);
+        WriteScriptBytes(*root, ScriptString("A:\\"), clock, &out);
         benchmark::DoNotOptimize(out.data());
     }
 }

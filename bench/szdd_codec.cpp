@@ -99,8 +99,7 @@ struct Input {
 
 Input Prepare(const TempDir& dir, const char* name, std::vector<uint8_t> bytes) {
     Input in{name, std::move(bytes), {}, {}};
-    std::string err;
-    SzddCompress(in.bytes.data(), in.bytes.size(), 'N', &in.packed, &err);
+    SzddCompress(in.bytes.data(), in.bytes.size(), 'N', &in.packed);
     in.packed_path = (dir.path() / (std::string(name) + ".BI_")).string();
     std::ofstream(in.packed_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(in.packed.data()),
@@ -215,8 +214,8 @@ void PeerInMemory(const Input& in) {
 
 void OursToFile(const Input& in, const std::string& out) {
     std::vector<uint8_t> buf(64 * 1024);
-    int err = 0;
-    auto reader = SzddReader::Open(in.packed_path, &err);
+    std::unique_ptr<SzddReader> reader;
+    SzddReader::Open(in.packed_path, &reader);
     FILE* w = std::fopen(out.c_str(), "wb");
     if (reader == nullptr || w == nullptr) {
         Fail("cannot open our files");

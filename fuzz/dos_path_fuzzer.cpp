@@ -53,12 +53,12 @@ void CheckPath(MemoryDosEnvironment& env, std::string_view text) {
         Check(ParseDosPath(FormatDosPath(path), &again) && again.Components == path.Components);
     }
 
-    int err = 0;
-    env.MakeDirectory(text, &err);
-    if (auto file = env.Create(text, &err)) {
+    env.MakeDirectory(text);
+    std::unique_ptr<DosOutputFile> file;
+    if (env.Create(text, &file)) {
         file->Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         if (text.size() % 2 == 0) {
-            file->Commit(&err);
+            file->Commit();
         }
     }
     std::string linux_path = env.LinuxPath(text);

@@ -17,13 +17,12 @@ namespace {
 
 bool Script(std::string_view text, std::string* bytes) {
     Manifest m;
-    std::string err;
     std::vector<const ManifestFile*> files;
     if (!ParseManifest(text, "fuzz", &m) || !AssembleScript(&m, "fuzz", &files)) {
         return false;
     }
     FixedClock clock(LocalTime{1994, 6, 15, 14, 30, 0});
-    return WriteScriptBytes(*m.Root, m.SourceDir, clock, bytes, &err, MkinstallTypes());
+    return WriteScriptBytes(*m.Root, m.SourceDir, clock, bytes, MkinstallTypes()).IsOk();
 }
 
 void CheckScriptBytes(std::string_view bytes) {
@@ -33,8 +32,7 @@ void CheckScriptBytes(std::string_view bytes) {
     }
     FixedClock clock(LocalTime{1994, 6, 15, 14, 30, 0});
     std::string written;
-    std::string err;
-    if (!WriteScriptBytes(*read.Script, read.SourceDir, clock, &written, &err, MkinstallTypes())) {
+    if (!WriteScriptBytes(*read.Script, read.SourceDir, clock, &written, MkinstallTypes())) {
         return;  // texts the writer cannot carry
     }
     std::string rebuilt;

@@ -25,13 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FixedClock clock(LocalTime{1994, 6, 15, 14, 30, 0});
     std::string written;
-    std::string err;
-    if (!WriteScriptBytes(*first.Script, first.SourceDir, clock, &written, &err)) {
+    if (!WriteScriptBytes(*first.Script, first.SourceDir, clock, &written)) {
         std::abort();  // whatever was read can be written
     }
     ScriptReadResult second = ReadScriptBytes(written);
     std::string again;
-    if (!second.Ok() || !WriteScriptBytes(*second.Script, second.SourceDir, clock, &again, &err) ||
+    if (!second.Ok() || !WriteScriptBytes(*second.Script, second.SourceDir, clock, &again) ||
         again != written) {
         std::abort();
     }

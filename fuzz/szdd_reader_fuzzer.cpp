@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    std::string err;
-    if (!SzddCompress(data, size, 'X', &packed, &err)) {
+    if (!SzddCompress(data, size, 'X', &packed)) {
         std::abort();
     }
     SzddReader back(std::make_unique<SzddMemorySource>(packed.data(), packed.size()), &blocks);

@@ -93,8 +93,8 @@ std::string DiskSearch::Holding(const std::string& folder, const ScriptFile& fil
     if (root.empty()) {
         return "";
     }
-    int error = 0;
-    return dos_.OpenForReading(root + FileName(file), &error) != nullptr ? root : "";
+    std::unique_ptr<ReadStream> opened;
+    return dos_.OpenForReading(root + FileName(file), &opened) ? root : "";
 }
 
 std::optional<std::string> DiskSearch::SourceFor(const ScriptDisk& disk, const ScriptFile& file) {

@@ -67,9 +67,10 @@ std::unique_ptr<SzddReader> FileCopier::OpenSource(const ScriptDisk& disk, const
         if (cut && log_ != nullptr) {
             log_->Problem("the source " + path.Full + " is longer than 79 bytes");
         }
-        int error = kDosOk;
-        std::unique_ptr<SzddSource> source =
-            cut ? nullptr : dos_.OpenForReading(sourcePath_, &error, &sourceStamp_);
+        std::unique_ptr<SzddSource> source;
+        if (!cut) {
+            dos_.OpenForReading(sourcePath_, &source, &sourceStamp_);
+        }
         if (source != nullptr) {
             auto blocks = std::make_unique<BufferedSource>(std::move(source), readBlock_);
             sourceBlocks_ = blocks.get();
@@ -129,11 +130,10 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
         return copyState_;
     }
 
-    int error = kDosOk;
-    std::string why;
-    std::unique_ptr<DosOutputFile> out = dos_.Create(destPath_, &error, &why);
-    if (out == nullptr) {
-        ReportDiskError(error, "cannot write " + Describe(destPath_) + ": " + why);
+    std::unique_ptr<DosOutputFile> out;
+    if (const Status created = dos_.Create(destPath_, &out); !created) {
+        ReportDiskError(created.DosCode(),
+                        "cannot write " + Describe(destPath_) + ": " + created.Message());
         return copyState_;
     }
     WriteGatherer dest(std::move(out), writeBlock_);
@@ -236,13 +236,13 @@ int32_t FileCopier::KernelChunk(WriteGatherer& dest) {
 void FileCopier::Install(DosOutputFile& out) {
     // The stamp of the source as it was opened; a time that has no local
     // time is left as the copy has it.
-    out.SetAttributes(sourceStamp_.Attributes, nullptr);
+    out.SetAttributes(sourceStamp_.Attributes);
     if (sourceStamp_.HasTime) {
-        out.SetFileTime(sourceStamp_.Time, nullptr);
+        out.SetFileTime(sourceStamp_.Time);
     }
-    int error = kDosOk;
-    if (!out.Commit(&error)) {
-        ReportDiskError(error, "cannot write " + Describe(destPath_) + ": " + out.FailureReason());
+    if (const Status committed = out.Commit(); !committed) {
+        ReportDiskError(committed.DosCode(),
+                        "cannot write " + Describe(destPath_) + ": " + committed.Message());
         return;
     }
     if (log_ != nullptr && log_->Records() && logged_.insert(out.LinuxPath()).second) {

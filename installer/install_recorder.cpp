@@ -54,14 +54,13 @@ bool InstallRecorder::Ready() {
         return false;
     }
     const std::string folder = recordsDir_ + "/" + RecordFolderName(product_);
-    std::string err;
-    if (!MakeDirectories(folder, 0700, &err)) {
-        Fail(err);
+    if (const Status made = MakeDirectories(folder, 0700); !made) {
+        Fail(made.ToString());
         return false;
     }
     const std::string path = folder + "/" + std::string(kRecordFile);
-    if (!file_.Open(path, &err)) {
-        Fail(err);
+    if (const Status opened = file_.Open(path); !opened) {
+        Fail(opened.ToString());
         return false;
     }
     folder_ = folder;
@@ -72,24 +71,24 @@ bool InstallRecorder::Ready() {
         // A line cut short by a killed run is ended, so it stays one
         // damaged line instead of spoiling the next.
         std::vector<uint8_t> bytes;
-        if (ReadWholeFile(path, &bytes, &err) && !bytes.empty() && bytes.back() != '\n') {
+        if (ReadWholeFile(path, &bytes) && !bytes.empty() && bytes.back() != '\n') {
             start.push_back('\n');
         }
     }
     RecordEntry run;
     run.Type = RecordEntry::Kind::kRun;
     run.Time = static_cast<int64_t>(std::time(nullptr));
-    if (!file_.Append(start + FormatRecordLine(run), &err)) {
-        Fail(err);
+    if (const Status appended = file_.Append(start + FormatRecordLine(run)); !appended) {
+        Fail(appended.ToString());
         return false;
     }
     // The installer beside the record, so that uninstalling needs no disk.
     if (!program_.empty()) {
         const std::string copy = folder + "/" + std::string(kRecordProgram);
-        if (PutFileCopy(program_, copy, 0755, &err)) {
+        if (const Status kept = PutFileCopy(program_, copy, 0755); kept) {
             programKept_ = true;
         } else {
-            warn_("cannot keep a copy of the installer beside its record: " + err);
+            warn_("cannot keep a copy of the installer beside its record: " + kept.ToString());
         }
     }
     return true;
@@ -106,9 +105,8 @@ void InstallRecorder::Fail(const std::string& err) {
 }
 
 void InstallRecorder::Append(const RecordEntry& entry) {
-    std::string err;
-    if (!file_.Append(FormatRecordLine(entry), &err)) {
-        Fail(err);
+    if (const Status appended = file_.Append(FormatRecordLine(entry)); !appended) {
+        Fail(appended.ToString());
     }
 }
 
@@ -205,8 +203,7 @@ void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::str
     ini.Key = std::string(key);
     ini.Value = std::string(value);
     std::vector<uint8_t> bytes;
-    std::string err;
-    if (ReadWholeFile(linuxFile, &bytes, &err)) {
+    if (ReadWholeFile(linuxFile, &bytes)) {
         const ProfileText text = ProfileText::Parse(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         ini.Before = text.Get(section, key);
@@ -248,8 +245,7 @@ void InstallRecorder::MenuFileWritten(const std::string& path) {
 }
 
 void InstallRecorder::Sync() {
-    std::string err;
-    if (file_.IsOpen() && !file_.Sync(&err)) {
-        Fail(err);
+    if (const Status synced = file_.IsOpen() ? file_.Sync() : Status::Ok(); !synced) {
+        Fail(synced.ToString());
     }
 }

@@ -9,9 +9,9 @@
 
 Status ReadInstallRecord(const InstalledProduct& product, InstallRecord* record) {
     std::vector<uint8_t> bytes;
-    std::string err;
-    if (!ReadWholeFile(product.Folder + "/" + std::string(kRecordFile), &bytes, &err)) {
-        return Status::Failure(Status::Kind::kFailed, std::string(), err);
+    if (Status read = ReadWholeFile(product.Folder + "/" + std::string(kRecordFile), &bytes);
+        !read) {
+        return read.FoldWhat();  // callers put their own subject first
     }
     return ParseInstallRecord(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), record);
@@ -86,6 +86,10 @@ Status FindInstalled(const std::string& recordsDir, std::string_view name, Insta
                            recordsDir + "/" + std::string(name)};
         InstallRecord record;
         if (Status read = ReadInstallRecord(p, &record); !read) {
+            // The folder is there: its record is unreadable, never missing.
+            if (read.GetKind() == Status::Kind::kNotFound) {
+                return Status::Failure(Status::Kind::kDamaged, std::string(name), read.Message());
+            }
             return read.About(std::string(name));
         }
     }

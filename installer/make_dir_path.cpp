@@ -22,9 +22,7 @@ bool MakeDirPath(DosEnvironment& dos, std::string_view path) {
         if (i < copy.size() && copy[i] != '\\') {
             continue;
         }
-        int error = kDosOk;
-        if (!dos.MakeDirectory(std::string_view(copy).substr(0, i), &error) &&
-            error == kDosPathNotFound) {
+        if (dos.MakeDirectory(std::string_view(copy).substr(0, i)).DosCode() == kDosPathNotFound) {
             return false;
         }
     }

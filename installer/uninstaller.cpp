@@ -93,9 +93,8 @@ class Run {
     // Appends `entry` to the record of `other`.
     bool AppendTo(const InstalledProduct& other, const RecordEntry& entry) {
         AppendFile record;
-        std::string err;
-        return record.Open(other.Folder + "/" + std::string(kRecordFile), &err) &&
-               record.Append(FormatRecordLine(entry), &err);
+        return record.Open(other.Folder + "/" + std::string(kRecordFile)) &&
+               record.Append(FormatRecordLine(entry));
     }
 
     const InstalledProduct& product_;
@@ -239,14 +238,13 @@ void Run::GiveBack(const RecordEntry& e) {
         Keep(shown, "cannot be given back");
         return;
     }
-    std::string err;
     if (e.NewFile && text.IsBlank()) {
         if (tree->RemoveFile(e.Linux, std::string()) != ConfinedTree::Removal::kRemoved) {
             Keep(shown, "cannot be removed");
             return;
         }
-    } else if (!WriteFileAtomic(e.Linux, text.Serialize(), &err)) {
-        Keep(shown, err);
+    } else if (const Status written = WriteFileAtomic(e.Linux, text.Serialize()); !written) {
+        Keep(shown, written.ToString());
         return;
     }
     result_.Done.push_back((e.Before ? "gave back " : "removed ") + shown);

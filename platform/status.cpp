@@ -86,6 +86,14 @@ std::string Status::Message() const {
     }
 }
 
+Status& Status::FoldWhat() {
+    if (kind_ != Kind::kOk) {
+        message_ = ToString();
+        what_.clear();
+    }
+    return *this;
+}
+
 std::string Status::ToString() const {
     std::string message = Message();
     if (what_.empty() || message.empty()) {

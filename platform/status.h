@@ -53,6 +53,16 @@ class Status {
         dosCode_ = code;
         return *this;
     }
+    // The same failure (kind, system error, DOS code) told as `message`,
+    // such as what was being done and the system's reason.
+    Status& WithMessage(std::string message) {
+        message_ = std::move(message);
+        return *this;
+    }
+    // The same failure with its subject moved into the message: ToString
+    // stays, What becomes "". For callers that show Message() after a
+    // subject of their own.
+    Status& FoldWhat();
     // The same failure about another subject, such as the path it concerns.
     Status& About(std::string what) {
         what_ = std::move(what);

@@ -5,7 +5,7 @@
 // The first error sets the status and error info for the rest of the
 // stream's life. After it every read yields zeros (numbers 0, strings absent,
 // no object) and every write does nothing, so a reader always finishes its
-// record and the caller decides by Status() alone.
+// record and the caller decides by StreamState() alone.
 #pragma once
 
 #include <cstddef>
@@ -89,7 +89,7 @@ class ObjectStream {
 
     // Sets the status and error info, unless an earlier error already did.
     void SetError(int16_t code, int16_t info);
-    int16_t Status() const { return status_; }
+    int16_t StreamState() const { return status_; }
     int16_t ErrorInfo() const { return info_; }
 
     // Writes buffered bytes to the sink. False when the status is not 0.

@@ -40,7 +40,7 @@ ScriptReadResult ReadScript(ByteSource& source, const TypeRegistry& registry) {
     ObjectStream stream(source, registry);
     stream.SetContext(&io);
     std::unique_ptr<ScriptRoot> root = stream.ReadObjectOf<ScriptRoot>(RecordKind::ScriptRoot);
-    result.Status = stream.Status();
+    result.Status = stream.StreamState();
     result.Info = stream.ErrorInfo();
     if (result.Status == kStreamOk) {
         result.Script = std::move(root);
@@ -121,8 +121,8 @@ bool LoadScript(std::string_view path, std::string_view message, ScriptContext& 
     return true;
 }
 
-bool WriteScript(ByteSink& sink, ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
-                 std::string* err, const TypeRegistry& registry) {
+Status WriteScript(ByteSink& sink, ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
+                   const TypeRegistry& registry) {
     root.Version = kScriptVersion;
     root.Stamp = PackDosStamp(clock.Now());
     root.RequiredSize = 0;
@@ -134,52 +134,54 @@ bool WriteScript(ByteSink& sink, ScriptRoot& root, const ScriptString& sourceDir
     stream.SetContext(&io);
     stream.WriteObject(&root);
     stream.Flush();
-    if (stream.Status() != kStreamOk) {
-        if (err != nullptr) {
-            *err = DescribeStreamStatus(stream.Status(), stream.ErrorInfo());
-        }
-        return false;
+    if (stream.StreamState() != kStreamOk) {
+        return Status::Failure(Status::Kind::kFailed, "",
+                               DescribeStreamStatus(stream.StreamState(), stream.ErrorInfo()));
     }
-    return true;
+    return Status::Ok();
 }
 
-bool WriteScriptBytes(ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
-                      std::string* bytes, std::string* err, const TypeRegistry& registry) {
+Status WriteScriptBytes(ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
+                        std::string* bytes, const TypeRegistry& registry) {
     MemorySink sink;
-    if (!WriteScript(sink, root, sourceDir, clock, err, registry)) {
-        return false;
+    if (Status written = WriteScript(sink, root, sourceDir, clock, registry); !written) {
+        return written;
     }
     *bytes = sink.Bytes();
-    return true;
+    return Status::Ok();
 }
 
-bool SaveScript(const std::string& path, ScriptRoot& root, const ScriptString& sourceDir,
-                Clock& clock, std::string* err, const TypeRegistry& registry) {
+Status SaveScript(const std::string& path, ScriptRoot& root, const ScriptString& sourceDir,
+                  Clock& clock, const TypeRegistry& registry) {
     std::string bytes;
-    if (!WriteScriptBytes(root, sourceDir, clock, &bytes, err, registry)) {
-        return false;
+    if (Status written = WriteScriptBytes(root, sourceDir, clock, &bytes, registry); !written) {
+        return written;
     }
     // Written beside the target, put on disk, then renamed over it: the old
     // file stays whole until the new one is complete.
     FileSystem* io = FileSystem::Default();
     std::string temp = path + ".tmp";
     std::unique_ptr<File> file;
-    const Status opened = io->OpenLocked(temp, &file);
-    if (!opened) {
-        if (err != nullptr) {
-            *err = temp + (opened.GetKind() == Status::Kind::kBusy ? ": in use by another writer"
-                                                                   : ": cannot be created");
-        }
-        return false;
+    Status status = io->OpenLocked(temp, &file);
+    if (!status) {
+        return status.About(temp).WithMessage(status.GetKind() == Status::Kind::kBusy
+                                                  ? "in use by another writer"
+                                                  : "cannot be created");
     }
-    bool ok = file->Truncate(0) && file->WriteAt(0, bytes.data(), bytes.size()) && file->Sync();
+    status = file->Truncate(0);
+    if (status) {
+        status = file->WriteAt(0, bytes.data(), bytes.size());
+    }
+    if (status) {
+        status = file->Sync();
+    }
     file.reset();
-    if (!ok || !io->Rename(temp, path)) {
-        io->Remove(temp);
-        if (err != nullptr) {
-            *err = path + ": the script could not be written";
-        }
-        return false;
+    if (status) {
+        status = io->Rename(temp, path);
     }
-    return true;
+    if (!status) {
+        io->Remove(temp);
+        return status.About(path).WithMessage("the script could not be written");
+    }
+    return Status::Ok();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/status.h"
 #include "script/byte_channel.h"
 #include "script/script_root.h"
 #include "script/type_registry.h"
@@ -56,16 +57,18 @@ bool LoadScript(std::string_view path, std::string_view message, ScriptContext& 
 // Writes `root` as a whole script: sets Version to 2 and Stamp to `clock`'s
 // local time, sets RequiredSize and OptionalSize to the sums of the Size of
 // every file in its group, and writes type id 100 and the body with
-// `sourceDir` as the source directory. False with `*err` set when the
-// stream fails (a string above 65535 bytes counts as a short write).
-bool WriteScript(ByteSink& sink, ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
-                 std::string* err, const TypeRegistry& registry = Registry());
+// `sourceDir` as the source directory. A failure, its message the stream's
+// status described, when the stream fails (a string above 65535 bytes
+// counts as a short write).
+Status WriteScript(ByteSink& sink, ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
+                   const TypeRegistry& registry = Registry());
 // The same into `*bytes`.
-bool WriteScriptBytes(ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
-                      std::string* bytes, std::string* err,
-                      const TypeRegistry& registry = Registry());
+Status WriteScriptBytes(ScriptRoot& root, const ScriptString& sourceDir, Clock& clock,
+                        std::string* bytes, const TypeRegistry& registry = Registry());
 // The same into the file `path` (of this machine): the script is written to
 // a temporary file beside it and renamed over it, so an old file is replaced
-// whole or not at all.
-bool SaveScript(const std::string& path, ScriptRoot& root, const ScriptString& sourceDir,
-                Clock& clock, std::string* err, const TypeRegistry& registry = Registry());
+// whole or not at all. A failure is about the temporary file ("in use by
+// another writer", "cannot be created") or about `path` ("the script could
+// not be written").
+Status SaveScript(const std::string& path, ScriptRoot& root, const ScriptString& sourceDir,
+                  Clock& clock, const TypeRegistry& registry = Registry());

@@ -130,7 +130,7 @@ class SortedList : public ScriptRecord {
         }
         limit_ = Clamp(limit, count);
         items_.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count && stream.Status() == kStreamOk; ++i) {
+        for (int i = 0; i < count && stream.StreamState() == kStreamOk; ++i) {
             std::unique_ptr<Item> item = stream.ReadObjectOf<Item>(itemKind);
             if (item != nullptr) {
                 items_.push_back(std::move(item));

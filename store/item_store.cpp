@@ -142,7 +142,7 @@ bool ItemStore::ResolveDataPath(std::string_view given, std::string* out) const 
 
 ItemStore::AttachResult ItemStore::Attach(const char* path, AttachMode mode,
                                           const std::function<void()>& onNamed) {
-    openError_ = 0;
+    openStatus_ = Status::Ok();
     refusedIndex_ = false;
     report_ = AttachReport();
     failedPath_ = path != nullptr ? path : "";
@@ -176,9 +176,11 @@ ItemStore::AttachResult ItemStore::Attach(const char* path, AttachMode mode,
     if (mode == AttachMode::kReadOnly) {
         dataFile_.OpenForReading(dataPathParts_.FullPath);
         if (!dataFile_.CanRead()) {
-            const AttachResult why = dataFile_.OpenError() == ENOENT ? AttachResult::kNoSuchFile
-                                                                     : OpenFailure(dataFile_);
-            openError_ = dataFile_.OpenError();
+            // A missing name is no data file; a file where a folder must be is no folder.
+            const bool missing = dataFile_.OpenStatus().GetKind() == Status::Kind::kNotFound &&
+                                 !UnderANonFolder(dataPathParts_.FullPath);
+            const AttachResult why = missing ? AttachResult::kNoSuchFile : OpenFailure(dataFile_);
+            openStatus_ = dataFile_.OpenStatus();
             failedPath_ = dataPathParts_.FullPath;
             dataFile_.Close();
             return Refuse(why);
@@ -190,7 +192,7 @@ ItemStore::AttachResult ItemStore::Attach(const char* path, AttachMode mode,
         dataFile_.Open();
         if (!dataFile_.HoldsLock()) {
             const AttachResult why = OpenFailure(dataFile_);
-            openError_ = dataFile_.OpenError();
+            openStatus_ = dataFile_.OpenStatus();
             failedPath_ = dataPathParts_.FullPath;
             dataFile_.Close();
             return Refuse(why);
@@ -199,7 +201,7 @@ ItemStore::AttachResult ItemStore::Attach(const char* path, AttachMode mode,
         indexFile_.Open();
         if (!indexFile_.HoldsLock()) {
             const AttachResult why = OpenFailure(indexFile_);
-            openError_ = indexFile_.OpenError();
+            openStatus_ = indexFile_.OpenStatus();
             failedPath_ = indexPathParts_.FullPath;
             indexFile_.Close();
             // A pair that cannot be opened leaves nothing made behind.
@@ -216,7 +218,7 @@ ItemStore::AttachResult ItemStore::Attach(const char* path, AttachMode mode,
     }
     const bool indexSound = index_.Load(indexFile_);
     if (!Reconcile(indexSound, false)) {
-        openError_ = EIO;
+        openStatus_ = Status::FromErrno(EIO, dataPathParts_.FullPath);
         indexFile_.Close();
         dataFile_.Close();
         return Refuse(AttachResult::kCannotOpen);
@@ -226,21 +228,35 @@ ItemStore::AttachResult ItemStore::Attach(const char* path, AttachMode mode,
     return AttachResult::kAttached;
 }
 
-ItemStore::AttachResult ItemStore::OpenFailure(const RawFile& file) {
+ItemStore::AttachResult ItemStore::OpenFailure(const RawFile& file) const {
     if (file.LockedByOther()) {
         return AttachResult::kInUse;
     }
-    switch (file.OpenError()) {
-        case ENOENT:
-        case ENOTDIR:
+    switch (file.OpenStatus().GetKind()) {
+        case Status::Kind::kNotFound:
             return AttachResult::kNoFolder;
-        case EISDIR:
-            return AttachResult::kIsDirectory;
-        case ENAMETOOLONG:
+        case Status::Kind::kNotRegular:
+            // Of what is no regular file, only a folder has its own refusal.
+            return io_->IsDirectory(file.FileName()) ? AttachResult::kIsDirectory
+                                                     : AttachResult::kCannotOpen;
+        case Status::Kind::kTooLong:
             return AttachResult::kPathTooLong;
         default:
             return AttachResult::kCannotOpen;
     }
+}
+
+bool ItemStore::UnderANonFolder(const std::string& path) const {
+    // The nearest folder above that is there decides: every one above it
+    // resolved as a folder.
+    for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = path.rfind('/', slash - 1)) {
+        FileFacts facts;
+        if (io_->Stat(path.substr(0, slash), &facts)) {
+            return !facts.Directory;
+        }
+    }
+    return false;
 }
 
 ItemStore::AttachResult ItemStore::Refuse(AttachResult why, bool index) {

@@ -28,7 +28,7 @@ class ItemStore {
         kAttached,     // both files open (and locked, unless for reading), index loaded
         kNoPath,       // the path was empty: nothing is attached
         kInUse,        // another open file (any process) holds a lock on one of them
-        kCannotOpen,   // a file could be neither opened nor created (OpenError says why)
+        kCannotOpen,   // a file could be neither opened nor created (LastOpenStatus says why)
         kNoFolder,     // the folder the data file would be in does not exist
         kIsDirectory,  // the path names a directory, not a data file
         kPathTooLong,  // the path, or its last part, is longer than the system allows
@@ -143,8 +143,9 @@ class ItemStore {
     SubjectIndex& Index() { return index_; }
     const TextItem& CurrentItem() const { return currentItem_; }
     const AttachReport& LastReport() const { return report_; }
-    // After a refused attach: the system's error number, 0 when none.
-    int LastOpenError() const { return openError_; }
+    // After a refused attach: how the open of the file at fault failed (Ok
+    // when the refusal came before any open).
+    const Status& LastOpenStatus() const { return openStatus_; }
     // After a refused attach: the path of the file at fault (the data file
     // or its index).
     const std::string& FailedPath() const { return failedPath_; }
@@ -168,7 +169,9 @@ class ItemStore {
     // Both files are still the ones their paths name.
     bool StillAtTheirPaths();
     // The refusal for a RawFile whose open failed.
-    static AttachResult OpenFailure(const RawFile& file);
+    AttachResult OpenFailure(const RawFile& file) const;
+    // `path` lies under something that is there but is no folder.
+    bool UnderANonFolder(const std::string& path) const;
     // Walks the data file and reconciles the index with it (see Attach);
     // false when the data file could not be read.
     bool Reconcile(bool indexSound, bool forceRebuild);
@@ -183,7 +186,7 @@ class ItemStore {
     SubjectIndex index_;
     AttachMode mode_ = AttachMode::kReadWrite;
     AttachReport report_;
-    int openError_ = 0;
+    Status openStatus_;
     bool refusedIndex_ = false;
     std::string failedPath_;
     DosPathMapper mapDosPath_;

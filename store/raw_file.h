@@ -56,8 +56,6 @@ class RawFile {
     bool Created() const { return created_; }
     // After an open: how it went.
     const Status& OpenStatus() const { return Status_; }
-    // After a failed open: the system's error number, 0 when none is known.
-    int OpenError() const { return Status_.SystemError(); }
     // True once a read failed for another reason than the end of the file.
     bool ReadFailed() const { return read_failed_; }
     // The file is open here and FileName still names it: false once the

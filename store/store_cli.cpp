@@ -1,6 +1,5 @@
 #include "store/store_cli.h"
 
-#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <optional>
@@ -130,14 +129,15 @@ std::string Cli::NameFiles(const std::string& name) {
 
 void Cli::TellAttachFailure(ItemStore::AttachResult result, const std::string& name,
                             const std::string& indexPath) {
-    const int error = store_.LastOpenError();
+    const Status& opened = store_.LastOpenStatus();
     // The file at fault: the data file or its index.
     const std::string failed = store_.FailedPath().empty() ? dataPath_ : store_.FailedPath();
     // The one way an open finds a name taken that is no file: a link to nothing.
     const std::string reason =
-        error == EEXIST ? std::string(": it is a symbolic link to a file that does not exist")
-        : error != 0    ? std::string(": ") + std::strerror(error)
-                        : "";
+        opened.GetKind() == Status::Kind::kExists
+            ? std::string(": it is a symbolic link to a file that does not exist")
+        : opened.SystemError() != 0 ? std::string(": ") + std::strerror(opened.SystemError())
+                                    : "";
     switch (result) {
         case ItemStore::AttachResult::kAttached:
             return;
@@ -153,7 +153,7 @@ void Cli::TellAttachFailure(ItemStore::AttachResult result, const std::string& n
                 err_ << "snipvault: " << failed << " is a directory, not the index of " << dataPath_
                      << "; nothing was made\n";
             } else {
-                err_ << "snipvault: " << (error != 0 ? failed : name)
+                err_ << "snipvault: " << (!opened.IsOk() ? failed : name)
                      << " is a directory; name a data file\n";
             }
             return;

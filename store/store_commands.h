@@ -89,7 +89,7 @@ class StoreCommands {
     SubjectIndex& Index() { return store_.Index(); }
     const TextItem& CurrentItem() const { return store_.CurrentItem(); }
     const AttachReport& LastReport() const { return store_.LastReport(); }
-    int LastOpenError() const { return store_.LastOpenError(); }
+    const Status& LastOpenStatus() const { return store_.LastOpenStatus(); }
     const std::string& FailedPath() const { return store_.FailedPath(); }
     void SetDosPathMapper(DosPathMapper mapper) { store_.SetDosPathMapper(std::move(mapper)); }
     bool ResolveDataPath(std::string_view given, std::string* out) const {

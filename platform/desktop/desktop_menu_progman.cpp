@@ -98,9 +98,12 @@ Status WriteInto(const std::string& dir, const std::string& name, const std::str
     if (observer != nullptr) {
         observer->WillWriteMenuFile(path);
     }
-    std::string why;
-    if (!MakeDirectories(dir, 0700, &why) || !WriteFileAtomic(path, text, &why)) {
-        return Status::Failure(Status::Kind::kFailed, "", why);
+    Status status = MakeDirectories(dir, 0700);
+    if (status) {
+        status = WriteFileAtomic(path, text);
+    }
+    if (!status) {
+        return status.FoldWhat();
     }
     if (observer != nullptr) {
         observer->MenuFileWritten(path);

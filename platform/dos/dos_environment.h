@@ -19,6 +19,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/system_directories.h"
 #include "platform/files/byte_stream.h"
+#include "platform/status.h"
 
 // DOS file attributes, and one bit of this layer's own above them.
 enum DosAttribute : uint16_t {
@@ -47,13 +48,13 @@ class DosOutputFile : public WriteStream {
   public:
     // Write, CopyFrom and CutTo as WriteStream's.
     // The date and time, and the attributes (as DosEnvironment's), that the
-    // file has once it is in place.
-    virtual bool SetFileTime(DosDateTime stamp, int* dos_error) = 0;
-    virtual bool SetAttributes(uint16_t attributes, int* dos_error) = 0;
+    // file has once it is in place. A failure as DosEnvironment's.
+    virtual Status SetFileTime(DosDateTime stamp) = 0;
+    virtual Status SetAttributes(uint16_t attributes) = 0;
     // Puts the file in place under its destination's name, over whatever
     // file was there, in one step. After it the object holds nothing more to
     // write.
-    virtual bool Commit(int* dos_error) = 0;
+    virtual Status Commit() = 0;
     // The Linux path of the destination (what Commit puts in place).
     virtual std::string LinuxPath() const = 0;
     // The system's reason for the last failure of Write, SetFileTime,
@@ -95,34 +96,33 @@ class DosEnvironment : public SystemDirectories {
     // as "D:\\", or "" when `linux_dir` is no directory or no letter is free.
     virtual std::string LendDrive(std::string_view linux_dir) = 0;
 
-    // --- Files. Each answers false (or null) and sets `*dos_error`, when
-    // given, on failure.
+    // --- Files. A failure answers its DOS code as the Status's DosCode,
+    // with the reason (the system's text, or what was refused) as its
+    // message.
 
-    // Opens a regular file for reading, positioned at its start; an
-    // SzddReader can take it over. `*stamp`, when given, gets the file's
-    // attributes and time, as GetAttributes and GetFileTime answer them,
-    // from the file opened.
-    virtual std::unique_ptr<ReadStream> OpenForReading(std::string_view dos_path, int* dos_error,
-                                                       DosFileStamp* stamp = nullptr) = 0;
-    // A new file for writing that replaces the file at `dos_path` (or is
-    // made there) at its Commit; nothing at `dos_path` changes before. A
-    // read-only file, a directory, or anything else that is no regular file
-    // at `dos_path` is refused with kDosAccessDenied. `*why`, when given,
-    // gets the system's reason for a failure.
-    virtual std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error,
-                                                  std::string* why = nullptr) = 0;
+    // Opens a regular file for reading into `*stream`, positioned at its
+    // start; an SzddReader can take it over. `*stamp`, when given, gets the
+    // file's attributes and time, as GetAttributes and GetFileTime answer
+    // them, from the file opened.
+    virtual Status OpenForReading(std::string_view dos_path, std::unique_ptr<ReadStream>* stream,
+                                  DosFileStamp* stamp = nullptr) = 0;
+    // Into `*file`, a new file for writing that replaces the file at
+    // `dos_path` (or is made there) at its Commit; nothing at `dos_path`
+    // changes before. A read-only file, a directory, or anything else that
+    // is no regular file at `dos_path` is refused with kDosAccessDenied.
+    virtual Status Create(std::string_view dos_path, std::unique_ptr<DosOutputFile>* file) = 0;
     // True when both paths name one existing file (the same device and
     // inode, also through links); false when either is missing.
     virtual bool SameFile(std::string_view dos_path, std::string_view other) const = 0;
     // Makes one directory: kDosPathNotFound when its parent is missing,
     // kDosAccessDenied when the name exists already.
-    virtual bool MakeDirectory(std::string_view dos_path, int* dos_error) = 0;
+    virtual Status MakeDirectory(std::string_view dos_path) = 0;
     // DosAttribute bits of a file or directory.
-    virtual bool GetAttributes(std::string_view dos_path, uint16_t* attributes, int* dos_error) = 0;
+    virtual Status GetAttributes(std::string_view dos_path, uint16_t* attributes) = 0;
     // Applies kDosReadOnly and kDosExecutable exactly (each set or cleared);
     // the other bits are ignored.
-    virtual bool SetAttributes(std::string_view dos_path, uint16_t attributes, int* dos_error) = 0;
+    virtual Status SetAttributes(std::string_view dos_path, uint16_t attributes) = 0;
     // The time of the last write, in local time.
-    virtual bool GetFileTime(std::string_view dos_path, DosDateTime* stamp, int* dos_error) = 0;
-    virtual bool SetFileTime(std::string_view dos_path, DosDateTime stamp, int* dos_error) = 0;
+    virtual Status GetFileTime(std::string_view dos_path, DosDateTime* stamp) = 0;
+    virtual Status SetFileTime(std::string_view dos_path, DosDateTime stamp) = 0;
 };

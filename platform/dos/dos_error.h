@@ -2,6 +2,10 @@
 // them. docs/dos-environment.md has the whole table.
 #pragma once
 
+#include <string>
+
+#include "platform/status.h"
+
 enum DosErrorCode : int {
     kDosOk = 0,
     kDosFileNotFound = 2,
@@ -20,3 +24,10 @@ enum DosErrorCode : int {
 // kDosFileNotFound; the caller answers kDosPathNotFound instead when the
 // directory part is what is missing.
 int DosErrorFromErrno(int sys_error);
+
+// A failure that answers the DOS code `code` (its DosCode), told as
+// `reason`; its kind follows from the code.
+Status DosFailure(int code, std::string reason);
+// The failure of the system error `sys_error`, told as the system's text,
+// that answers the DOS code `code`.
+Status DosFailureOfErrno(int sys_error, int code);

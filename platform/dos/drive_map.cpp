@@ -179,45 +179,46 @@ std::string DriveMap::Probe(char letter) const {
     return IsDirectory(entry) ? entry : "";
 }
 
-std::string DriveMap::Root(char letter, std::string* err) const {
-    std::string root = Probe(letter);
-    if (!root.empty() || Index(letter) != 'c' - 'a') {
-        return root;
+std::string DriveMap::Root(char letter) const {
+    std::string root;
+    FindRoot(letter, &root);
+    return root;
+}
+
+Status DriveMap::FindRoot(char letter, std::string* root) const {
+    *root = Probe(letter);
+    if (!root->empty()) {
+        return Status::Ok();
+    }
+    const Status unmapped = Status::Failure(Status::Kind::kNotFound, std::string("drive ") + letter,
+                                            "is not mapped in " + devices_);
+    if (Index(letter) != 'c' - 'a') {
+        return unmapped;
     }
     if (devices_.empty()) {
-        if (err != nullptr) {
-            *err = "there is no drive map: $DOSDEVICES, $XDG_DATA_HOME and $HOME are not set";
-        }
-        return "";
+        return Status::Failure(
+            Status::Kind::kNotFound, "",
+            "there is no drive map: $DOSDEVICES, $XDG_DATA_HOME and $HOME are not set");
     }
     std::string drive = devices_ + "/c:";
     struct stat st {};
     if (lstat(drive.c_str(), &st) == 0) {
-        if (err != nullptr) {
-            *err = drive + " is not a directory";
-        }
-        return "";
+        return Status::Failure(Status::Kind::kNotRegular, "", drive + " is not a directory");
     }
-    std::string why;
-    if (!::MakeDirectories(devices_ + "/drive_c", 0700, &why)) {
-        if (err != nullptr) {
-            *err = "cannot make " + drive + ": " + why;
-        }
-        return "";
+    if (Status made = ::MakeDirectories(devices_ + "/drive_c", 0700); !made) {
+        made.FoldWhat();
+        return made.WithMessage("cannot make " + drive + ": " + made.Message());
     }
     if (symlink("drive_c", drive.c_str()) != 0 && errno != EEXIST) {
-        if (err != nullptr) {
-            *err = "cannot make " + drive + ": " + strerror(errno);
-        }
-        return "";
+        const int sys = errno;
+        return Status::FromErrno(sys, "").WithMessage("cannot make " + drive + ": " +
+                                                      strerror(sys));
     }
     if (!IsDirectory(drive)) {
-        if (err != nullptr) {
-            *err = drive + " is not a directory";
-        }
-        return "";
+        return Status::Failure(Status::Kind::kNotRegular, "", drive + " is not a directory");
     }
-    return drive;
+    *root = drive;
+    return Status::Ok();
 }
 
 std::string DriveMap::WrittenPath(const DosPath& path) const {
@@ -296,34 +297,29 @@ std::string DriveMap::LinuxPath(const DosPath& path, Seen* seen) const {
     return linux_path;
 }
 
-std::string DriveMap::MakeDirectories(const DosPath& path, std::string* err) const {
-    std::string dir = Root(path.Drive, err);
-    if (dir.empty()) {
-        if (err != nullptr && err->empty()) {
-            *err = std::string("drive ") + path.Drive + ": is not mapped in " + devices_;
-        }
-        return "";
+Status DriveMap::MakeDirectories(const DosPath& path, std::string* linux_path) const {
+    linux_path->clear();
+    std::string dir;
+    if (Status found = FindRoot(path.Drive, &dir); !found) {
+        return found;
     }
     for (const std::string& part : path.Components) {
         std::string name = FindNoCase(dir, part);
         dir += "/" + (name.empty() ? part : name);
         if (name.empty()) {
             if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-                if (err != nullptr) {
-                    *err = "cannot make " + dir + ": " + strerror(errno);
-                }
-                return "";
+                const int sys = errno;
+                return Status::FromErrno(sys, "").WithMessage("cannot make " + dir + ": " +
+                                                              strerror(sys));
             }
             Remember(dir);
         }
         if (!IsDirectory(dir)) {
-            if (err != nullptr) {
-                *err = dir + " is not a directory";
-            }
-            return "";
+            return Status::Failure(Status::Kind::kNotRegular, "", dir + " is not a directory");
         }
     }
-    return dir;
+    *linux_path = dir;
+    return Status::Ok();
 }
 
 std::string DriveMap::DosPathOf(std::string_view linux_path) const {

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "platform/dos/dos_path.h"
+#include "platform/status.h"
 
 class DriveMap {
   public:
@@ -31,9 +32,11 @@ class DriveMap {
 
     // The Linux directory of drive `letter` (any case): a lent one, else the
     // devices folder's entry when it is, or links to, a directory. For C: a
-    // missing entry is made first. "" when the letter maps nothing, with
-    // `*err` set when given and c: could not be made.
-    std::string Root(char letter, std::string* err = nullptr) const;
+    // missing entry is made first. "" when the letter maps nothing.
+    std::string Root(char letter) const;
+    // The same into `*root` ("" on failure); a failure tells why c: could
+    // not be made, else that the letter is not mapped.
+    Status FindRoot(char letter, std::string* root) const;
 
     // The Linux path of `path`: the drive's directory, then each component
     // matched without regard to case against the names that exist (an exact
@@ -50,8 +53,9 @@ class DriveMap {
     std::string WrittenPath(const DosPath& path) const;
 
     // LinuxPath, making each directory of `path` that is missing (as
-    // written, mode 0777 less the umask). "" and `*err` on failure.
-    std::string MakeDirectories(const DosPath& path, std::string* err) const;
+    // written, mode 0777 less the umask), into `*linux_path` ("" on a
+    // failure).
+    Status MakeDirectories(const DosPath& path, std::string* linux_path) const;
 
     // The DOS path of `linux_path` on the drive whose directory holds it
     // (the deepest such drive, then the lowest letter), with names as they

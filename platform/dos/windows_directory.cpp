@@ -8,9 +8,7 @@ namespace {
 // Makes the Windows directory `dos` names on `map`; its Linux path into
 // `*path`.
 Status MakeWindowsDirectory(const DriveMap& map, const DosPath& dos, std::string* path) {
-    std::string why;
-    *path = map.MakeDirectories(dos, &why);
-    return path->empty() ? Status::Failure(Status::Kind::kFailed, "", why) : Status::Ok();
+    return map.MakeDirectories(dos, path);
 }
 
 DosPath WindowsDosPath() {

@@ -4,10 +4,10 @@
 
 namespace {
 
-bool Fail(std::string* err, const std::string& what, const std::string& path,
-          const Status& status) {
-    *err = path + ": " + what + ": " + status.Message();
-    return false;
+Status Fail(const std::string& what, const std::string& path, Status status) {
+    const std::string reason = status.Message();
+    status.About(path).WithMessage(what + ": " + reason);
+    return status;
 }
 
 }  // namespace
@@ -16,29 +16,29 @@ AppendFile::AppendFile(FileSystem* fs) : fs_(fs != nullptr ? fs : FileSystem::De
 
 AppendFile::~AppendFile() = default;
 
-bool AppendFile::Open(const std::string& path, std::string* err) {
+Status AppendFile::Open(const std::string& path) {
     path_ = path;
     FileFacts facts;
     const Status status = fs_->OpenForAppending(path, &file_, &facts);
     if (!status) {
-        return Fail(err, "cannot open", path, status);
+        return Fail("cannot open", path, status);
     }
     sizeAtOpen_ = static_cast<long long>(facts.Size);
-    return true;
+    return Status::Ok();
 }
 
-bool AppendFile::Append(std::string_view bytes, std::string* err) {
+Status AppendFile::Append(std::string_view bytes) {
     if (!file_) {
-        return Fail(err, "cannot write", path_, Status::FromErrno(EBADF, path_));
+        return Fail("cannot write", path_, Status::FromErrno(EBADF, path_));
     }
     const Status status = file_->Append(bytes.data(), bytes.size());
-    return status ? true : Fail(err, "cannot write", path_, status);
+    return status ? status : Fail("cannot write", path_, status);
 }
 
-bool AppendFile::Sync(std::string* err) {
+Status AppendFile::Sync() {
     if (!file_) {
-        return Fail(err, "cannot write", path_, Status::FromErrno(EBADF, path_));
+        return Fail("cannot write", path_, Status::FromErrno(EBADF, path_));
     }
     const Status status = file_->SyncData();
-    return status ? true : Fail(err, "cannot write", path_, status);
+    return status ? status : Fail("cannot write", path_, status);
 }

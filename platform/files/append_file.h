@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/files/file_system.h"
+#include "platform/status.h"
 
 class AppendFile {
   public:
@@ -20,19 +21,18 @@ class AppendFile {
     AppendFile& operator=(const AppendFile&) = delete;
 
     // Opens `path` for appending, creating it with mode 0600 when missing.
-    // A symbolic link or anything but a regular file is refused. Returns
-    // false with *err set.
-    bool Open(const std::string& path, std::string* err);
+    // A symbolic link or anything but a regular file is refused. A failure
+    // is about `path`, its message "cannot open: REASON".
+    Status Open(const std::string& path);
     bool IsOpen() const { return file_ != nullptr; }
     // The size of the file when it was opened.
     long long SizeAtOpen() const { return sizeAtOpen_; }
-    // Appends `bytes` whole. A short write is completed; on failure false,
-    // with *err set, and what reached the file may be a cut line (which
-    // readers of such files skip).
-    bool Append(std::string_view bytes, std::string* err);
-    // Puts the appended lines on disk (fdatasync). Returns false with *err
-    // set.
-    bool Sync(std::string* err);
+    // Appends `bytes` whole. A short write is completed; on a failure
+    // ("cannot write: REASON") what reached the file may be a cut line
+    // (which readers of such files skip).
+    Status Append(std::string_view bytes);
+    // Puts the appended lines on disk (fdatasync); a failure as Append's.
+    Status Sync();
 
   private:
     FileSystem* fs_;

@@ -13,6 +13,8 @@
 #include "platform/files/file_system.h"
 #include "platform/status.h"
 
+// A failure of these is about the destination's path, its message "cannot
+// create: REASON", "cannot write: REASON" or "cannot replace: REASON".
 class AtomicFile {
   public:
     // Over `fs` (not owned; FileSystem::Default() when null).
@@ -33,11 +35,6 @@ class AtomicFile {
     // untouched.
     Status Commit();
 
-    // The same, with the failure as text ("PATH: cannot write: REASON").
-    bool Open(const std::string& path, std::string* err);
-    bool Write(const void* data, size_t size, std::string* err);
-    bool Commit(std::string* err);
-
   private:
     FileSystem* fs_;
     std::unique_ptr<File> file_;
@@ -48,9 +45,9 @@ class AtomicFile {
 
 // Writes `data` to `path` whole, through an AtomicFile.
 Status WriteFileAtomic(const std::string& path, std::string_view data);
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* err);
-bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* err);
+Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data);
 
-// Reads the whole regular file at `path` into *data.
+// Reads the whole regular file at `path` into *data. A failure is about
+// `path`: "not a regular file", "cannot open: REASON" or "cannot read:
+// REASON".
 Status ReadWholeFile(const std::string& path, std::vector<uint8_t>* data);
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* err);

@@ -13,9 +13,9 @@
 
 namespace {
 
-bool Fail(std::string* err, const std::string& what, const std::string& path) {
-    *err = path + ": " + what + ": " + std::strerror(errno);
-    return false;
+Status Fail(const std::string& what, const std::string& path) {
+    const int sys = errno;
+    return Status::FromErrno(sys, path).WithMessage(what + ": " + std::strerror(sys));
 }
 
 // A free temporary name beside `to`.
@@ -34,36 +34,36 @@ std::string TempName(const std::string& to) {
 
 }  // namespace
 
-bool PutFileCopy(const std::string& from, const std::string& to, unsigned mode, std::string* err) {
+Status PutFileCopy(const std::string& from, const std::string& to, unsigned mode) {
     struct stat src {};
     struct stat dst {};
     if (::stat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) {
-        return Fail(err, "cannot read", from);
+        return Fail("cannot read", from);
     }
     if (::lstat(to.c_str(), &dst) == 0 && S_ISREG(dst.st_mode)) {
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
-            return true;
+            return Status::Ok();
         }
         if (dst.st_size == src.st_size) {
             std::vector<uint8_t> a, b;
-            if (ReadWholeFile(from, &a, err) && ReadWholeFile(to, &b, err) && a == b) {
-                return true;
+            if (ReadWholeFile(from, &a) && ReadWholeFile(to, &b) && a == b) {
+                return Status::Ok();
             }
         }
     }
     const std::string temp = TempName(to);
     if (temp.empty()) {
-        return Fail(err, "cannot create", to);
+        return Fail("cannot create", to);
     }
     if (::link(from.c_str(), temp.c_str()) != 0) {
         const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0) {
-            return Fail(err, "cannot read", from);
+            return Fail("cannot read", from);
         }
         const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (out < 0) {
             ::close(in);
-            return Fail(err, "cannot create", to);
+            return Fail("cannot create", to);
         }
         bool ok = ::fchmod(out, mode) == 0;
         off_t left = src.st_size;
@@ -76,7 +76,7 @@ bool PutFileCopy(const std::string& from, const std::string& to, unsigned mode, 
             if (n <= 0) {
                 // No copy_file_range here: read and write.
                 std::vector<uint8_t> bytes;
-                ok = ReadWholeFile(from, &bytes, err) && ::ftruncate(out, 0) == 0 &&
+                ok = ReadWholeFile(from, &bytes).IsOk() && ::ftruncate(out, 0) == 0 &&
                      ::lseek(out, 0, SEEK_SET) == 0;
                 size_t at = 0;
                 while (ok && at < bytes.size()) {
@@ -94,12 +94,12 @@ bool PutFileCopy(const std::string& from, const std::string& to, unsigned mode, 
         ::close(in);
         if (::close(out) != 0 || !ok) {
             ::unlink(temp.c_str());
-            return Fail(err, "cannot write", to);
+            return Fail("cannot write", to);
         }
     }
     if (::rename(temp.c_str(), to.c_str()) != 0) {
         ::unlink(temp.c_str());
-        return Fail(err, "cannot replace", to);
+        return Fail("cannot replace", to);
     }
-    return true;
+    return Status::Ok();
 }

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 // Makes `to` hold the bytes of the regular file `from`: a hard link when
 // both lie on one file system and the link is allowed (nothing is copied),
 // else a copy with mode `mode`. Nothing is done when `to` already is
-// `from` or holds the same bytes. False with *err set.
-bool PutFileCopy(const std::string& from, const std::string& to, unsigned mode, std::string* err);
+// `from` or holds the same bytes. A failure is about the path it concerns:
+// "cannot read: REASON", "cannot create: ...", "cannot write: ..." or
+// "cannot replace: ...".
+Status PutFileCopy(const std::string& from, const std::string& to, unsigned mode);

@@ -5,10 +5,9 @@
 
 #include <sys/stat.h>
 
-bool MakeDirectories(const std::string& path, unsigned mode, std::string* err) {
+Status MakeDirectories(const std::string& path, unsigned mode) {
     if (path.empty()) {
-        *err = "no directory name";
-        return false;
+        return Status::Failure(Status::Kind::kInvalid, "", "no directory name");
     }
     // Each prefix ending before a '/' (and the whole path), shortest first.
     for (size_t at = 1; at <= path.size(); ++at) {
@@ -19,15 +18,15 @@ bool MakeDirectories(const std::string& path, unsigned mode, std::string* err) {
         struct stat st;
         if (::stat(dir.c_str(), &st) == 0) {
             if (!S_ISDIR(st.st_mode)) {
-                *err = dir + ": not a directory";
-                return false;
+                return Status::FromErrno(ENOTDIR, dir).WithMessage("not a directory");
             }
             continue;
         }
         if (::mkdir(dir.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
-            *err = dir + ": cannot create: " + std::strerror(errno);
-            return false;
+            const int sys = errno;
+            return Status::FromErrno(sys, dir).WithMessage(std::string("cannot create: ") +
+                                                           std::strerror(sys));
         }
     }
-    return true;
+    return Status::Ok();
 }

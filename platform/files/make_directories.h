@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 // Makes `path` and every missing parent, each new one with `mode` (the XDG
-// directories want 0700). Succeeds when `path` already is a directory.
-// Returns false with *err set.
-bool MakeDirectories(const std::string& path, unsigned mode, std::string* err);
+// directories want 0700). Succeeds when `path` already is a directory. A
+// failure is about the directory it stopped at: "not a directory" or
+// "cannot create: REASON".
+Status MakeDirectories(const std::string& path, unsigned mode);

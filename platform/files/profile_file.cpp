@@ -284,17 +284,6 @@ bool ProfileText::IsBlank() const {
     return true;
 }
 
-namespace {
-
-bool SetError(std::string* err, const std::string& what) {
-    if (err != nullptr) {
-        *err = what;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, size_t size, const std::string& path) {
     if (size == 0) {
@@ -321,11 +310,11 @@ size_t GetPrivateProfileString(std::string_view section, std::string_view key, s
     return CopyBounded(out, size, value);
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, const std::string& path, std::string* err) {
+Status WritePrivateProfileString(std::string_view section, std::string_view key,
+                                 std::string_view value, const std::string& path) {
     namespace fs = std::filesystem;
     if (path.empty()) {
-        return SetError(err, "no file name");
+        return Status::Failure(Status::Kind::kInvalid, "", "no file name");
     }
     // Write through a symbolic link to the file it names.
     std::string target = path;
@@ -333,7 +322,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     if (fs::is_symlink(fs::symlink_status(path, ec))) {
         const fs::path resolved = fs::weakly_canonical(path, ec);
         if (ec) {
-            return SetError(err, path + ": " + ec.message());
+            return Status::FromErrno(ec.value(), path).WithMessage(ec.message());
         }
         target = resolved.string();
     }
@@ -341,23 +330,20 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     // Read, change and write under the folder's lock: a writer between our
     // read and our rename would otherwise lose its entry.
     ProfileLock lock;
-    std::string why;
-    if (!lock.Acquire(target, &why)) {
-        return SetError(err, why);
+    if (Status locked = lock.Acquire(target); !locked) {
+        return locked;
     }
     std::string bytes;
     const Status read = FileSystem::Default()->ReadWhole(target, &bytes);
     if (!read && read.GetKind() != Status::Kind::kNotFound) {
-        return SetError(err, read.ToString());
+        return read;
     }
     ProfileText text = ProfileText::Parse(bytes);
     if (!text.Set(section, key, value)) {
-        return SetError(err, "the entry cannot be stored on one line");
+        return Status::Failure(Status::Kind::kInvalid, "",
+                               "the entry cannot be stored on one line");
     }
     const std::string out = text.Serialize();
 
-    if (!WriteFileAtomic(target, out, &why)) {
-        return SetError(err, why);
-    }
-    return true;
+    return WriteFileAtomic(target, out);
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 // The text of one profile file, line by line. Parsing never fails: any
 // bytes are a profile, lines that are neither a section header nor a
 // key=value pair are kept and ignored. Serialize gives back the parsed bytes
@@ -78,9 +80,7 @@ size_t GetPrivateProfileString(std::string_view section, std::string_view key, s
 // disk and renamed over it; its permissions are kept, and a symbolic link is
 // written through to its target. The read, change and write run under the
 // folder's ProfileLock, so concurrent writers (any process) keep each
-// other's entries. Returns false (with `err` set when given)
-// when the entry cannot be stored or the file cannot be written; the
-// directory must exist.
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, const std::string& path,
-                               std::string* err = nullptr);
+// other's entries. A failure when the entry cannot be stored or the file
+// cannot be written; the directory must exist.
+Status WritePrivateProfileString(std::string_view section, std::string_view key,
+                                 std::string_view value, const std::string& path);

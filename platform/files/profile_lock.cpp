@@ -17,28 +17,33 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+Status CannotLock(const std::string& folder) {
+    const int sys = errno;
+    return Status::FromErrno(sys, folder)
+        .WithMessage(std::string("cannot lock: ") + std::strerror(sys));
+}
+
 }  // namespace
 
 ProfileLock::~ProfileLock() {
     Release();
 }
 
-bool ProfileLock::Acquire(const std::string& path, std::string* err) {
+Status ProfileLock::Acquire(const std::string& path) {
     Release();
     const std::string folder = FolderOf(path);
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
-        *err = folder + ": cannot lock: " + std::strerror(errno);
-        return false;
+        return CannotLock(folder);
     }
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) {
-            *err = folder + ": cannot lock: " + std::strerror(errno);
+            const Status status = CannotLock(folder);
             Release();
-            return false;
+            return status;
         }
     }
-    return true;
+    return Status::Ok();
 }
 
 void ProfileLock::Release() {

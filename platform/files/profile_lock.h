@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 class ProfileLock {
   public:
     ProfileLock() = default;
@@ -21,8 +23,9 @@ class ProfileLock {
 
     // Waits until this process holds the lock of the folder of `path` (a
     // file's path; a name without a folder means the current folder).
-    // False, with *err set, when the folder cannot be opened or locked.
-    bool Acquire(const std::string& path, std::string* err);
+    // A failure ("cannot lock: REASON", about the folder) when the folder
+    // cannot be opened or locked.
+    Status Acquire(const std::string& path);
     // Lets the next writer in; also done by the destructor.
     void Release();
 

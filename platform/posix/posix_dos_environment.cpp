@@ -29,13 +29,6 @@ namespace {
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kExecBits = S_IXUSR | S_IXGRP | S_IXOTH;
 
-bool Fail(int* dos_error, int code) {
-    if (dos_error != nullptr) {
-        *dos_error = code;
-    }
-    return false;
-}
-
 std::string Parent(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -52,6 +45,11 @@ int ErrorOf(int sys_error, const std::string& linux_path) {
         }
     }
     return code;
+}
+
+// The failure of `sys_error` raised on `linux_path`, as ErrorOf answers it.
+Status FailureOn(int sys_error, const std::string& linux_path) {
+    return DosFailureOfErrno(sys_error, ErrorOf(sys_error, linux_path));
 }
 
 // The time of `stamp`, a local time; -1 when it has none.
@@ -206,35 +204,36 @@ class PosixOutputFile : public DosOutputFile {
         return true;
     }
 
-    bool SetFileTime(DosDateTime stamp, int* dos_error) override {
+    Status SetFileTime(DosDateTime stamp) override {
         const time_t seconds = SecondsOf(stamp);
         if (seconds == static_cast<time_t>(-1)) {
             why_ = "the date cannot be set";
-            return Fail(dos_error, kDosGeneralFailure);
+            return DosFailure(kDosGeneralFailure, why_);
         }
         struct timespec times[2] = {};
         times[0].tv_nsec = UTIME_OMIT;
         times[1].tv_sec = seconds;
-        return fd_ >= 0 && futimens(fd_, times) == 0 ? true : Failed(dos_error);
+        return fd_ >= 0 && futimens(fd_, times) == 0 ? Status::Ok() : Failed();
     }
 
-    bool SetAttributes(uint16_t attributes, int* dos_error) override {
+    Status SetAttributes(uint16_t attributes) override {
         if (fd_ < 0) {
-            return Failed(dos_error);
+            return Failed();
         }
         const mode_t mode = ModeFor(mode_, false, attributes);
         if (mode != (mode_ & 07777)) {
             if (fchmod(fd_, mode) != 0) {
-                return Failed(dos_error);
+                return Failed();
             }
             mode_ = mode;
         }
-        return true;
+        return Status::Ok();
     }
 
-    bool Commit(int* dos_error) override {
+    Status Commit() override {
         if (fd_ < 0) {
-            return Fail(dos_error, kDosGeneralFailure);
+            why_ = Reason(EBADF);
+            return DosFailureOfErrno(EBADF, kDosGeneralFailure);
         }
         if (temp_.empty()) {
             // A name that is free takes the file in one step; one that is
@@ -245,20 +244,20 @@ class PosixOutputFile : public DosOutputFile {
                 return Done();
             }
             if (errno != EEXIST) {
-                return Failed(dos_error);
+                return Failed();
             }
-            if (!Name(dos_error)) {
-                return false;
+            if (Status named = Name(); !named) {
+                return named;
             }
         }
         // What may have come to the name since Create looked.
         const std::string refused = Unreplaceable(dest_);
         if (!refused.empty()) {
             why_ = refused;
-            return Fail(dos_error, kDosAccessDenied);
+            return DosFailure(kDosAccessDenied, refused);
         }
         if (rename(temp_.c_str(), dest_.c_str()) != 0) {
-            return Failed(dos_error);
+            return Failed();
         }
         temp_.clear();
         return Done();
@@ -268,17 +267,19 @@ class PosixOutputFile : public DosOutputFile {
     std::string FailureReason() const override { return why_; }
 
   private:
-    bool Failed(int* dos_error) {
+    // The failure of the call that just failed; a missing name is a
+    // missing folder.
+    Status Failed() {
         const int sys_error = fd_ < 0 ? EBADF : errno;
         why_ = Reason(sys_error);
         const int code = DosErrorFromErrno(sys_error);
-        return Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
+        return DosFailureOfErrno(sys_error, code == kDosFileNotFound ? kDosPathNotFound : code);
     }
 
     // Gives the nameless file a temporary name beside its destination,
     // locked as Create locks one, so a sweep leaves it alone until the
     // rename.
-    bool Name(int* dos_error) {
+    Status Name() {
         flock(fd_, LOCK_EX | LOCK_NB);  // where the system has no flock, unlocked
         const size_t slash = dest_.find_last_of('/');
         const std::string dir = dest_.substr(0, slash + 1);
@@ -288,21 +289,21 @@ class PosixOutputFile : public DosOutputFile {
             if (linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) ==
                 0) {
                 temp_ = temp;
-                return true;
+                return Status::Ok();
             }
             if (errno != EEXIST) {
-                return Failed(dos_error);
+                return Failed();
             }
         }
         why_ = "no temporary name was free";
-        return Fail(dos_error, kDosGeneralFailure);
+        return DosFailure(kDosGeneralFailure, why_);
     }
 
-    bool Done() {
+    Status Done() {
         close(fd_);
         fd_ = -1;
         map_.Remember(dest_);
-        return true;
+        return Status::Ok();
     }
 
     int fd_;
@@ -419,31 +420,31 @@ std::unique_ptr<PosixDosEnvironment> PosixDosEnvironment::ForThisProcess() {
 std::string PosixDosEnvironment::WindowsDirectory() const {
     DosPath path;
     ParseDosPath("C:\\WINDOWS", &path);
-    std::string err;
-    map_.MakeDirectories(path, &err);  // a failure shows at the first file
+    std::string made;
+    map_.MakeDirectories(path, &made);  // a failure shows at the first file
     return FormatDosPath(path);
 }
 
 std::string PosixDosEnvironment::SystemDirectory() const {
     DosPath path;
     ParseDosPath("C:\\WINDOWS\\SYSTEM", &path);
-    std::string err;
-    map_.MakeDirectories(path, &err);
+    std::string made;
+    map_.MakeDirectories(path, &made);
     return FormatDosPath(path);
 }
 
-std::string PosixDosEnvironment::Map(std::string_view dos_path, int* dos_error,
-                                     DriveMap::Seen* seen) const {
+Status PosixDosEnvironment::Map(std::string_view dos_path, std::string* linux_path,
+                                DriveMap::Seen* seen) const {
     DosPath path;
     if (!ParseDosPath(dos_path, &path)) {
-        Fail(dos_error, kDosPathNotFound);
-        return "";
+        linux_path->clear();
+        return DosFailure(kDosPathNotFound, "no DOS path");
     }
-    std::string linux_path = map_.LinuxPath(path, seen);
-    if (linux_path.empty()) {
-        Fail(dos_error, kDosInvalidDrive);
+    *linux_path = map_.LinuxPath(path, seen);
+    if (linux_path->empty()) {
+        return DosFailure(kDosInvalidDrive, "the drive is not mapped");
     }
-    return linux_path;
+    return Status::Ok();
 }
 
 std::string PosixDosEnvironment::Written(std::string_view dos_path) const {
@@ -451,26 +452,29 @@ std::string PosixDosEnvironment::Written(std::string_view dos_path) const {
     return ParseDosPath(dos_path, &path) ? map_.WrittenPath(path) : "";
 }
 
-std::string PosixDosEnvironment::StatMapped(std::string_view dos_path, struct stat* st,
-                                            int* dos_error) const {
+Status PosixDosEnvironment::StatMapped(std::string_view dos_path, struct stat* st,
+                                       std::string* linux_path) const {
     // A path that resolves as written is what Map answers for it.
     std::string written = Written(dos_path);
     if (!written.empty() && stat(written.c_str(), st) == 0) {
-        return written;
+        *linux_path = std::move(written);
+        return Status::Ok();
     }
-    std::string linux_path = Map(dos_path, dos_error);
-    if (linux_path.empty()) {
-        return "";
+    if (Status mapped = Map(dos_path, linux_path); !mapped) {
+        return mapped;
     }
-    if (stat(linux_path.c_str(), st) != 0) {
-        Fail(dos_error, ErrorOf(errno, linux_path));
-        return "";
+    if (stat(linux_path->c_str(), st) != 0) {
+        const Status failed = FailureOn(errno, *linux_path);
+        linux_path->clear();
+        return failed;
     }
-    return linux_path;
+    return Status::Ok();
 }
 
 std::string PosixDosEnvironment::LinuxPath(std::string_view dos_path) const {
-    return Map(dos_path, nullptr);
+    std::string linux_path;
+    Map(dos_path, &linux_path);
+    return linux_path;
 }
 
 std::string PosixDosEnvironment::DosPathOf(std::string_view linux_path) const {
@@ -514,9 +518,9 @@ std::string PosixDosEnvironment::LendDrive(std::string_view linux_dir) {
     return std::string{letter, ':', '\\'};
 }
 
-std::unique_ptr<ReadStream> PosixDosEnvironment::OpenForReading(std::string_view dos_path,
-                                                                int* dos_error,
-                                                                DosFileStamp* stamp) {
+Status PosixDosEnvironment::OpenForReading(std::string_view dos_path,
+                                           std::unique_ptr<ReadStream>* stream,
+                                           DosFileStamp* stamp) {
     auto openRead = [](const std::string& path) {
         int fd;
         do {
@@ -528,21 +532,18 @@ std::unique_ptr<ReadStream> PosixDosEnvironment::OpenForReading(std::string_view
     std::string linux_path = Written(dos_path);
     int fd = linux_path.empty() ? -1 : openRead(linux_path);
     if (fd < 0) {
-        linux_path = Map(dos_path, dos_error);
-        if (linux_path.empty()) {
-            return nullptr;
+        if (Status mapped = Map(dos_path, &linux_path); !mapped) {
+            return mapped;
         }
         fd = openRead(linux_path);
     }
     if (fd < 0) {
-        Fail(dos_error, ErrorOf(errno, linux_path));
-        return nullptr;
+        return FailureOn(errno, linux_path);
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        Fail(dos_error, kDosAccessDenied);
-        return nullptr;
+        return DosFailure(kDosAccessDenied, "not a regular file");
     }
     if (stamp != nullptr) {
         stamp->Attributes = AttributesOf(st);
@@ -550,34 +551,32 @@ std::unique_ptr<ReadStream> PosixDosEnvironment::OpenForReading(std::string_view
     }
     // O_NONBLOCK, which kept the open of a FIFO or device from waiting, does
     // nothing to a regular file's reads: it may stay.
-    return std::make_unique<FileReadStream>(std::make_unique<PosixFile>(fd),
-                                            static_cast<int64_t>(st.st_size));
+    *stream = std::make_unique<FileReadStream>(std::make_unique<PosixFile>(fd),
+                                               static_cast<int64_t>(st.st_size));
+    return Status::Ok();
 }
 
-std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_path,
-                                                           int* dos_error, std::string* why) {
+Status PosixDosEnvironment::Create(std::string_view dos_path,
+                                   std::unique_ptr<DosOutputFile>* file) {
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
     std::string linux_path;
+    Status mapped;
     if (lastLookup_.DosPath == dos_path && !lastLookup_.LinuxPath.empty()) {
         linux_path = lastLookup_.LinuxPath;
         seen = lastLookup_.Seen;
     } else {
-        linux_path = Map(dos_path, dos_error, &seen);
+        mapped = Map(dos_path, &linux_path, &seen);
     }
     lastLookup_ = {};
-    if (linux_path.empty()) {
-        return nullptr;
+    if (!mapped) {
+        return mapped;
     }
     // Only a writable regular file is replaced: not a directory, device or
     // FIFO, and not a read-only file, even for a user who could write it.
     // (A name the map has just seen missing needs no second look.)
     const std::string refused = seen == DriveMap::Seen::kMissing ? "" : Unreplaceable(linux_path);
     if (!refused.empty()) {
-        if (why != nullptr) {
-            *why = refused;
-        }
-        Fail(dos_error, kDosAccessDenied);
-        return nullptr;
+        return DosFailure(kDosAccessDenied, refused);
     }
     const std::string dir = Parent(linux_path);
     // Not a structured binding: the lambdas below capture the iterator.
@@ -586,17 +585,13 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
     if (emplaced.second) {
         RemoveStaleTemporaries(dir);
     }
-    auto refuse = [&](int sys_error) -> std::unique_ptr<DosOutputFile> {
-        if (why != nullptr) {
-            *why = Reason(sys_error);
-        }
+    auto refuse = [&](int sys_error) {
         const int code = DosErrorFromErrno(sys_error);
-        Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
-        return nullptr;
+        return DosFailureOfErrno(sys_error, code == kDosFileNotFound ? kDosPathNotFound : code);
     };
     // The mode a file made here gets: the umask's and the folder's default
     // ACL's, the same for every file of the folder.
-    auto made = [&](int fd, std::string temp) -> std::unique_ptr<DosOutputFile> {
+    auto made = [&](int fd, std::string temp) {
         if (folder->second == 0) {
             struct stat st {};
             if (fstat(fd, &st) != 0) {
@@ -609,8 +604,9 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
             }
             folder->second = st.st_mode | S_IFREG;
         }
-        return std::make_unique<PosixOutputFile>(fd, std::move(temp), linux_path, folder->second,
-                                                 map_);
+        *file = std::make_unique<PosixOutputFile>(fd, std::move(temp), linux_path, folder->second,
+                                                  map_);
+        return Status::Ok();
     };
     // A file with no name until Commit: a killed copy leaves nothing.
     static const bool kLinkable = access("/proc/self/fd", X_OK) == 0;
@@ -651,98 +647,95 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
         }
         close(fd);
     }
-    if (why != nullptr) {
-        *why = "no temporary name was free";
-    }
-    Fail(dos_error, kDosGeneralFailure);
-    return nullptr;
+    return DosFailure(kDosGeneralFailure, "no temporary name was free");
 }
 
 bool PosixDosEnvironment::SameFile(std::string_view dos_path, std::string_view other) const {
     // `other` first: a name the map has just seen missing (a new file, as
     // most of a copy's destinations are) needs no more look.
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
-    int err = 0;
-    const std::string second = Map(other, &err, &seen);
+    std::string second;
+    Map(other, &second, &seen);
     lastLookup_ = {std::string(other), second, seen};
     struct stat a {};
     struct stat b {};
+    std::string first;
     return !second.empty() && seen != DriveMap::Seen::kMissing && stat(second.c_str(), &b) == 0 &&
-           !StatMapped(dos_path, &a, &err).empty() && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+           StatMapped(dos_path, &a, &first) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool PosixDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {
+Status PosixDosEnvironment::MakeDirectory(std::string_view dos_path) {
     lastLookup_ = {};
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
-    std::string linux_path = Map(dos_path, dos_error, &seen);
-    if (linux_path.empty()) {
-        return false;
+    std::string linux_path;
+    if (Status mapped = Map(dos_path, &linux_path, &seen); !mapped) {
+        return mapped;
     }
     // A name just seen to exist is refused as mkdir refuses it (EEXIST
     // comes before any other reason), without the call.
     if (seen == DriveMap::Seen::kExists) {
-        return Fail(dos_error, DosErrorFromErrno(EEXIST));
+        return DosFailureOfErrno(EEXIST, DosErrorFromErrno(EEXIST));
     }
     if (mkdir(linux_path.c_str(), 0777) != 0) {
-        int code = DosErrorFromErrno(errno);
-        return Fail(dos_error, code == kDosFileNotFound ? kDosPathNotFound : code);
+        const int sys_error = errno;
+        const int code = DosErrorFromErrno(sys_error);
+        return DosFailureOfErrno(sys_error, code == kDosFileNotFound ? kDosPathNotFound : code);
     }
     map_.Remember(linux_path);
-    return true;
+    return Status::Ok();
 }
 
-bool PosixDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* attributes,
-                                        int* dos_error) {
+Status PosixDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* attributes) {
     struct stat st {};
-    if (StatMapped(dos_path, &st, dos_error).empty()) {
-        return false;
+    std::string linux_path;
+    if (Status found = StatMapped(dos_path, &st, &linux_path); !found) {
+        return found;
     }
     *attributes = AttributesOf(st);
-    return true;
+    return Status::Ok();
 }
 
-bool PosixDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attributes,
-                                        int* dos_error) {
+Status PosixDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attributes) {
     lastLookup_ = {};
     struct stat st {};
-    const std::string linux_path = StatMapped(dos_path, &st, dos_error);
-    if (linux_path.empty()) {
-        return false;
+    std::string linux_path;
+    if (Status found = StatMapped(dos_path, &st, &linux_path); !found) {
+        return found;
     }
     const mode_t mode = ModeFor(st.st_mode, S_ISDIR(st.st_mode), attributes);
     if (chmod(linux_path.c_str(), mode) != 0) {
-        return Fail(dos_error, ErrorOf(errno, linux_path));
+        return FailureOn(errno, linux_path);
     }
-    return true;
+    return Status::Ok();
 }
 
-bool PosixDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* stamp,
-                                      int* dos_error) {
+Status PosixDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* stamp) {
     struct stat st {};
-    if (StatMapped(dos_path, &st, dos_error).empty()) {
-        return false;
+    std::string linux_path;
+    if (Status found = StatMapped(dos_path, &st, &linux_path); !found) {
+        return found;
     }
-    return TimeOf(st, stamp) || Fail(dos_error, kDosGeneralFailure);
+    return TimeOf(st, stamp) ? Status::Ok()
+                             : DosFailure(kDosGeneralFailure, "the time has no local time");
 }
 
-bool PosixDosEnvironment::SetFileTime(std::string_view dos_path, DosDateTime stamp,
-                                      int* dos_error) {
+Status PosixDosEnvironment::SetFileTime(std::string_view dos_path, DosDateTime stamp) {
     lastLookup_ = {};
     const time_t seconds = SecondsOf(stamp);
     // A path that resolves as written is what Map answers for it.
     const std::string written = Written(dos_path);
     if (!written.empty() && seconds != static_cast<time_t>(-1) && SetModified(written, seconds)) {
-        return true;
+        return Status::Ok();
     }
-    std::string linux_path = Map(dos_path, dos_error);
-    if (linux_path.empty()) {
-        return false;
+    std::string linux_path;
+    if (Status mapped = Map(dos_path, &linux_path); !mapped) {
+        return mapped;
     }
     if (seconds == static_cast<time_t>(-1)) {
-        return Fail(dos_error, kDosGeneralFailure);
+        return DosFailure(kDosGeneralFailure, "the date cannot be set");
     }
     if (!SetModified(linux_path, seconds)) {
-        return Fail(dos_error, ErrorOf(errno, linux_path));
+        return FailureOn(errno, linux_path);
     }
-    return true;
+    return Status::Ok();
 }

@@ -37,32 +37,31 @@ class PosixDosEnvironment : public DosEnvironment {
     int64_t FreeSpace(char drive) const override;
     std::string LendDrive(std::string_view linux_dir) override;
 
-    std::unique_ptr<ReadStream> OpenForReading(std::string_view dos_path, int* dos_error,
-                                               DosFileStamp* stamp = nullptr) override;
+    Status OpenForReading(std::string_view dos_path, std::unique_ptr<ReadStream>* stream,
+                          DosFileStamp* stamp = nullptr) override;
     // The temporary is made in the destination's folder, after the
     // temporaries there that no live copy holds (a killed run's) are
     // removed: once per folder for the life of this object.
-    std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error,
-                                          std::string* why = nullptr) override;
+    Status Create(std::string_view dos_path, std::unique_ptr<DosOutputFile>* file) override;
     bool SameFile(std::string_view dos_path, std::string_view other) const override;
-    bool MakeDirectory(std::string_view dos_path, int* dos_error) override;
-    bool GetAttributes(std::string_view dos_path, uint16_t* attributes, int* dos_error) override;
-    bool SetAttributes(std::string_view dos_path, uint16_t attributes, int* dos_error) override;
-    bool GetFileTime(std::string_view dos_path, DosDateTime* stamp, int* dos_error) override;
-    bool SetFileTime(std::string_view dos_path, DosDateTime stamp, int* dos_error) override;
+    Status MakeDirectory(std::string_view dos_path) override;
+    Status GetAttributes(std::string_view dos_path, uint16_t* attributes) override;
+    Status SetAttributes(std::string_view dos_path, uint16_t attributes) override;
+    Status GetFileTime(std::string_view dos_path, DosDateTime* stamp) override;
+    Status SetFileTime(std::string_view dos_path, DosDateTime stamp) override;
 
   private:
-    // The Linux path of `dos_path`, or "" with `*dos_error` set:
+    // The Linux path of `dos_path` into `*linux_path` ("" on a failure:
     // kDosPathNotFound for text that is no DOS path, kDosInvalidDrive for a
-    // letter that maps nothing.
-    // `*seen`, when given: see DriveMap::LinuxPath.
-    std::string Map(std::string_view dos_path, int* dos_error,
-                    DriveMap::Seen* seen = nullptr) const;
+    // letter that maps nothing). `*seen`, when given: see
+    // DriveMap::LinuxPath.
+    Status Map(std::string_view dos_path, std::string* linux_path,
+               DriveMap::Seen* seen = nullptr) const;
     // DriveMap::WrittenPath of `dos_path`; "" when it is no DOS path.
     std::string Written(std::string_view dos_path) const;
-    // stat of the file at `dos_path` into `*st`, and its Linux path; "" with
-    // `*dos_error` set when it is not there.
-    std::string StatMapped(std::string_view dos_path, struct stat* st, int* dos_error) const;
+    // stat of the file at `dos_path` into `*st`, and its Linux path into
+    // `*linux_path`; a failure when it is not there.
+    Status StatMapped(std::string_view dos_path, struct stat* st, std::string* linux_path) const;
 
     // What SameFile saw of its second path, for a Create of that path that
     // comes next: the copy's look at a destination serves both. Any call

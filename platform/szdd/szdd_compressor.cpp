@@ -283,13 +283,10 @@ size_t UsableCpus() {
 
 }  // namespace
 
-bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector<uint8_t>* out,
-                  std::string* err) {
+Status SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector<uint8_t>* out) {
     if (size > UINT32_MAX) {
-        if (err != nullptr) {
-            *err = "file too large for the SZDD format (more than 4 GiB)";
-        }
-        return false;
+        return Status::Failure(Status::Kind::kTooLong, "",
+                               "file too large for the SZDD format (more than 4 GiB)");
     }
     // Worst case: every byte a literal, one control byte per eight.
     out->resize(szdd::kHeaderSize + size + size / 8 + 1);
@@ -373,5 +370,5 @@ bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector
         }
     }
     out->resize(static_cast<size_t>(encoder.end() - out->data()));
-    return true;
+    return Status::Ok();
 }

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 // Compresses `size` bytes at `data` into a whole SZDD file (header and data)
 // in *out, recording `missing` as the character the file's name lost.
-// Returns false, with *err set, when the data is too long for the header's
-// 32-bit length.
-bool SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector<uint8_t>* out,
-                  std::string* err);
+// A failure (kTooLong) when the data is too long for the header's 32-bit
+// length.
+Status SzddCompress(const uint8_t* data, size_t size, uint8_t missing, std::vector<uint8_t>* out);

@@ -134,16 +134,13 @@ SzddReader::SzddReader(std::unique_ptr<SzddSource> source, SzddBuffers* buffers)
 
 SzddReader::~SzddReader() = default;
 
-std::unique_ptr<SzddReader> SzddReader::Open(const std::string& path, int* sys_error) {
+Status SzddReader::Open(const std::string& path, std::unique_ptr<SzddReader>* reader) {
     std::unique_ptr<FileReadStream> source;
-    const Status opened = FileReadStream::Open(*FileSystem::Default(), path, &source);
-    if (!opened) {
-        if (sys_error != nullptr) {
-            *sys_error = opened.SystemError();
-        }
-        return nullptr;
+    if (Status opened = FileReadStream::Open(*FileSystem::Default(), path, &source); !opened) {
+        return opened;
     }
-    return std::make_unique<SzddReader>(std::move(source));
+    *reader = std::make_unique<SzddReader>(std::move(source));
+    return Status::Ok();
 }
 
 std::string SzddReader::ExpandedName(const std::string& path) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
 #include "platform/szdd/szdd_source.h"
 
 // The blocks a reader of a compressed file decodes in. One set can serve
@@ -28,10 +29,10 @@ class SzddReader {
     SzddReader(const SzddReader&) = delete;
     SzddReader& operator=(const SzddReader&) = delete;
 
-    // Opens the file at `path` read-only. Returns null and sets *sys_error
-    // (errno) when it cannot be opened; a damaged file still opens, and its
+    // Opens the file at `path` read-only into `*reader`; a failure is the
+    // open's (SystemError the errno). A damaged file still opens, and its
     // reads report the damage.
-    static std::unique_ptr<SzddReader> Open(const std::string& path, int* sys_error);
+    static Status Open(const std::string& path, std::unique_ptr<SzddReader>* reader);
 
     // True when the file begins with the SZDD magic.
     bool compressed() const { return compressed_; }

@@ -229,7 +229,7 @@ TEST_F(CopyEngineTest, AnExistingFileIsOverwrittenAReadOnlyOneStopsTheCopy) {
     EXPECT_EQ(dos.Contents(Dest("A.TXT")), "new");
     EXPECT_EQ(dos.Contents(Dest("B.TXT")), "kept");
     DosDateTime stamp;
-    ASSERT_TRUE(dos.GetFileTime(Dest("B.TXT"), &stamp, nullptr));
+    ASSERT_TRUE(dos.GetFileTime(Dest("B.TXT"), &stamp));
     EXPECT_EQ(stamp, old);  // not stamped: it was never opened
     EXPECT_FALSE(dos.Exists(Dest("C.TXT")));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(CopyEngineTest, CancelAnsweredYesFinishesTheChunkAndLeavesTheOldFile) {
     EXPECT_EQ(dos.Contents(Dest("A.TXT")), "the old version");
     EXPECT_EQ(Names(), std::vector<std::string>{"A.TXT"});
     DosDateTime stamp;
-    ASSERT_TRUE(dos.GetFileTime(Dest("A.TXT"), &stamp, nullptr));
+    ASSERT_TRUE(dos.GetFileTime(Dest("A.TXT"), &stamp));
     EXPECT_EQ(stamp, old);
     EXPECT_FALSE(dos.Exists(Dest("B.TXT")));
     EXPECT_TRUE(log.Lines.empty());
@@ -659,14 +659,16 @@ TEST(WriteGathererTest, TheShortCountIsThatOfTheCallTheDiskStoppedIn) {
         MemoryDosEnvironment dos;
         dos.FailWriteAfter("C:\\OUT", c.fileTakes);
         {
-            WriteGatherer out(dos.Create("C:\\OUT", nullptr), 6);
+            std::unique_ptr<DosOutputFile> file;
+            ASSERT_TRUE(dos.Create("C:\\OUT", &file));
+            WriteGatherer out(std::move(file), 6);
             const uint8_t data[4] = {1, 2, 3, 4};
             out.Write(data, 4);
             out.Write(data, 4);
             EXPECT_EQ(out.Write(data, 4), c.thirdWrite);
             EXPECT_EQ(out.Flush(), c.fileTakes >= 12);
             EXPECT_EQ(out.ShortCount(), c.shortCount);
-            EXPECT_TRUE(out.File().Commit(nullptr));
+            EXPECT_TRUE(out.File().Commit());
         }
         EXPECT_EQ(dos.Contents("C:\\OUT").size(), std::min<size_t>(c.fileTakes, 12));
     }

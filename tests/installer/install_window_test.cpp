@@ -32,8 +32,8 @@ class InstallWindowTest : public testing::Test, public InstallerFixture {
     // Saves the script, builds the window and runs the queue dry.
     void Run() {
         FixedClock clock(LocalTime{2026, 12, 22, 8, 0, 0});
-        std::string err;
-        ASSERT_TRUE(SaveScript(path_, script_, "A:\\", clock, &err)) << err;
+        const Status saved = SaveScript(path_, script_, "A:\\", clock);
+        ASSERT_TRUE(saved) << saved.ToString();
         InstallSteps steps;
         steps.Copy = [this] { return steps_.push_back("copy"), copyResult_; };
         steps.WriteIniEntries = [this] { steps_.push_back("ini"); };
@@ -143,8 +143,7 @@ TEST_F(InstallWindowTest, AScriptThatCannotBeLoadedStopsBeforeAnyStep) {
 TEST_F(InstallWindowTest, ACloseQueuedBeforeTheRunMessageEndsEverything) {
     // What an unanswered conversation does during the set-up.
     FixedClock clock(LocalTime{2026, 12, 22, 8, 0, 0});
-    std::string err;
-    ASSERT_TRUE(SaveScript(path_, script_, "A:\\", clock, &err));
+    ASSERT_TRUE(SaveScript(path_, script_, "A:\\", clock));
     InstallSteps steps;
     steps.OpenConversation = [this] { queue_.Post(WM_CLOSE, 0, 0); };
     window_ = std::make_unique<InstallWindow>(services, main, queue_, finish_, steps, path_);

@@ -59,8 +59,8 @@ class UnattendedInstallTest : public testing::Test {
     }
     int Run(std::vector<std::string> args) {
         FixedClock clock(LocalTime{2026, 12, 22, 8, 0, 0});
-        std::string err;
-        EXPECT_TRUE(SaveScript(path_, script_, "A:\\", clock, &err)) << err;
+        const Status saved = SaveScript(path_, script_, "A:\\", clock);
+        EXPECT_TRUE(saved) << saved.ToString();
         InstallOptions options;
         args.push_back("--unattended");
         args.push_back("--log=" + dir_.File("log.txt"));

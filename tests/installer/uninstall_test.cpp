@@ -114,10 +114,8 @@ class UninstallTest : public testing::Test {
     // `name` on the disk compressed (as NAME.EX_), expanding to `bytes`.
     void AddPacked(ScriptRoot& s, std::string name, const std::string& bytes) {
         std::vector<uint8_t> packed;
-        std::string err;
         ASSERT_TRUE(SzddCompress(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                 static_cast<uint8_t>(name.back()), &packed, &err))
-            << err;
+                                 static_cast<uint8_t>(name.back()), &packed));
         name.back() = '_';
         AddFile(s, name.c_str(), "", 210, bytes);
         WriteFileBytes(In("disk/") + name, std::string(packed.begin(), packed.end()));
@@ -136,9 +134,9 @@ class UninstallTest : public testing::Test {
 
     int Install(ScriptRoot& script, std::vector<std::string> args = {}) {
         FixedClock clock(LocalTime{2026, 12, 22, 8, 0, 0});
-        std::string err;
         const std::string path = In("disk/INSTALL.INF");
-        EXPECT_TRUE(SaveScript(path, script, "A:\\", clock, &err)) << err;
+        const Status saved = SaveScript(path, script, "A:\\", clock);
+        EXPECT_TRUE(saved) << saved.ToString();
         InstallOptions options;
         args.push_back("--unattended");
         const Status parsed = ParseInstallOptions(args, &options);
@@ -407,6 +405,14 @@ TEST_F(UninstallTest, AnUnreadableRecordIsNoProduct) {
     EXPECT_EQ(junk.GetKind(), Status::Kind::kDamaged);
     EXPECT_EQ(junk.Message(), "not an installation record");
     EXPECT_EQ(FindInstalled(Records(), "none", &p).GetKind(), Status::Kind::kNotFound);
+    // A folder that lost its record is unreadable, not missing.
+    fs::create_directories(Records() + "/bare");
+    WriteFileBytes(Records() + "/bare/other", "x");
+    const Status bare = FindInstalled(Records(), "bare", &p);
+    EXPECT_FALSE(bare);
+    EXPECT_NE(bare.GetKind(), Status::Kind::kNotFound);
+    EXPECT_NE(bare.Message().find("/bare/record: cannot open: "), std::string::npos)
+        << bare.Message();
 }
 
 // The windowed uninstall's logic on the headless backend: the question,

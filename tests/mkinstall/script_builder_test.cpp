@@ -21,11 +21,10 @@ std::string ScriptOf(const std::string& manifest) {
     std::vector<const ManifestFile*> files;
     status = AssembleScript(&m, "m", &files);
     EXPECT_TRUE(status) << status.ToString();
-    std::string err;
     FixedClock clock(kWritten);
     std::string bytes;
-    EXPECT_TRUE(WriteScriptBytes(*m.Root, m.SourceDir, clock, &bytes, &err, MkinstallTypes()))
-        << err;
+    const Status written = WriteScriptBytes(*m.Root, m.SourceDir, clock, &bytes, MkinstallTypes());
+    EXPECT_TRUE(written) << written.ToString();
     return bytes;
 }
 
@@ -166,10 +165,9 @@ TEST(ScriptBuilderTest, EqualKeysKeepTheirStoredOrderThroughDumpAndBuild) {
         root.Files.Insert(std::move(f));
     }
     std::string written;
-    std::string err;
     FixedClock clock(kWritten);
-    ASSERT_TRUE(WriteScriptBytes(root, ScriptString(), clock, &written, &err, MkinstallTypes()))
-        << err;
+    const Status wrote = WriteScriptBytes(root, ScriptString(), clock, &written, MkinstallTypes());
+    ASSERT_TRUE(wrote) << wrote.ToString();
     std::string dumped = Dump(written);
     EXPECT_NE(dumped.find("file list = limit 10, delta 5, duplicates yes, order sorted"),
               std::string::npos)

@@ -57,25 +57,23 @@ class DosEnvironmentContract : public testing::Test {
 
     // Creates `path` with `bytes` and puts it in place; the DOS error, or 0.
     int Put(const std::string& path, std::string_view bytes) {
-        int err = 0;
-        std::unique_ptr<DosOutputFile> file = env().Create(path, &err);
-        if (file == nullptr) {
-            return err;
+        std::unique_ptr<DosOutputFile> file;
+        if (const Status created = env().Create(path, &file); !created) {
+            return created.DosCode();
         }
         size_t n = file->Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         if (n != bytes.size()) {
             return -1;
         }
-        return file->Commit(&err) ? 0 : err;
+        return file->Commit().DosCode();
     }
     // The names in the folder `dos_dir`, temporaries included.
     std::set<std::string> Names(const std::string& dos_dir) { return harness_.Names(dos_dir); }
     // The expanded bytes of `path` through an SzddReader, or "<error N>".
     std::string Get(const std::string& path) {
-        int err = 0;
-        std::unique_ptr<SzddSource> source = env().OpenForReading(path, &err);
-        if (source == nullptr) {
-            return "<error " + std::to_string(err) + ">";
+        std::unique_ptr<SzddSource> source;
+        if (const Status opened = env().OpenForReading(path, &source); !opened) {
+            return "<error " + std::to_string(opened.DosCode()) + ">";
         }
         SzddReader reader(std::move(source));
         std::string out;
@@ -86,19 +84,16 @@ class DosEnvironmentContract : public testing::Test {
         }
         return n < 0 ? "<read " + std::to_string(n) + ">" : out;
     }
-    int MakeDir(const std::string& path) {
-        int err = 0;
-        return env().MakeDirectory(path, &err) ? 0 : err;
-    }
+    int MakeDir(const std::string& path) { return env().MakeDirectory(path).DosCode(); }
     uint16_t Attributes(const std::string& path) {
         uint16_t bits = 0xFFFF;
-        int err = 0;
-        EXPECT_TRUE(env().GetAttributes(path, &bits, &err)) << path << " error " << err;
+        const Status got = env().GetAttributes(path, &bits);
+        EXPECT_TRUE(got) << path << " error " << got.DosCode();
         return bits;
     }
     void SetAttributes(const std::string& path, uint16_t bits) {
-        int err = 0;
-        EXPECT_TRUE(env().SetAttributes(path, bits, &err)) << path << " error " << err;
+        const Status set = env().SetAttributes(path, bits);
+        EXPECT_TRUE(set) << path << " error " << set.DosCode();
     }
 
   private:
@@ -120,9 +115,8 @@ TYPED_TEST(DosEnvironmentContract, WritesFilesThatTheSzddReaderReadsBack) {
 
     const std::string text(5000, 'z');
     std::vector<uint8_t> packed;
-    std::string err;
-    ASSERT_TRUE(SzddCompress(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 'T',
-                             &packed, &err));
+    ASSERT_TRUE(
+        SzddCompress(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 'T', &packed));
     ASSERT_EQ(this->Put("C:\\APP\\BIG.TX_", std::string(packed.begin(), packed.end())), 0);
     EXPECT_EQ(this->Get("C:\\APP\\BIG.TX_"), text);
 }
@@ -211,11 +205,8 @@ TYPED_TEST(DosEnvironmentContract, AttributesCarryReadOnlyAndExecutable) {
     EXPECT_EQ(this->Put("C:\\DST.EXE", "again"), 0);
 
     uint16_t bits = 0;
-    int err = 0;
-    EXPECT_FALSE(this->env().GetAttributes("C:\\NONE", &bits, &err));
-    EXPECT_EQ(err, kDosFileNotFound);
-    EXPECT_FALSE(this->env().SetAttributes("C:\\NODIR\\X", 0, &err));
-    EXPECT_EQ(err, kDosPathNotFound);
+    EXPECT_EQ(this->env().GetAttributes("C:\\NONE", &bits).DosCode(), kDosFileNotFound);
+    EXPECT_EQ(this->env().SetAttributes("C:\\NODIR\\X", 0).DosCode(), kDosPathNotFound);
 }
 
 TYPED_TEST(DosEnvironmentContract, AFileIsInPlaceOnlyOnceCommittedAndGoesUncommitted) {
@@ -223,11 +214,11 @@ TYPED_TEST(DosEnvironmentContract, AFileIsInPlaceOnlyOnceCommittedAndGoesUncommi
     ASSERT_EQ(this->MakeDir("C:\\APP"), 0);
     ASSERT_EQ(this->Put("C:\\APP\\OLD.TXT", "old"), 0);
     const uint8_t bytes[] = {'n', 'e', 'w'};
-    int err = 0;
     // Written and dropped: the old file stays, and no other name is left.
     for (const char* name : {"C:\\APP\\OLD.TXT", "C:\\APP\\NEW.TXT"}) {
-        std::unique_ptr<DosOutputFile> file = env.Create(name, &err);
-        ASSERT_NE(file, nullptr) << err;
+        std::unique_ptr<DosOutputFile> file;
+        const Status created = env.Create(name, &file);
+        ASSERT_TRUE(created) << created.ToString();
         EXPECT_EQ(file->Write(bytes, sizeof bytes), sizeof bytes);
         // The old file, and a temporary where the file being written has
         // a name.
@@ -240,30 +231,32 @@ TYPED_TEST(DosEnvironmentContract, AFileIsInPlaceOnlyOnceCommittedAndGoesUncommi
 
     // Committed: in place under the name the folder already had for it,
     // with the stamp and attributes given.
-    std::unique_ptr<DosOutputFile> file = env.Create("c:\\app\\old.txt", &err);
-    ASSERT_NE(file, nullptr) << err;
+    std::unique_ptr<DosOutputFile> file;
+    ASSERT_TRUE(env.Create("c:\\app\\old.txt", &file));
     EXPECT_EQ(file->Write(bytes, sizeof bytes), sizeof bytes);
     const DosDateTime stamp = PackDosDateTime({1994, 6, 15, 13, 45, 58});
-    EXPECT_TRUE(file->SetFileTime(stamp, &err));
-    EXPECT_TRUE(file->SetAttributes(kDosReadOnly | kDosExecutable, &err));
+    EXPECT_TRUE(file->SetFileTime(stamp));
+    EXPECT_TRUE(file->SetAttributes(kDosReadOnly | kDosExecutable));
     EXPECT_EQ(file->LinuxPath(), env.LinuxPath("C:\\APP\\OLD.TXT"));
-    ASSERT_TRUE(file->Commit(&err)) << err << " " << file->FailureReason();
+    const Status committed = file->Commit();
+    ASSERT_TRUE(committed) << committed.DosCode() << " " << committed.Message();
     file.reset();
     EXPECT_EQ(this->Names("C:\\APP"), std::set<std::string>{"OLD.TXT"});
     EXPECT_EQ(this->Get("C:\\APP\\OLD.TXT"), "new");
     EXPECT_EQ(this->Attributes("C:\\APP\\OLD.TXT"), kDosArchive | kDosReadOnly | kDosExecutable);
     DosDateTime got;
-    ASSERT_TRUE(env.GetFileTime("C:\\APP\\OLD.TXT", &got, &err));
+    ASSERT_TRUE(env.GetFileTime("C:\\APP\\OLD.TXT", &got));
     EXPECT_EQ(got, stamp);
 
     // A name that turned read-only after the create is not replaced.
     ASSERT_EQ(this->Put("C:\\APP\\LATE.TXT", "kept"), 0);
-    file = env.Create("C:\\APP\\LATE.TXT", &err);
-    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(env.Create("C:\\APP\\LATE.TXT", &file));
     this->SetAttributes("C:\\APP\\LATE.TXT", kDosReadOnly);
-    EXPECT_FALSE(file->Commit(&err));
-    EXPECT_EQ(err, kDosAccessDenied);
+    const Status late = file->Commit();
+    EXPECT_EQ(late.DosCode(), kDosAccessDenied);
+    EXPECT_EQ(late.GetKind(), Status::Kind::kAccessDenied);
     EXPECT_FALSE(file->FailureReason().empty());
+    EXPECT_EQ(late.Message(), file->FailureReason());
     file.reset();
     EXPECT_EQ(this->Get("C:\\APP\\LATE.TXT"), "kept");
     EXPECT_EQ(this->Names("C:\\APP"), (std::set<std::string>{"LATE.TXT", "OLD.TXT"}));
@@ -289,15 +282,12 @@ TYPED_TEST(DosEnvironmentContract, FileTimesRoundTripInTwoSecondSteps) {
     for (const LocalTime& t : times) {
         DosDateTime set = PackDosDateTime(t);
         DosDateTime got;
-        int err = 0;
-        ASSERT_TRUE(this->env().SetFileTime("C:\\STAMP.TXT", set, &err)) << err;
-        ASSERT_TRUE(this->env().GetFileTime("c:\\stamp.txt", &got, &err)) << err;
+        ASSERT_TRUE(this->env().SetFileTime("C:\\STAMP.TXT", set));
+        ASSERT_TRUE(this->env().GetFileTime("c:\\stamp.txt", &got));
         EXPECT_EQ(got, set) << t.Year;
     }
     DosDateTime got;
-    int err = 0;
-    EXPECT_FALSE(this->env().GetFileTime("C:\\NONE.TXT", &got, &err));
-    EXPECT_EQ(err, kDosFileNotFound);
+    EXPECT_EQ(this->env().GetFileTime("C:\\NONE.TXT", &got).DosCode(), kDosFileNotFound);
 }
 
 TYPED_TEST(DosEnvironmentContract, FreeSpaceIsMinusOneForAnUnmappedLetter) {

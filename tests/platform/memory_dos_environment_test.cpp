@@ -14,13 +14,13 @@ class MemoryDosEnvironmentTest : public testing::Test {
   protected:
     // Bytes written of `size` to a new `path`, put in place.
     size_t Write(const std::string& path, size_t size) {
-        std::unique_ptr<DosOutputFile> file = env.Create(path, nullptr);
-        if (file == nullptr) {
+        std::unique_ptr<DosOutputFile> file;
+        if (!env.Create(path, &file)) {
             return 0;
         }
         std::string bytes(size, 'x');
         const size_t n = file->Write(reinterpret_cast<const uint8_t*>(bytes.data()), size);
-        return file->Commit(nullptr) ? n : 0;
+        return file->Commit() ? n : 0;
     }
 
     MemoryDosEnvironment env;
@@ -28,8 +28,8 @@ class MemoryDosEnvironmentTest : public testing::Test {
 
 TEST_F(MemoryDosEnvironmentTest, AFullDriveGivesAShortWrite) {
     env.SetFreeSpace('C', 10);
-    std::unique_ptr<DosOutputFile> file = env.Create("C:\\FULL.DAT", nullptr);
-    ASSERT_NE(file, nullptr);
+    std::unique_ptr<DosOutputFile> file;
+    ASSERT_TRUE(env.Create("C:\\FULL.DAT", &file));
     const uint8_t chunk[25] = {};
     EXPECT_EQ(file->Write(chunk, sizeof chunk), 10u);
     EXPECT_EQ(file->Write(chunk, sizeof chunk), 0u);
@@ -57,23 +57,27 @@ TEST_F(MemoryDosEnvironmentTest, FreeSpaceIsSixtyFourBit) {
 
 TEST_F(MemoryDosEnvironmentTest, InjectedFaults) {
     ASSERT_TRUE(env.AddFile("A:\\DISK1\\APP.EXE", std::string(3000, 'a')));
-    int err = 0;
     env.FailOpen("a:\\disk1\\app.exe", kDosGeneralFailure);
-    EXPECT_EQ(env.OpenForReading("A:\\DISK1\\APP.EXE", &err), nullptr);
-    EXPECT_EQ(err, kDosGeneralFailure);
+    std::unique_ptr<SzddSource> source;
+    EXPECT_EQ(env.OpenForReading("A:\\DISK1\\APP.EXE", &source).DosCode(), kDosGeneralFailure);
+    EXPECT_EQ(source, nullptr);
     env.ClearFaults();
 
     // A read error part-way: the bytes before it come first.
     env.FailReadAt("A:\\DISK1\\APP.EXE", 1500);
-    SzddReader reader(env.OpenForReading("A:\\DISK1\\APP.EXE", &err));
+    ASSERT_TRUE(env.OpenForReading("A:\\DISK1\\APP.EXE", &source));
+    SzddReader reader(std::move(source));
     uint8_t buf[1024];
     EXPECT_EQ(reader.Read(buf, sizeof buf), 1024);
     EXPECT_EQ(reader.Read(buf, sizeof buf), 476);
     EXPECT_LT(reader.Read(buf, sizeof buf), 0);
 
     env.FailCreate("C:\\LOCKED.DAT", kDosAccessDenied);
-    EXPECT_EQ(env.Create("C:\\LOCKED.DAT", &err), nullptr);
-    EXPECT_EQ(err, kDosAccessDenied);
+    std::unique_ptr<DosOutputFile> file;
+    const Status locked = env.Create("C:\\LOCKED.DAT", &file);
+    EXPECT_EQ(locked.DosCode(), kDosAccessDenied);
+    EXPECT_EQ(locked.Message(), "Permission denied");
+    EXPECT_EQ(file, nullptr);
     EXPECT_FALSE(env.Exists("C:\\LOCKED.DAT"));
 
     env.FailWriteAfter("C:\\SHORT.DAT", 100);
@@ -88,16 +92,16 @@ TEST_F(MemoryDosEnvironmentTest, InjectedFaults) {
 TEST_F(MemoryDosEnvironmentTest, FilesAndSourcesOutliveTheEnvironment) {
     auto owned = std::make_unique<MemoryDosEnvironment>();
     owned->AddFile("A:\\X.TXT", "abc");
-    std::unique_ptr<SzddSource> source = owned->OpenForReading("A:\\X.TXT", nullptr);
-    std::unique_ptr<DosOutputFile> file = owned->Create("C:\\Y.TXT", nullptr);
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(file, nullptr);
+    std::unique_ptr<SzddSource> source;
+    std::unique_ptr<DosOutputFile> file;
+    ASSERT_TRUE(owned->OpenForReading("A:\\X.TXT", &source));
+    ASSERT_TRUE(owned->Create("C:\\Y.TXT", &file));
     EXPECT_EQ(owned->OpenFileCount(), 2);
     owned.reset();
     uint8_t buf[8];
     EXPECT_EQ(source->Read(buf, sizeof buf), 3);
     EXPECT_EQ(file->Write(buf, 3), 3u);
-    EXPECT_FALSE(file->Commit(nullptr));  // nowhere to put it
+    EXPECT_FALSE(file->Commit());  // nowhere to put it
 }
 
 TEST_F(MemoryDosEnvironmentTest, NewFilesGetTheSetTimeAndNominalLinuxPaths) {
@@ -105,7 +109,7 @@ TEST_F(MemoryDosEnvironmentTest, NewFilesGetTheSetTimeAndNominalLinuxPaths) {
     env.SetNow(now);
     EXPECT_EQ(Write("C:\\NEW.TXT", 1), 1u);
     DosDateTime got;
-    ASSERT_TRUE(env.GetFileTime("C:\\NEW.TXT", &got, nullptr));
+    ASSERT_TRUE(env.GetFileTime("C:\\NEW.TXT", &got));
     EXPECT_EQ(got, now);
     EXPECT_EQ(env.LinuxPath("C:\\new.txt"), "/dos/c/NEW.TXT");
     EXPECT_EQ(env.DosPathOf("/dos/c/NEW.TXT"), "C:\\NEW.TXT");

@@ -64,17 +64,18 @@ TEST_F(PosixDosEnvironmentTest, CIsMadeOnFirstUseAndDrivesMayBeSymlinks) {
     EXPECT_GT(env.FreeSpace('C'), 0);
     EXPECT_EQ(fs::read_symlink(dir.File("devices/c:")), "drive_c");
 
-    int err = 0;
-    auto file = env.Create("D:\\Readme.TXT", &err);
-    ASSERT_NE(file, nullptr) << err;
-    ASSERT_TRUE(file->Commit(&err)) << err;
+    std::unique_ptr<DosOutputFile> file;
+    const Status created = env.Create("D:\\Readme.TXT", &file);
+    ASSERT_TRUE(created) << created.ToString();
+    ASSERT_TRUE(file->Commit());
     EXPECT_TRUE(fs::exists(dir.File("elsewhere/Readme.TXT")));
 
     // A link whose target is gone maps nothing.
     fs::create_directory_symlink(dir.File("gone"), dir.File("devices/e:"));
     EXPECT_EQ(env.FreeSpace('E'), -1);
-    EXPECT_EQ(env.OpenForReading("E:\\X", &err), nullptr);
-    EXPECT_EQ(err, kDosInvalidDrive);
+    std::unique_ptr<ReadStream> source;
+    EXPECT_EQ(env.OpenForReading("E:\\X", &source).DosCode(), kDosInvalidDrive);
+    EXPECT_EQ(source, nullptr);
 }
 
 TEST_F(PosixDosEnvironmentTest, ExistingLinuxNamesAreFoundWithoutRegardToCase) {
@@ -94,16 +95,15 @@ TEST_F(PosixDosEnvironmentTest, ExistingLinuxNamesAreFoundWithoutRegardToCase) {
 TEST_F(PosixDosEnvironmentTest, NamesStayFoundAsThisProgramAndOthersChangeTheFolder) {
     PosixDosEnvironment env(devices(), Program("program/install"));
     std::string d = dir.File("devices/d:");
-    int err = 0;
     // What this program makes is found again without regard to case.
     for (const char* name : {"D:\\Alpha.TXT", "D:\\beta.txt"}) {
-        auto file = env.Create(name, &err);
-        ASSERT_NE(file, nullptr) << name;
-        ASSERT_TRUE(file->Commit(&err)) << name;
+        std::unique_ptr<DosOutputFile> file;
+        ASSERT_TRUE(env.Create(name, &file)) << name;
+        ASSERT_TRUE(file->Commit()) << name;
     }
     EXPECT_EQ(env.LinuxPath("D:\\ALPHA.TXT"), d + "/Alpha.TXT");
     EXPECT_EQ(env.LinuxPath("D:\\BETA.TXT"), d + "/beta.txt");
-    ASSERT_TRUE(env.MakeDirectory("D:\\Sub", &err));
+    ASSERT_TRUE(env.MakeDirectory("D:\\Sub"));
     EXPECT_EQ(env.LinuxPath("D:\\SUB\\X"), d + "/Sub/X");
     // So is what another program makes or takes away meanwhile.
     WriteFileBytes(dir.File("elsewhere/Gamma.Txt"), "");
@@ -119,20 +119,20 @@ TEST_F(PosixDosEnvironmentTest, NamesStayFoundAsThisProgramAndOthersChangeTheFol
 TEST_F(PosixDosEnvironmentTest, NamesAnotherProgramMakesBetweenOursAreSeen) {
     PosixDosEnvironment env(devices(), Program("program/install"));
     const std::string d = dir.File("devices/d:");
-    int err = 0;
     for (int i = 0; i < 50; ++i) {
         const std::string n = std::to_string(i);
-        auto file = env.Create("D:\\OURS" + n + ".TXT", &err);
-        ASSERT_NE(file, nullptr) << err;
-        ASSERT_TRUE(file->Commit(&err)) << err;
+        std::unique_ptr<DosOutputFile> file;
+        const Status created = env.Create("D:\\OURS" + n + ".TXT", &file);
+        ASSERT_TRUE(created) << created.ToString();
+        ASSERT_TRUE(file->Commit());
         WriteFileBytes(dir.File("elsewhere/Theirs" + n + ".txt"), "theirs");
         ASSERT_EQ(env.LinuxPath("D:\\THEIRS" + n + ".TXT"), d + "/Theirs" + n + ".txt") << i;
         // Their read-only file under our exact name stays theirs.
         const std::string kept = dir.File("elsewhere/KEPT" + n + ".TXT");
         WriteFileBytes(kept, "kept");
         fs::permissions(kept, fs::perms::owner_read);
-        auto over = env.Create("D:\\KEPT" + n + ".TXT", &err);
-        EXPECT_TRUE(over == nullptr || !over->Commit(&err)) << i;
+        std::unique_ptr<DosOutputFile> over;
+        EXPECT_TRUE(!env.Create("D:\\KEPT" + n + ".TXT", &over) || !over->Commit()) << i;
         over.reset();
         ASSERT_EQ(ReadFileBytes(kept), "kept") << i;
     }
@@ -143,29 +143,28 @@ TEST_F(PosixDosEnvironmentTest, EveryFileCallReachesTheNameThatDiffersInCase) {
     const std::string file = dir.File("elsewhere/App/Read.Me");
     WriteFileBytes(file, "old");
     PosixDosEnvironment env(devices(), Program("program/install"));
-    int err = 0;
-    ASSERT_NE(env.OpenForReading("D:\\APP\\READ.ME", &err), nullptr) << err;
+    std::unique_ptr<ReadStream> source;
+    ASSERT_TRUE(env.OpenForReading("D:\\APP\\READ.ME", &source));
     const DosDateTime stamp = PackDosDateTime({1994, 6, 15, 13, 45, 58});
-    ASSERT_TRUE(env.SetFileTime("D:\\app\\read.me", stamp, &err)) << err;
+    ASSERT_TRUE(env.SetFileTime("D:\\app\\read.me", stamp));
     DosDateTime got;
-    ASSERT_TRUE(env.GetFileTime("D:\\APP\\READ.ME", &got, &err)) << err;
+    ASSERT_TRUE(env.GetFileTime("D:\\APP\\READ.ME", &got));
     EXPECT_EQ(got, stamp);
     // A directory there already is refused alike in either case, and no
     // second one is made.
-    int exact = 0;
-    EXPECT_FALSE(env.MakeDirectory("D:\\App", &exact));
-    EXPECT_FALSE(env.MakeDirectory("D:\\APP", &err));
-    EXPECT_EQ(err, exact);
-    EXPECT_EQ(err, kDosAccessDenied);
+    const int exact = env.MakeDirectory("D:\\App").DosCode();
+    const int other = env.MakeDirectory("D:\\APP").DosCode();
+    EXPECT_EQ(other, exact);
+    EXPECT_EQ(other, kDosAccessDenied);
     // The file itself is replaced, and refused once it is read-only.
-    auto out = env.Create("D:\\APP\\READ.ME", &err);
-    ASSERT_NE(out, nullptr) << err;
-    ASSERT_TRUE(out->Commit(&err)) << err;
+    std::unique_ptr<DosOutputFile> out;
+    ASSERT_TRUE(env.Create("D:\\APP\\READ.ME", &out));
+    ASSERT_TRUE(out->Commit());
     out.reset();
     EXPECT_EQ(fs::file_size(file), 0u);
-    ASSERT_TRUE(env.SetAttributes("D:\\APP\\READ.ME", kDosReadOnly, &err)) << err;
-    EXPECT_EQ(env.Create("D:\\app\\Read.Me", &err), nullptr);
-    EXPECT_EQ(err, kDosAccessDenied);
+    ASSERT_TRUE(env.SetAttributes("D:\\APP\\READ.ME", kDosReadOnly));
+    EXPECT_EQ(env.Create("D:\\app\\Read.Me", &out).DosCode(), kDosAccessDenied);
+    EXPECT_EQ(out, nullptr);
     std::set<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(dir.File("elsewhere"))) {
         names.insert(fs::relative(e.path(), dir.File("elsewhere")).string());
@@ -220,8 +219,8 @@ TEST_F(PosixDosEnvironmentTest, FreeSpaceIsTheUsersAvailableBytesInSixtyFourBits
 
 TEST_F(PosixDosEnvironmentTest, AFileSizeLimitShowsAsAShortWrite) {
     PosixDosEnvironment env(devices(), Program("program/install"));
-    auto file = env.Create("D:\\BIG.DAT", nullptr);
-    ASSERT_NE(file, nullptr);
+    std::unique_ptr<DosOutputFile> file;
+    ASSERT_TRUE(env.Create("D:\\BIG.DAT", &file));
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
@@ -256,15 +255,15 @@ TEST_F(PosixDosEnvironmentTest, AttributesArePermissionBits) {
     for (const Case& c : cases) {
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
         uint16_t bits = 0;
-        ASSERT_TRUE(env.GetAttributes("D:\\f.exe", &bits, nullptr));
+        ASSERT_TRUE(env.GetAttributes("D:\\f.exe", &bits));
         EXPECT_EQ(bits, c.attributes) << std::oct << c.mode;
-        ASSERT_TRUE(env.SetAttributes("D:\\F.EXE", c.set, nullptr));
+        ASSERT_TRUE(env.SetAttributes("D:\\F.EXE", c.set));
         EXPECT_EQ(Mode(path), c.after) << std::oct << c.mode;
     }
     // A directory keeps its search bits.
     fs::create_directories(dir.File("elsewhere/SUB"));
     chmod(dir.File("elsewhere/SUB").c_str(), 0755);
-    ASSERT_TRUE(env.SetAttributes("D:\\SUB", kDosReadOnly, nullptr));
+    ASSERT_TRUE(env.SetAttributes("D:\\SUB", kDosReadOnly));
     EXPECT_EQ(Mode(dir.File("elsewhere/SUB")), 0555u);
 }
 
@@ -272,7 +271,7 @@ TEST_F(PosixDosEnvironmentTest, TheDosTimeIsTheModificationTimeInLocalTime) {
     PosixDosEnvironment env(devices(), Program("program/install"));
     std::string path = dir.File("elsewhere/T.TXT");
     WriteFileBytes(path, "x");
-    ASSERT_TRUE(env.SetFileTime("D:\\T.TXT", PackDosDateTime({1994, 6, 15, 13, 45, 58}), nullptr));
+    ASSERT_TRUE(env.SetFileTime("D:\\T.TXT", PackDosDateTime({1994, 6, 15, 13, 45, 58})));
     struct tm parts {};
     parts.tm_year = 94;
     parts.tm_mon = 5;
@@ -290,19 +289,19 @@ TEST_F(PosixDosEnvironmentTest, TheDosTimeIsTheModificationTimeInLocalTime) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {expected + 1, 500000000}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     DosDateTime got;
-    ASSERT_TRUE(env.GetFileTime("D:\\T.TXT", &got, nullptr));
+    ASSERT_TRUE(env.GetFileTime("D:\\T.TXT", &got));
     EXPECT_EQ(got, PackDosDateTime({1994, 6, 15, 13, 45, 58}));
 }
 
 TEST_F(PosixDosEnvironmentTest, FifosAreRefusedWithoutWaiting) {
     PosixDosEnvironment env(devices(), Program("program/install"));
     ASSERT_EQ(mkfifo(dir.File("elsewhere/PIPE").c_str(), 0666), 0);
-    int err = 0;
-    EXPECT_EQ(env.OpenForReading("D:\\PIPE", &err), nullptr);
-    EXPECT_EQ(err, kDosAccessDenied);
-    err = 0;
-    EXPECT_EQ(env.Create("D:\\PIPE", &err), nullptr);
-    EXPECT_EQ(err, kDosAccessDenied);
+    std::unique_ptr<ReadStream> source;
+    EXPECT_EQ(env.OpenForReading("D:\\PIPE", &source).DosCode(), kDosAccessDenied);
+    EXPECT_EQ(source, nullptr);
+    std::unique_ptr<DosOutputFile> file;
+    EXPECT_EQ(env.Create("D:\\PIPE", &file).DosCode(), kDosAccessDenied);
+    EXPECT_EQ(file, nullptr);
 }
 
 TEST_F(PosixDosEnvironmentTest, TemporariesAreHiddenAndAKilledCopysGoAtTheNextCreateThere) {
@@ -319,9 +318,9 @@ TEST_F(PosixDosEnvironmentTest, TemporariesAreHiddenAndAKilledCopysGoAtTheNextCr
         WriteFileBytes(d + "/" + name, "theirs");
 
     PosixDosEnvironment env(devices(), Program("program/install"));
-    int err = 0;
-    auto file = env.Create("D:\\NEW.TXT", &err);
-    ASSERT_NE(file, nullptr) << err;
+    std::unique_ptr<DosOutputFile> file;
+    const Status created = env.Create("D:\\NEW.TXT", &file);
+    ASSERT_TRUE(created) << created.ToString();
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(d))
         names.insert(e.path().filename().string());
@@ -333,7 +332,8 @@ TEST_F(PosixDosEnvironmentTest, TemporariesAreHiddenAndAKilledCopysGoAtTheNextCr
     for (const std::string& n : names)
         EXPECT_NE(n.rfind(".NEW.TXT", 0), 0u) << n;
     EXPECT_FALSE(fs::exists(d + "/NEW.TXT"));
-    ASSERT_TRUE(file->Commit(&err)) << err;
+    const Status committed = file->Commit();
+    ASSERT_TRUE(committed) << committed.ToString();
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(Mode(d + "/NEW.TXT"), 0666 & ~mask);
@@ -362,16 +362,16 @@ TEST_F(PosixDosEnvironmentTest, ANameTakenAfterCreateIsCheckedAgainAtCommit) {
          false},
     };
     for (const Case& c : cases) {
-        int err = 0;
-        auto file = env.Create(std::string("D:\\") + c.Name, &err);
-        ASSERT_NE(file, nullptr) << c.Name;
+        std::unique_ptr<DosOutputFile> file;
+        ASSERT_TRUE(env.Create(std::string("D:\\") + c.Name, &file)) << c.Name;
         ASSERT_EQ(file->Write(bytes, sizeof bytes), sizeof bytes);
         c.Take(d + "/" + c.Name);
-        EXPECT_EQ(file->Commit(&err), c.Replaced) << c.Name;
+        const Status committed = file->Commit();
+        EXPECT_EQ(committed.IsOk(), c.Replaced) << c.Name;
         if (c.Replaced) {
             EXPECT_EQ(ReadFileBytes(d + "/" + c.Name), "new");
         } else {
-            EXPECT_EQ(err, kDosAccessDenied) << c.Name;
+            EXPECT_EQ(committed.DosCode(), kDosAccessDenied) << c.Name;
         }
         file.reset();
         for (const auto& e : fs::directory_iterator(d))
@@ -389,10 +389,10 @@ TEST_F(PosixDosEnvironmentTest, ASourceIsReadAsOpened) {
     WriteFileBytes(d + "/SRC.TXT", "12345");
     fs::permissions(d + "/SRC.TXT", fs::perms::owner_read | fs::perms::owner_exec);
     PosixDosEnvironment env(devices(), Program("program/install"));
-    int err = 0;
     DosFileStamp stamp;
-    auto source = env.OpenForReading("D:\\SRC.TXT", &err, &stamp);
-    ASSERT_NE(source, nullptr) << err;
+    std::unique_ptr<ReadStream> source;
+    const Status opened = env.OpenForReading("D:\\SRC.TXT", &source, &stamp);
+    ASSERT_TRUE(opened) << opened.ToString();
     EXPECT_EQ(stamp.Attributes, kDosArchive | kDosReadOnly | kDosExecutable);
     EXPECT_TRUE(stamp.HasTime);
     std::ofstream(d + "/SRC.TXT", std::ios::app) << "678";
@@ -409,12 +409,11 @@ TEST_F(PosixDosEnvironmentTest, ASymlinkAtTheNameIsReplacedNotWrittenThrough) {
     WriteFileBytes(dir.File("outside.txt"), "outside");
     fs::create_symlink(dir.File("outside.txt"), d + "/LINK.TXT");
     PosixDosEnvironment env(devices(), Program("program/install"));
-    int err = 0;
-    auto file = env.Create("D:\\LINK.TXT", &err);
-    ASSERT_NE(file, nullptr) << err;
+    std::unique_ptr<DosOutputFile> file;
+    ASSERT_TRUE(env.Create("D:\\LINK.TXT", &file));
     const uint8_t bytes[] = {'n'};
     ASSERT_EQ(file->Write(bytes, 1), 1u);
-    ASSERT_TRUE(file->Commit(&err)) << err;
+    ASSERT_TRUE(file->Commit());
     EXPECT_EQ(ReadFileBytes(dir.File("outside.txt")), "outside");
     EXPECT_FALSE(fs::is_symlink(d + "/LINK.TXT"));
     EXPECT_EQ(ReadFileBytes(d + "/LINK.TXT"), "n");
@@ -431,12 +430,15 @@ TEST_F(PosixDosEnvironmentTest, WithoutAHomeThereIsNoDriveMapAndNothingIsMade) {
     setenv("HOME", "relative/home", 1);  // not a home either
     EXPECT_EQ(DriveMap::DevicesFromEnvironment(), "");
     DriveMap map("");
-    std::string err;
-    EXPECT_EQ(map.Root('C', &err), "");
-    EXPECT_NE(err.find("no drive map"), std::string::npos) << err;
+    std::string root = "x";
+    const Status found = map.FindRoot('C', &root);
+    EXPECT_EQ(root, "");
+    EXPECT_NE(found.ToString().find("no drive map"), std::string::npos) << found.ToString();
     DosPath path;
     ASSERT_TRUE(ParseDosPath("C:\\WINDOWS", &path));
-    EXPECT_EQ(map.MakeDirectories(path, &err), "");
+    std::string made = "x";
+    EXPECT_FALSE(map.MakeDirectories(path, &made));
+    EXPECT_EQ(made, "");
     EXPECT_EQ(map.WrittenPath(path), "");
     // The installer's own folder is still lent a letter.
     PosixDosEnvironment env("", Program("program/install"));

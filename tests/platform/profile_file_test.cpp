@@ -186,10 +186,9 @@ TEST(ProfileFileTest, RefusedEntriesLeaveTheFileAsItWas) {
     const std::string before = "; system\r\n[windows]\r\nload=\r\n\r\n[boot]\r\nshell=progman.exe";
     WriteFileBytes(path, before);
     for (const auto& c : cases) {
-        std::string err;
-        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, path, &err))
-            << c.section << "/" << c.key << "/" << c.value;
-        EXPECT_FALSE(err.empty());
+        const Status refused = WritePrivateProfileString(c.section, c.key, c.value, path);
+        EXPECT_FALSE(refused) << c.section << "/" << c.key << "/" << c.value;
+        EXPECT_FALSE(refused.Message().empty());
         EXPECT_EQ(ReadFileBytes(path), before);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
@@ -208,10 +207,12 @@ TEST(ProfileFileTest, WriteMatchesNamesWithoutCaseAndKeepsTheRest) {
         "; keep me\r\n[Paths]\r\nData=C:\\OLD\r\n; between\r\nTemp=C:\\TMP\r\n\r\n"
         "[Other]\r\ndata=untouched\r\n";
     WriteFileBytes(path, before);
-    std::string err;
-    ASSERT_TRUE(WritePrivateProfileString("PATHS", "DATA", "C:\\APP\\DATA", path, &err)) << err;
-    ASSERT_TRUE(WritePrivateProfileString("paths", "Help", "C:\\APP\\APP.HLP", path, &err)) << err;
-    ASSERT_TRUE(WritePrivateProfileString("New", "k", "v", path, &err)) << err;
+    Status written = WritePrivateProfileString("PATHS", "DATA", "C:\\APP\\DATA", path);
+    ASSERT_TRUE(written) << written.ToString();
+    written = WritePrivateProfileString("paths", "Help", "C:\\APP\\APP.HLP", path);
+    ASSERT_TRUE(written) << written.ToString();
+    written = WritePrivateProfileString("New", "k", "v", path);
+    ASSERT_TRUE(written) << written.ToString();
     EXPECT_EQ(ReadFileBytes(path),
               "; keep me\r\n[Paths]\r\nData=C:\\APP\\DATA\r\n; between\r\nTemp=C:\\TMP\r\n"
               "Help=C:\\APP\\APP.HLP\r\n\r\n[Other]\r\ndata=untouched\r\n\r\n[New]\r\nk=v\r\n");
@@ -220,13 +221,14 @@ TEST(ProfileFileTest, WriteMatchesNamesWithoutCaseAndKeepsTheRest) {
 TEST(ProfileFileTest, WriteReplacesTheFileAtomically) {
     TempDir dir;
     const std::string path = dir.File("WIN.INI");
-    std::string err;
-    ASSERT_TRUE(WritePrivateProfileString("Snipvault", "LastFile", "", path, &err)) << err;
+    Status written = WritePrivateProfileString("Snipvault", "LastFile", "", path);
+    ASSERT_TRUE(written) << written.ToString();
     EXPECT_EQ(ReadFileBytes(path), "[Snipvault]\r\nLastFile=\r\n");
 
     WriteFileBytes(path, "[windows]\r\nload=\r\n");
     ::chmod(path.c_str(), 0640);
-    ASSERT_TRUE(WritePrivateProfileString("windows", "run", "C:\\APP\\APP.EXE", path, &err)) << err;
+    written = WritePrivateProfileString("windows", "run", "C:\\APP\\APP.EXE", path);
+    ASSERT_TRUE(written) << written.ToString();
     EXPECT_EQ(ReadFileBytes(path), "[windows]\r\nload=\r\nrun=C:\\APP\\APP.EXE\r\n");
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -235,7 +237,8 @@ TEST(ProfileFileTest, WriteReplacesTheFileAtomically) {
     // A link is written through; the link stays a link.
     const std::string link = dir.File("link.ini");
     std::filesystem::create_symlink(path, link);
-    ASSERT_TRUE(WritePrivateProfileString("windows", "load", "x", link, &err)) << err;
+    written = WritePrivateProfileString("windows", "load", "x", link);
+    ASSERT_TRUE(written) << written.ToString();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFileBytes(path), "[windows]\r\nload=x\r\nrun=C:\\APP\\APP.EXE\r\n");
 
@@ -251,22 +254,22 @@ TEST(ProfileFileTest, WriteFailuresChangeNothing) {
     TempDir dir;
     const std::string path = dir.File("A.INI");
     WriteFileBytes(path, "[A]\r\nk=1\r\n");
-    std::string err;
-    EXPECT_FALSE(WritePrivateProfileString("A", "k", "a\r\nb", path, &err));
-    EXPECT_FALSE(err.empty());
+    Status failed = WritePrivateProfileString("A", "k", "a\r\nb", path);
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed.Message().empty());
     EXPECT_EQ(ReadFileBytes(path), "[A]\r\nk=1\r\n");
 
-    err.clear();
-    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", dir.File("no/such/dir/A.INI"), &err));
-    EXPECT_FALSE(err.empty());
-    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", "", &err));
+    failed = WritePrivateProfileString("A", "k", "v", dir.File("no/such/dir/A.INI"));
+    EXPECT_EQ(failed.GetKind(), Status::Kind::kNotFound) << failed.ToString();
+    EXPECT_FALSE(failed.Message().empty());
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", ""));
     // A directory in the file's place cannot be read as a profile.
-    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", dir.path().string(), &err));
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", dir.path().string()));
 
     // A FIFO is neither waited on nor replaced; reading it gives the default.
     const std::string fifo = dir.File("PIPE.INI");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", fifo, &err));
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", fifo));
     EXPECT_EQ(GetPrivateProfileString("A", "k", "none", 80, fifo), "none");
     struct stat st {};
     ASSERT_EQ(::stat(fifo.c_str(), &st), 0);

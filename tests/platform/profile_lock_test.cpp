@@ -32,7 +32,8 @@ TEST(ProfileLockTest, TwoProcessesKeepEveryEntry) {
                 const std::string section = i % 2 == 0 ? "Shared" : "Own" + std::to_string(who);
                 ok = WritePrivateProfileString(section,
                                                "K" + std::to_string(who) + "_" + std::to_string(i),
-                                               std::to_string(i), ini) &&
+                                               std::to_string(i), ini)
+                         .IsOk() &&
                      ok;
             }
             _exit(ok ? 0 : 1);
@@ -75,17 +76,17 @@ TEST(ProfileLockTest, HeldAcrossTheReplacementOfTheFile) {
             _exit(1);
         }
         ProfileLock mine;
-        std::string why;
-        c = mine.Acquire(ini, &why) ? 'y' : 'n';
+        c = mine.Acquire(ini) ? 'y' : 'n';
         _exit(write(got[1], &c, 1) == 1 ? 0 : 1);
     }
     close(got[1]);
-    std::string err;
     ProfileLock held;
-    ASSERT_TRUE(held.Acquire(ini, &err)) << err;
+    const Status locked = held.Acquire(ini);
+    ASSERT_TRUE(locked) << locked.ToString();
     ASSERT_EQ(write(go[1], "g", 1), 1);
     // The file is replaced while the lock is held; the child still waits.
-    ASSERT_TRUE(WriteFileAtomic(ini, std::string("[S]\r\nK=1\r\n"), &err)) << err;
+    const Status written = WriteFileAtomic(ini, std::string("[S]\r\nK=1\r\n"));
+    ASSERT_TRUE(written) << written.ToString();
     usleep(200 * 1000);
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the child got the lock while it was held";
@@ -101,13 +102,13 @@ TEST(ProfileLockTest, HeldAcrossTheReplacementOfTheFile) {
 
 TEST(ProfileLockTest, MissingFolderIsAnError) {
     TempDir dir;
-    std::string err;
     ProfileLock lock;
-    EXPECT_FALSE(lock.Acquire(dir.File("none/X.INI"), &err));
-    EXPECT_NE(err.find("none"), std::string::npos) << err;
-    std::string why;
-    EXPECT_FALSE(WritePrivateProfileString("S", "K", "V", dir.File("none/X.INI"), &why));
-    EXPECT_FALSE(why.empty());
+    const Status locked = lock.Acquire(dir.File("none/X.INI"));
+    EXPECT_EQ(locked.GetKind(), Status::Kind::kNotFound);
+    EXPECT_NE(locked.ToString().find("none"), std::string::npos) << locked.ToString();
+    const Status written = WritePrivateProfileString("S", "K", "V", dir.File("none/X.INI"));
+    EXPECT_EQ(written.GetKind(), Status::Kind::kNotFound);
+    EXPECT_FALSE(written.Message().empty());
 }
 
 }  // namespace

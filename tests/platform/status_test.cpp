@@ -35,6 +35,17 @@ TEST(Status, ErrnoGivesKindAndSystemText) {
     }
     Status full = Status::FromErrno(ENOSPC, "/x/y");
     EXPECT_EQ(full.ToString(), std::string("/x/y: ") + std::strerror(ENOSPC));
+    // A new message keeps what the failure was.
+    full.WithMessage("cannot write: disk full").WithDosCode(5);
+    EXPECT_EQ(full.ToString(), "/x/y: cannot write: disk full");
+    EXPECT_EQ(full.GetKind(), Status::Kind::kNoSpace);
+    EXPECT_EQ(full.SystemError(), ENOSPC);
+    EXPECT_EQ(full.DosCode(), 5);
+    full.FoldWhat();
+    EXPECT_EQ(full.What(), "");
+    EXPECT_EQ(full.Message(), "/x/y: cannot write: disk full");
+    EXPECT_EQ(full.SystemError(), ENOSPC);
+    EXPECT_TRUE(Status().FoldWhat().IsOk());
 }
 
 TEST(Status, FailureKeepsItsMessageAndDosCode) {

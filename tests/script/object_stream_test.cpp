@@ -69,7 +69,7 @@ TEST(ObjectStreamTest, NumbersAreLittleEndian) {
     EXPECT_EQ(s.ReadDword(), 0x89ABCDEFu);
     EXPECT_EQ(s.ReadByte(), 0xFE);
     EXPECT_EQ(s.ReadInt16(), -1);
-    EXPECT_EQ(s.Status(), kStreamOk);
+    EXPECT_EQ(s.StreamState(), kStreamOk);
 
     MemorySink sink;
     {
@@ -89,7 +89,7 @@ TEST(ObjectStreamTest, ReadsTheSourceInBlocksOfTheBufferSize) {
     std::string out(2500, '\0');
     s.ReadBytes(out.data(), 1);
     s.ReadBytes(out.data(), out.size());
-    EXPECT_EQ(s.Status(), kStreamOk);
+    EXPECT_EQ(s.StreamState(), kStreamOk);
     EXPECT_EQ(source.Asked, (std::vector<size_t>{1024, 1024, 1024}));
 }
 
@@ -127,7 +127,7 @@ TEST(ObjectStreamTest, AfterTheFirstErrorReadsYieldZerosAndTheStatusStays) {
     ObjectStream s(source, ScriptTypes());
     EXPECT_EQ(s.ReadWord(), 0x0102);
     EXPECT_FALSE(s.ReadString().Present());
-    EXPECT_EQ(s.Status(), kStreamReadPastEnd);
+    EXPECT_EQ(s.StreamState(), kStreamReadPastEnd);
     EXPECT_EQ(s.ErrorInfo(), 0);
     char raw[4] = {1, 2, 3, 4};
     s.ReadBytes(raw, sizeof raw);
@@ -135,7 +135,7 @@ TEST(ObjectStreamTest, AfterTheFirstErrorReadsYieldZerosAndTheStatusStays) {
     EXPECT_EQ(s.ReadDword(), 0u);
     EXPECT_EQ(s.ReadObject(), nullptr);
     s.SetError(kStreamUnknownType, 9);
-    EXPECT_EQ(s.Status(), kStreamReadPastEnd);
+    EXPECT_EQ(s.StreamState(), kStreamReadPastEnd);
     EXPECT_EQ(s.ErrorInfo(), 0);
 }
 
@@ -145,7 +145,7 @@ TEST(ObjectStreamTest, PartialReadAtTheCutFillsTheWholeDestination) {
     ObjectStream s(source, ScriptTypes());
     char out[4] = {'x', 'x', 'x', 'x'};
     s.ReadBytes(out, sizeof out);
-    EXPECT_EQ(s.Status(), kStreamReadPastEnd);
+    EXPECT_EQ(s.StreamState(), kStreamReadPastEnd);
     EXPECT_EQ(std::string(out, 4), std::string(4, '\0'));
 }
 
@@ -154,7 +154,7 @@ TEST(ObjectStreamTest, SystemReadErrorSetsMinusOneWithTheErrorCode) {
     ObjectStream s(source, ScriptTypes());
     std::string out(1500, '\0');
     s.ReadBytes(out.data(), out.size());
-    EXPECT_EQ(s.Status(), kStreamSystemError);
+    EXPECT_EQ(s.StreamState(), kStreamSystemError);
     EXPECT_EQ(s.ErrorInfo(), EIO);
     EXPECT_EQ(out, std::string(1500, '\0'));
 }
@@ -164,7 +164,7 @@ TEST(ObjectStreamTest, UnknownTypeIdSetsMinusFiveAndStopsInterpreting) {
     MemorySource source(bytes);
     ObjectStream s(source, ScriptTypes());
     EXPECT_EQ(s.ReadObject(), nullptr);
-    EXPECT_EQ(s.Status(), kStreamUnknownType);
+    EXPECT_EQ(s.StreamState(), kStreamUnknownType);
     EXPECT_EQ(s.ErrorInfo(), 107);
     EXPECT_FALSE(s.ReadString().Present());
 }
@@ -180,7 +180,7 @@ TEST(ObjectStreamTest, ObjectOfAnotherKindThanExpectedIsDamaged) {
         MemorySource source(bytes);
         ObjectStream s(source, ScriptTypes());
         EXPECT_EQ(s.ReadObject(RecordKind::ScriptFile), nullptr) << c.Id;
-        EXPECT_EQ(s.Status(), kStreamUnknownType) << c.Id;
+        EXPECT_EQ(s.StreamState(), kStreamUnknownType) << c.Id;
         EXPECT_EQ(s.ErrorInfo(), c.Info) << c.Id;
     }
 }
@@ -192,7 +192,7 @@ TEST(ObjectStreamTest, ObjectRoundTripsThroughTheRegistry) {
         ObjectStream w(sink, ScriptTypes());
         w.WriteObject(&disk);
         w.WriteObject(nullptr);
-        EXPECT_EQ(w.Status(), kStreamOk);
+        EXPECT_EQ(w.StreamState(), kStreamOk);
     }
     MemorySource source(sink.Bytes());
     ObjectStream s(source, ScriptTypes());
@@ -201,7 +201,7 @@ TEST(ObjectStreamTest, ObjectRoundTripsThroughTheRegistry) {
     EXPECT_EQ(back->DiskId.View(), "DISK1");
     EXPECT_EQ(back->DiskPrompt.View(), "Disk 1");
     EXPECT_EQ(s.ReadObject(), nullptr);
-    EXPECT_EQ(s.Status(), kStreamOk);
+    EXPECT_EQ(s.StreamState(), kStreamOk);
 }
 
 TEST(ObjectStreamTest, WritingAnUnregisteredKindSetsMinusSixAndWritesNothing) {
@@ -210,7 +210,7 @@ TEST(ObjectStreamTest, WritingAnUnregisteredKindSetsMinusSixAndWritesNothing) {
     ScriptDisk disk("DISK1", "Disk 1");
     ObjectStream w(sink, empty);
     w.WriteObject(&disk);
-    EXPECT_EQ(w.Status(), kStreamUnregistered);
+    EXPECT_EQ(w.StreamState(), kStreamUnregistered);
     EXPECT_EQ(w.ErrorInfo(), 101);
     w.WriteWord(5);
     EXPECT_FALSE(w.Flush());
@@ -224,14 +224,14 @@ TEST(ObjectStreamTest, WriteFailuresSetMinusFourAndMinusOne) {
         std::string block(1500, 'x');
         w.WriteBytes(block.data(), block.size());
         EXPECT_FALSE(w.Flush());
-        EXPECT_EQ(w.Status(), kStreamShortWrite);
+        EXPECT_EQ(w.StreamState(), kStreamShortWrite);
     }
     {
         FailingSink sink;
         ObjectStream w(sink, ScriptTypes());
         w.WriteWord(1);
         EXPECT_FALSE(w.Flush());
-        EXPECT_EQ(w.Status(), kStreamSystemError);
+        EXPECT_EQ(w.StreamState(), kStreamSystemError);
         EXPECT_EQ(w.ErrorInfo(), ENOSPC);
     }
 }
@@ -240,7 +240,7 @@ TEST(ObjectStreamTest, StringTooLongForItsLengthIsRefused) {
     MemorySink sink;
     ObjectStream w(sink, ScriptTypes());
     w.WriteString(ScriptString(std::string(65536, 'x')));
-    EXPECT_EQ(w.Status(), kStreamShortWrite);
+    EXPECT_EQ(w.StreamState(), kStreamShortWrite);
     w.Flush();
     EXPECT_EQ(sink.Bytes(), "");
 }

@@ -34,8 +34,8 @@ std::string Write(ScriptRoot& root, const LocalTime& when = kJune1994,
                   const ScriptString& sourceDir = ScriptString("A:\\")) {
     FixedClock clock(when);
     std::string bytes;
-    std::string err;
-    EXPECT_TRUE(WriteScriptBytes(root, sourceDir, clock, &bytes, &err, ScriptTypes())) << err;
+    const Status written = WriteScriptBytes(root, sourceDir, clock, &bytes, ScriptTypes());
+    EXPECT_TRUE(written) << written.ToString();
     return bytes;
 }
 
@@ -152,7 +152,7 @@ TEST(ScriptIoTest, EveryRecordTypeReadsItsFieldsInFileOrderAndWritesThemBack) {
         auto source = std::make_unique<MemorySource>(bytes);
         auto s = std::make_unique<ObjectStream>(*source, ScriptTypes());
         auto rec = s->ReadObject();
-        EXPECT_EQ(s->Status(), kStreamOk);
+        EXPECT_EQ(s->StreamState(), kStreamOk);
         MemorySink sink;
         {
             ObjectStream w(sink, ScriptTypes());
@@ -363,16 +363,17 @@ TEST_F(LoadScriptTest, SaveScriptReplacesAFileWhole) {
     WriteFileBytes(path, std::string(5000, 'x'));
     auto root = SampleRoot();
     FixedClock clock(kJune1994);
-    std::string err;
-    ASSERT_TRUE(SaveScript(path, *root, ScriptString("A:\\"), clock, &err, ScriptTypes())) << err;
+    const Status saved = SaveScript(path, *root, ScriptString("A:\\"), clock, ScriptTypes());
+    ASSERT_TRUE(saved) << saved.ToString();
     EXPECT_EQ(Hex(ReadFileBytes(path)), Hex(Write(*root)));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     ScriptReadResult r = ReadScriptFile(path, ScriptTypes());
     EXPECT_TRUE(r.Ok());
 
-    EXPECT_FALSE(SaveScript(dir.File("no/such/dir/INSTALL.INF"), *root, ScriptString(), clock, &err,
-                            ScriptTypes()));
-    EXPECT_NE(err.find("INSTALL.INF"), std::string::npos);
+    const Status refused = SaveScript(dir.File("no/such/dir/INSTALL.INF"), *root, ScriptString(),
+                                      clock, ScriptTypes());
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.ToString(), dir.File("no/such/dir/INSTALL.INF.tmp") + ": cannot be created");
 }
 
 }  // namespace

@@ -36,8 +36,7 @@ TEST(ScriptPathMapperTest, LoadScriptFindsTheScriptBesideTheProgram) {
     auto root = SampleRoot();
     FixedClock clock({1994, 6, 15, 14, 30, 0});
     std::string bytes;
-    std::string err;
-    ASSERT_TRUE(WriteScriptBytes(*root, ScriptString("A:\\"), clock, &bytes, &err, ScriptTypes()));
+    ASSERT_TRUE(WriteScriptBytes(*root, ScriptString("A:\\"), clock, &bytes, ScriptTypes()));
     WriteFileBytes(dir.File("disk/install.inf"), bytes);
 
     PosixDosEnvironment dos(dir.File("devices"), dir.File("disk/install"));

@@ -117,7 +117,7 @@ TEST(SortedListTest, ListWithCountZeroConsumesItsDuplicatesByte) {
     EXPECT_EQ(list->Limit(), 4);
     EXPECT_EQ(list->Delta(), 2);
     EXPECT_EQ(s.ReadWord(), 0xBEEF);
-    EXPECT_EQ(s.Status(), kStreamOk);
+    EXPECT_EQ(s.StreamState(), kStreamOk);
 }
 
 TEST(SortedListTest, ReaderKeepsTheStoredOrderAndClampsTheLimit) {
@@ -160,7 +160,7 @@ TEST(SortedListTest, CountOutOfRangeOrWrongItemTypeIsDamaged) {
         MemorySource source(c.Bytes);
         ObjectStream s(source, ScriptTypes());
         s.ReadObject(RecordKind::DiskList);
-        EXPECT_EQ(s.Status(), kStreamUnknownType) << c.What;
+        EXPECT_EQ(s.StreamState(), kStreamUnknownType) << c.What;
         EXPECT_EQ(s.ErrorInfo(), c.Info) << c.What;
     }
 }

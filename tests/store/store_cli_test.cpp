@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -268,6 +269,7 @@ TEST_F(StoreCliTest, ListAndReadWorkOnAVaultTheUserMayOnlyRead) {
 
 TEST_F(StoreCliTest, PathsThatCannotNameADataFileAreRefusedAndNothingIsMade) {
     std::filesystem::create_directory(Path("folder"));
+    WriteFileBytes(Path("plain"), "");  // a file where a folder must be
     const std::string tooLong = Path(std::string(300, 'n'));
     const std::string longPath = dir.path().string() + "/" + [] {
         std::string p;
@@ -288,6 +290,8 @@ TEST_F(StoreCliTest, PathsThatCannotNameADataFileAreRefusedAndNothingIsMade) {
         {{"--store", longPath, "--subject", "s"}, "too long"},
         {{"--list", longPath}, "too long"},
         {{"--store", Path("no/such/dir/f"), "--subject", "s"}, "folder does not exist"},
+        {{"--store", Path("plain/f"), "--subject", "s"}, "folder does not exist"},
+        {{"--list", Path("plain/f")}, "folder does not exist"},
         {{"--list", Path("missing")}, "no data file"},
         {{"--read", Path("missing"), "s"}, "no data file"},
     };
@@ -301,7 +305,8 @@ TEST_F(StoreCliTest, PathsThatCannotNameADataFileAreRefusedAndNothingIsMade) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
         left.push_back(e.path().filename().string());
     }
-    EXPECT_EQ(left, std::vector<std::string>{"folder"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"folder", "plain"}));
 }
 
 TEST_F(StoreCliTest, AnIndexThatCannotBeOpenedIsNamedAndLeavesNoDataFileBehind) {

@@ -18,10 +18,9 @@ namespace {
 
 std::string Compress(const std::string& data, uint8_t missing = 'X') {
     std::vector<uint8_t> out;
-    std::string err;
-    EXPECT_TRUE(SzddCompress(reinterpret_cast<const uint8_t*>(data.data()), data.size(), missing,
-                             &out, &err))
-        << err;
+    const Status packed =
+        SzddCompress(reinterpret_cast<const uint8_t*>(data.data()), data.size(), missing, &out);
+    EXPECT_TRUE(packed) << packed.ToString();
     return std::string(out.begin(), out.end());
 }
 

@@ -121,13 +121,15 @@ TEST_F(ReaderTest, EmptyFileStopsAtItsLengthDespiteTrailingLiteral) {
 TEST_F(ReaderTest, OpensFilesByPathAndReportsMissingOnes) {
     std::string path = dir_.File("DATA.BIN");
     WriteFileBytes(path, MsCompress("file contents, file contents"));
-    int err = 0;
-    auto reader = SzddReader::Open(path, &err);
-    ASSERT_NE(reader, nullptr);
+    std::unique_ptr<SzddReader> reader;
+    ASSERT_TRUE(SzddReader::Open(path, &reader));
     EXPECT_EQ(ReadAll(*reader, 5), "file contents, file contents");
 
-    EXPECT_EQ(SzddReader::Open(dir_.File("NOPE.BIN"), &err), nullptr);
-    EXPECT_EQ(err, ENOENT);
+    std::unique_ptr<SzddReader> none;
+    const Status missing = SzddReader::Open(dir_.File("NOPE.BIN"), &none);
+    EXPECT_EQ(missing.SystemError(), ENOENT);
+    EXPECT_EQ(missing.GetKind(), Status::Kind::kNotFound);
+    EXPECT_EQ(none, nullptr);
 }
 
 TEST(ReaderPlainTest, PlainFilesPassThroughAndRewind) {

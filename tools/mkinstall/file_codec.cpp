@@ -39,18 +39,17 @@ Status CompressFile(const std::string& path, std::string* out_path) {
         return Refused(path + ": name already ends in an underscore");
     }
     std::vector<uint8_t> data;
-    std::string why;
-    if (!ReadWholeFile(path, &data, &why)) {
-        return FailedWith(why);
+    if (Status read = ReadWholeFile(path, &data); !read) {
+        return FailedWith(read);
     }
     uint8_t missing = 0;
     std::string target = SzddCompressedName(path, &missing);
     std::vector<uint8_t> packed;
-    if (!SzddCompress(data.data(), data.size(), missing, &packed, &why)) {
-        return FailedWith(path + ": " + why);
+    if (Status compressed = SzddCompress(data.data(), data.size(), missing, &packed); !compressed) {
+        return FailedWith(compressed.About(path));
     }
-    if (!WriteFileAtomic(target, packed, &why)) {
-        return FailedWith(why);
+    if (Status written = WriteFileAtomic(target, packed); !written) {
+        return FailedWith(written);
     }
     *out_path = target;
     return Status::Ok();
@@ -60,10 +59,9 @@ Status ExpandFile(const std::string& path, const std::string& out_dir, std::stri
     if (IsDirectory(path)) {
         return Refused(path + ": is a directory");
     }
-    int sys_error = 0;
-    std::unique_ptr<SzddReader> reader = SzddReader::Open(path, &sys_error);
-    if (!reader) {
-        return FailedWith(path + ": cannot open: " + std::strerror(sys_error));
+    std::unique_ptr<SzddReader> reader;
+    if (const Status opened = SzddReader::Open(path, &reader); !opened) {
+        return FailedWith(path + ": cannot open: " + std::strerror(opened.SystemError()));
     }
     fs::path in(path);
     std::string name = reader->ExpandedName(in.filename().string());
@@ -88,9 +86,8 @@ Status ExpandFile(const std::string& path, const std::string& out_dir, std::stri
         }
     }
     AtomicFile out;
-    std::string why;
-    if (!out.Open(target, &why)) {
-        return FailedWith(why);
+    if (Status opened = out.Open(target); !opened) {
+        return FailedWith(opened);
     }
     std::vector<uint8_t> buf(256 * 1024);
     for (;;) {
@@ -103,12 +100,12 @@ Status ExpandFile(const std::string& path, const std::string& out_dir, std::stri
         if (n == 0) {
             break;
         }
-        if (!out.Write(buf.data(), static_cast<size_t>(n), &why)) {
-            return FailedWith(why);
+        if (Status written = out.Write(buf.data(), static_cast<size_t>(n)); !written) {
+            return FailedWith(written);
         }
     }
-    if (!out.Commit(&why)) {
-        return FailedWith(why);
+    if (Status committed = out.Commit(); !committed) {
+        return FailedWith(committed);
     }
     *out_path = target;
     return Status::Ok();

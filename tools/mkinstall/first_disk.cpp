@@ -17,8 +17,8 @@ Status StageFirstDisk(OutputTree& tree, const ScriptRoot& root, const std::strin
     // The disk id was checked to be a plain name when the disk was built.
     const fs::path disk = fs::path(out_dir) / root.Disks.At(0).DiskId.Str();
     std::vector<uint8_t> program;
-    if (std::string why; !ReadWholeFile(installer, &program, &why)) {
-        return FailedWith(why);
+    if (Status read = ReadWholeFile(installer, &program); !read) {
+        return FailedWith(read);
     }
     if (Status status =
             tree.Write((disk / "INSTALL.INF").string(), script.data(), script.size(), false);

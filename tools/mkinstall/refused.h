@@ -21,3 +21,8 @@ inline Status SystemRefused(int sys_error, std::string what) {
 inline Status FailedWith(std::string why) {
     return Status::Failure(Status::Kind::kFailed, "", std::move(why));
 }
+
+// A failure of a lower layer, its whole text as the message.
+inline Status FailedWith(Status status) {
+    return std::move(status.FoldWhat());
+}

@@ -62,14 +62,14 @@ Status MakeList(const std::vector<const Item*>& items, const ListSettings& s, Li
         }
         w.WriteByte(s.Duplicates);
         if (!w.Flush()) {
-            return FailedWith(DescribeStreamStatus(w.Status(), w.ErrorInfo()));
+            return FailedWith(DescribeStreamStatus(w.StreamState(), w.ErrorInfo()));
         }
     }
     MemorySource source(sink.Bytes());
     ObjectStream r(source, MkinstallTypes());
     List list(r);
-    if (r.Status() != kStreamOk) {
-        return FailedWith(DescribeStreamStatus(r.Status(), r.ErrorInfo()));
+    if (r.StreamState() != kStreamOk) {
+        return FailedWith(DescribeStreamStatus(r.StreamState(), r.ErrorInfo()));
     }
     *out = std::move(list);
     return Status::Ok();
@@ -341,8 +341,8 @@ fs::path SourceOf(const ManifestFile& f, const fs::path& base) {
 
 Status LoadManifest(const std::string& name, Manifest* m) {
     std::vector<uint8_t> bytes;
-    if (std::string why; !ReadWholeFile(name, &bytes, &why)) {
-        return FailedWith(why);
+    if (Status read = ReadWholeFile(name, &bytes); !read) {
+        return FailedWith(read);
     }
     return ParseManifest(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, m);
@@ -409,18 +409,18 @@ Status LayOutDisks(const Manifest& m, const std::string& name,
 // The bytes of `p` as they go on the disk: compressed unless the manifest
 // says otherwise.
 Status PackFile(const Placement& p, std::vector<uint8_t>* data) {
-    std::string why;
-    if (!ReadWholeFile(p.From.string(), data, &why)) {
-        return FailedWith(why);
+    if (Status read = ReadWholeFile(p.From.string(), data); !read) {
+        return FailedWith(read);
     }
     if (!p.Entry->Compress) {
         return Status::Ok();
     }
     const int last = RecordedLastChar(*p.Entry);
     std::vector<uint8_t> packed;
-    if (!SzddCompress(data->data(), data->size(), static_cast<uint8_t>(last < 0 ? 0 : last),
-                      &packed, &why)) {
-        return FailedWith(p.From.string() + ": " + why);
+    if (Status status = SzddCompress(data->data(), data->size(),
+                                     static_cast<uint8_t>(last < 0 ? 0 : last), &packed);
+        !status) {
+        return FailedWith(status.About(p.From.string()));
     }
     data->swap(packed);
     return Status::Ok();
@@ -451,11 +451,11 @@ Status WriteDiskFiles(OutputTree& tree, const std::vector<Placement>& placements
 Status WriteScript(OutputTree& tree, const Manifest& m, const std::string& out_dir,
                    const std::string& installer, const SourceDate& date) {
     SourceDateClock clock(date);
-    std::string why;
     std::string script;
     const std::string script_path = (fs::path(out_dir) / "INSTALL.INF").string();
-    if (!WriteScriptBytes(*m.Root, m.SourceDir, clock, &script, &why, MkinstallTypes())) {
-        return FailedWith(script_path + ": " + why);
+    if (Status written = WriteScriptBytes(*m.Root, m.SourceDir, clock, &script, MkinstallTypes());
+        !written) {
+        return FailedWith(written.About(script_path));
     }
     if (Status status = tree.Write(script_path, script.data(), script.size(), false); !status) {
         return status;

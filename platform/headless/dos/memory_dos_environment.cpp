@@ -9,13 +9,6 @@
 
 namespace {
 
-bool Fail(int* dos_error, int code) {
-    if (dos_error != nullptr) {
-        *dos_error = code;
-    }
-    return false;
-}
-
 // Counts itself among the environment's open files while it lives.
 class OpenMark {
   public:
@@ -89,6 +82,11 @@ std::string ReasonOf(int code) {
     }
 }
 
+// The failure that answers `code`, told as its reason.
+Status Refused(int code) {
+    return DosFailure(code, ReasonOf(code));
+}
+
 }  // namespace
 
 // Writes into the temporary node it was made with; Commit moves the bytes
@@ -142,21 +140,20 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
         return static_cast<size_t>(n);
     }
 
-    bool SetFileTime(DosDateTime stamp, int*) override {
+    Status SetFileTime(DosDateTime stamp) override {
         stamp_ = stamp;
-        return true;
+        return Status::Ok();
     }
-    bool SetAttributes(uint16_t attributes, int*) override {
+    Status SetAttributes(uint16_t attributes) override {
         attributes_ = attributes & (kDosReadOnly | kDosExecutable);
-        return true;
+        return Status::Ok();
     }
 
-    bool Commit(int* dos_error) override {
+    Status Commit() override {
         const auto env = env_.lock();
         const int fault = faults_.CommitError != 0 ? faults_.CommitError : kDosGeneralFailure;
         if (env == nullptr || committed_ || faults_.CommitError != 0) {
-            why_ = ReasonOf(fault);
-            return Fail(dos_error, fault);
+            return Refuse(fault);
         }
         MemoryDosEnvironment& dos = **env;
         std::string key;
@@ -165,13 +162,11 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
         auto it = dos.nodes_.find(key);
         if (it != dos.nodes_.end() &&
             (it->second.Directory || (it->second.Attributes & kDosReadOnly) != 0)) {
-            why_ = ReasonOf(kDosAccessDenied);
-            return Fail(dos_error, kDosAccessDenied);
+            return Refuse(kDosAccessDenied);
         }
         const int parent = dos.ParentError(key);
         if (parent != kDosOk) {
-            why_ = ReasonOf(parent);
-            return Fail(dos_error, parent);
+            return Refuse(parent);
         }
         Node file;
         file.Name = path.Components.back();
@@ -183,8 +178,7 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
             }
         }
         if (!files_->Rename(tempKey_, key)) {
-            why_ = ReasonOf(kDosGeneralFailure);
-            return Fail(dos_error, kDosGeneralFailure);
+            return Refuse(kDosGeneralFailure);
         }
         file_.reset();
         file.Attributes = kDosArchive | attributes_;
@@ -192,13 +186,18 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
         dos.nodes_.erase(tempKey_);
         dos.nodes_[key] = file;
         committed_ = true;
-        return true;
+        return Status::Ok();
     }
 
     std::string LinuxPath() const override { return linuxPath_; }
     std::string FailureReason() const override { return why_; }
 
   private:
+    Status Refuse(int code) {
+        why_ = ReasonOf(code);
+        return DosFailure(code, why_);
+    }
+
     std::weak_ptr<MemoryDosEnvironment*> env_;
     std::string dosPath_;
     std::string tempKey_;
@@ -279,19 +278,19 @@ int MemoryDosEnvironment::ParentError(const std::string& key) const {
     return it != nodes_.end() && it->second.Directory ? kDosOk : kDosPathNotFound;
 }
 
-MemoryDosEnvironment::Node* MemoryDosEnvironment::Find(std::string_view dos_path, int* dos_error) {
+Status MemoryDosEnvironment::Find(std::string_view dos_path, Node** node) {
+    *node = nullptr;
     std::string key;
     if (!Key(dos_path, &key)) {
-        Fail(dos_error, kDosPathNotFound);
-        return nullptr;
+        return Refused(kDosPathNotFound);
     }
     auto it = nodes_.find(key);
     if (it != nodes_.end()) {
-        return &it->second;
+        *node = &it->second;
+        return Status::Ok();
     }
     int parent = ParentError(key);
-    Fail(dos_error, parent == kDosOk ? kDosFileNotFound : parent);
-    return nullptr;
+    return Refused(parent == kDosOk ? kDosFileNotFound : parent);
 }
 
 const MemoryDosEnvironment::Node* MemoryDosEnvironment::FindConst(std::string_view dos_path) const {
@@ -472,21 +471,19 @@ std::string MemoryDosEnvironment::LendDrive(std::string_view linux_dir) {
     return "";
 }
 
-std::unique_ptr<ReadStream> MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
-                                                                 int* dos_error,
-                                                                 DosFileStamp* stamp) {
+Status MemoryDosEnvironment::OpenForReading(std::string_view dos_path,
+                                            std::unique_ptr<ReadStream>* stream,
+                                            DosFileStamp* stamp) {
     Faults faults = FaultsOf(dos_path);
     if (faults.OpenError != 0) {
-        Fail(dos_error, faults.OpenError);
-        return nullptr;
+        return Refused(faults.OpenError);
     }
-    Node* node = Find(dos_path, dos_error);
-    if (node == nullptr) {
-        return nullptr;
+    Node* node = nullptr;
+    if (Status found = Find(dos_path, &node); !found) {
+        return found;
     }
     if (node->Directory) {
-        Fail(dos_error, kDosAccessDenied);
-        return nullptr;
+        return Refused(kDosAccessDenied);
     }
     if (stamp != nullptr) {
         stamp->Attributes = (node->Attributes & (kDosReadOnly | kDosExecutable)) | kDosArchive;
@@ -496,14 +493,15 @@ std::unique_ptr<ReadStream> MemoryDosEnvironment::OpenForReading(std::string_vie
     std::string key;
     std::unique_ptr<File> file;
     if (!Key(dos_path, &key) || !files_->OpenForReading(key, &file)) {
-        Fail(dos_error, kDosFileNotFound);
-        return nullptr;
+        return Refused(kDosFileNotFound);
     }
-    return std::make_unique<MemorySource>(files_, std::move(file), faults.ReadLimit, open_count_);
+    *stream =
+        std::make_unique<MemorySource>(files_, std::move(file), faults.ReadLimit, open_count_);
+    return Status::Ok();
 }
 
-std::unique_ptr<DosOutputFile> MemoryDosEnvironment::Create(std::string_view dos_path,
-                                                            int* dos_error, std::string* why) {
+Status MemoryDosEnvironment::Create(std::string_view dos_path,
+                                    std::unique_ptr<DosOutputFile>* file) {
     std::string key;
     DosPath path;
     int code = kDosOk;
@@ -523,11 +521,7 @@ std::unique_ptr<DosOutputFile> MemoryDosEnvironment::Create(std::string_view dos
         code = ParentError(key);
     }
     if (code != kDosOk) {
-        if (why != nullptr) {
-            *why = ReasonOf(code);
-        }
-        Fail(dos_error, code);
-        return nullptr;
+        return Refused(code);
     }
     // The temporary, as docs/dos-environment.md names it, with a counter
     // for its tail.
@@ -538,19 +532,16 @@ std::unique_ptr<DosOutputFile> MemoryDosEnvironment::Create(std::string_view dos
     temp.Name = "." + name + ".install-" + tail;
     temp.Stamp = now_;
     const std::string tempKey = ParentKey(key) + "\\" + AsciiUpper(temp.Name);
-    std::unique_ptr<File> file;
+    std::unique_ptr<File> bytes;
     files_->Remove(tempKey);  // a stale one of the same name, made and left by a test
-    if (!files_->CreateNewLocked(tempKey, &file)) {
-        if (why != nullptr) {
-            *why = ReasonOf(kDosGeneralFailure);
-        }
-        Fail(dos_error, kDosGeneralFailure);
-        return nullptr;
+    if (!files_->CreateNewLocked(tempKey, &bytes)) {
+        return Refused(kDosGeneralFailure);
     }
     nodes_[tempKey] = temp;
-    return std::make_unique<OutputFile>(self_, std::string(dos_path), tempKey, LinuxPath(dos_path),
-                                        files_, std::move(file), drives_.at(path.Drive).Free,
-                                        faults, now_, open_count_);
+    *file = std::make_unique<OutputFile>(self_, std::string(dos_path), tempKey, LinuxPath(dos_path),
+                                         files_, std::move(bytes), drives_.at(path.Drive).Free,
+                                         faults, now_, open_count_);
+    return Status::Ok();
 }
 
 bool MemoryDosEnvironment::SameFile(std::string_view dos_path, std::string_view other) const {
@@ -574,21 +565,21 @@ std::vector<std::string> MemoryDosEnvironment::List(std::string_view dos_path) c
     return names;
 }
 
-bool MemoryDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_error) {
+Status MemoryDosEnvironment::MakeDirectory(std::string_view dos_path) {
     std::string key;
     DosPath path;
     if (!Key(dos_path, &key, &path)) {
-        return Fail(dos_error, kDosPathNotFound);
+        return Refused(kDosPathNotFound);
     }
     if (!Mapped(path.Drive)) {
-        return Fail(dos_error, kDosInvalidDrive);
+        return Refused(kDosInvalidDrive);
     }
     if (nodes_.count(key) != 0) {
-        return Fail(dos_error, kDosAccessDenied);
+        return Refused(kDosAccessDenied);
     }
     int parent = ParentError(key);
     if (parent != kDosOk) {
-        return Fail(dos_error, parent);
+        return Refused(parent);
     }
     Node dir;
     dir.Directory = true;
@@ -596,47 +587,43 @@ bool MemoryDosEnvironment::MakeDirectory(std::string_view dos_path, int* dos_err
     dir.Attributes = 0;
     dir.Stamp = now_;
     nodes_[key] = dir;
-    return true;
+    return Status::Ok();
 }
 
-bool MemoryDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* attributes,
-                                         int* dos_error) {
-    Node* node = Find(dos_path, dos_error);
-    if (node == nullptr) {
-        return false;
+Status MemoryDosEnvironment::GetAttributes(std::string_view dos_path, uint16_t* attributes) {
+    Node* node = nullptr;
+    if (Status found = Find(dos_path, &node); !found) {
+        return found;
     }
     uint16_t kept = node->Attributes & (kDosReadOnly | kDosExecutable);
     *attributes = kept | (node->Directory ? kDosDirectory : kDosArchive);
-    return true;
+    return Status::Ok();
 }
 
-bool MemoryDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attributes,
-                                         int* dos_error) {
-    Node* node = Find(dos_path, dos_error);
-    if (node == nullptr) {
-        return false;
+Status MemoryDosEnvironment::SetAttributes(std::string_view dos_path, uint16_t attributes) {
+    Node* node = nullptr;
+    if (Status found = Find(dos_path, &node); !found) {
+        return found;
     }
     uint16_t settable = node->Directory ? kDosReadOnly : (kDosReadOnly | kDosExecutable);
     node->Attributes = (node->Attributes & ~settable) | (attributes & settable);
-    return true;
+    return Status::Ok();
 }
 
-bool MemoryDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* stamp,
-                                       int* dos_error) {
-    Node* node = Find(dos_path, dos_error);
-    if (node == nullptr) {
-        return false;
+Status MemoryDosEnvironment::GetFileTime(std::string_view dos_path, DosDateTime* stamp) {
+    Node* node = nullptr;
+    if (Status found = Find(dos_path, &node); !found) {
+        return found;
     }
     *stamp = node->Stamp;
-    return true;
+    return Status::Ok();
 }
 
-bool MemoryDosEnvironment::SetFileTime(std::string_view dos_path, DosDateTime stamp,
-                                       int* dos_error) {
-    Node* node = Find(dos_path, dos_error);
-    if (node == nullptr) {
-        return false;
+Status MemoryDosEnvironment::SetFileTime(std::string_view dos_path, DosDateTime stamp) {
+    Node* node = nullptr;
+    if (Status found = Find(dos_path, &node); !found) {
+        return found;
     }
     node->Stamp = stamp;
-    return true;
+    return Status::Ok();
 }

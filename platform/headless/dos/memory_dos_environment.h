@@ -80,16 +80,15 @@ class MemoryDosEnvironment : public DosEnvironment {
     // Any absolute path counts as a directory; a new drive gets the free
     // space of a drive that was given none.
     std::string LendDrive(std::string_view linux_dir) override;
-    std::unique_ptr<ReadStream> OpenForReading(std::string_view dos_path, int* dos_error,
-                                               DosFileStamp* stamp = nullptr) override;
-    std::unique_ptr<DosOutputFile> Create(std::string_view dos_path, int* dos_error,
-                                          std::string* why = nullptr) override;
+    Status OpenForReading(std::string_view dos_path, std::unique_ptr<ReadStream>* stream,
+                          DosFileStamp* stamp = nullptr) override;
+    Status Create(std::string_view dos_path, std::unique_ptr<DosOutputFile>* file) override;
     bool SameFile(std::string_view dos_path, std::string_view other) const override;
-    bool MakeDirectory(std::string_view dos_path, int* dos_error) override;
-    bool GetAttributes(std::string_view dos_path, uint16_t* attributes, int* dos_error) override;
-    bool SetAttributes(std::string_view dos_path, uint16_t attributes, int* dos_error) override;
-    bool GetFileTime(std::string_view dos_path, DosDateTime* stamp, int* dos_error) override;
-    bool SetFileTime(std::string_view dos_path, DosDateTime stamp, int* dos_error) override;
+    Status MakeDirectory(std::string_view dos_path) override;
+    Status GetAttributes(std::string_view dos_path, uint16_t* attributes) override;
+    Status SetAttributes(std::string_view dos_path, uint16_t attributes) override;
+    Status GetFileTime(std::string_view dos_path, DosDateTime* stamp) override;
+    Status SetFileTime(std::string_view dos_path, DosDateTime stamp) override;
 
   private:
     struct Node {
@@ -115,10 +114,10 @@ class MemoryDosEnvironment : public DosEnvironment {
     // text that is no DOS path.
     static bool Key(std::string_view dos_path, std::string* key, DosPath* parsed = nullptr);
     static std::string ParentKey(const std::string& key);
-    // The node at `dos_path`, or null with `*dos_error` set (kDosPathNotFound,
+    // The node at `dos_path` into `*node`, or a failure (kDosPathNotFound,
     // kDosInvalidDrive, or kDosFileNotFound when only the last name is
     // missing).
-    Node* Find(std::string_view dos_path, int* dos_error);
+    Status Find(std::string_view dos_path, Node** node);
     const Node* FindConst(std::string_view dos_path) const;
     // 0 when the parent of `key` is a directory (a drive's root counts),
     // else the DOS error.
