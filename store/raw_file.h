@@ -129,6 +129,11 @@ class RawFile {
     // The offset of the first occurrence of `bytes` at or after `from`, or
     // -1 when the file holds none there.
     int64_t FindBytes(std::string_view bytes, int64_t from);
+    // The file's bytes at [offset, offset + count), fewer where the file
+    // ends first, served from the read cache (count at most 64 KiB); empty
+    // when nothing can be read there. The view lasts until the next read or
+    // write of this file; the position is left as it was.
+    std::string_view BytesAt(int64_t offset, size_t count);
     // Gives this file the permissions (and owner, where we may) of `other`;
     // both must be open here.
     bool CopyAttributesFrom(const RawFile& other);

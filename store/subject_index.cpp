@@ -35,6 +35,8 @@ SubjectIndex::SubjectIndex() {
 void SubjectIndex::Clear() {
     Entries_.clear();
     Entries_.shrink_to_fit();
+    hashes_.clear();
+    hashes_.shrink_to_fit();
     Modified_ = 0;
     Count_ = 0;
     Capacity_ = kIndexCapacityStep;
@@ -46,13 +48,18 @@ int SubjectIndex::FindPosition(std::string_view subject) const {
     if (subject.size() >= sizeof(IndexEntry::Subject)) {
         return -1;
     }
+    return FindPosition(subject, HashSubject(subject));
+}
+
+int SubjectIndex::FindPosition(std::string_view subject, uint32_t hash) const {
     size_t mask = slots_.size() - 1;
-    for (size_t slot = HashSubject(subject) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         int32_t position = slots_[slot];
         if (position < 0) {
             return -1;
         }
-        if (SubjectOf(Entries_[static_cast<size_t>(position)]) == subject) {
+        const auto at = static_cast<size_t>(position);
+        if (hashes_[at] == hash && SubjectOf(Entries_[at]) == subject) {
             return position;
         }
     }
@@ -62,7 +69,7 @@ void SubjectIndex::Rehash(size_t slot_count) {
     slots_.assign(slot_count, -1);
     size_t mask = slot_count - 1;
     for (size_t position = 0; position < Entries_.size(); ++position) {
-        size_t slot = HashSubject(SubjectOf(Entries_[position])) & mask;
+        size_t slot = hashes_[position] & mask;
         while (slots_[slot] >= 0) {
             slot = (slot + 1) & mask;
         }
@@ -70,14 +77,14 @@ void SubjectIndex::Rehash(size_t slot_count) {
     }
 }
 
-// Entries_[position] has just been appended.
-void SubjectIndex::Insert(int position) {
+void SubjectIndex::Insert(int position, uint32_t hash) {
+    hashes_.push_back(hash);
     if (Entries_.size() * 2 > slots_.size()) {
         Rehash(slots_.size() * 2);
         return;
     }
     size_t mask = slots_.size() - 1;
-    size_t slot = HashSubject(SubjectOf(Entries_[static_cast<size_t>(position)])) & mask;
+    size_t slot = hash & mask;
     while (slots_[slot] >= 0) {
         slot = (slot + 1) & mask;
     }
@@ -87,7 +94,9 @@ void SubjectIndex::Insert(int position) {
 int SubjectIndex::Add(IndexEntry entry) {
     entry.Subject[sizeof(entry.Subject) - 1] = '\0';
     entry.TypeName[sizeof(entry.TypeName) - 1] = '\0';
-    if (FindPosition(entry.Subject) >= 0 || Count_ >= kIndexMaxEntries) {
+    const std::string_view subject = SubjectOf(entry);
+    const uint32_t hash = HashSubject(subject);
+    if (FindPosition(subject, hash) >= 0 || Count_ >= kIndexMaxEntries) {
         return 0;
     }
     if (Count_ >= Capacity_) {
@@ -95,7 +104,7 @@ int SubjectIndex::Add(IndexEntry entry) {
             static_cast<int16_t>(std::min(Capacity_ + kIndexCapacityStep, kIndexMaxEntries));
     }
     Entries_.push_back(entry);
-    Insert(Count_);
+    Insert(Count_, hash);
     ++Count_;
     Modified_ = 1;
     return 1;
@@ -172,7 +181,17 @@ bool SubjectIndex::Load(RawFile& index_file) {
 
     bool whole = stored_count >= 0;
     int64_t computed = kIndexFixedTotal;
-    Entries_.reserve(static_cast<size_t>(std::max<int16_t>(stored_count, 0)));
+    // The table and its hash are made at their final size at once.
+    const auto expected = static_cast<size_t>(std::max<int16_t>(stored_count, 0));
+    Entries_.reserve(expected);
+    hashes_.reserve(expected);
+    size_t slot_count = kInitialSlots;
+    while (slot_count < expected * 2) {
+        slot_count *= 2;
+    }
+    if (slot_count > slots_.size()) {
+        slots_.assign(slot_count, -1);
+    }
     for (int i = 0; i < stored_count; ++i) {
         IndexEntry entry;
         if (index_file.ReadStringBlock(entry.Subject, sizeof(entry.Subject)) < 0 ||
@@ -182,15 +201,17 @@ bool SubjectIndex::Load(RawFile& index_file) {
             break;  // the framing is lost: nothing after this can be trusted
         }
         entry.Offset = static_cast<int32_t>(GetLe32(bytes));
-        computed += static_cast<int64_t>(SubjectOf(entry).size() + 1 +
+        const std::string_view subject = SubjectOf(entry);
+        computed += static_cast<int64_t>(subject.size() + 1 +
                                          strnlen(entry.TypeName, sizeof(entry.TypeName)) + 1) +
                     kIndexEntryOverhead;
-        if (entry.Offset < 0 || FindPosition(entry.Subject) >= 0) {
+        const uint32_t hash = HashSubject(subject);
+        if (entry.Offset < 0 || FindPosition(subject, hash) >= 0) {
             whole = false;
             continue;  // unreachable or a second claim on a subject
         }
         Entries_.push_back(entry);
-        Insert(static_cast<int>(Entries_.size() - 1));
+        Insert(static_cast<int>(Entries_.size() - 1), hash);
     }
     Count_ = static_cast<int16_t>(Entries_.size());
     if (stored_capacity >= Count_) {
