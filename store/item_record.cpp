@@ -125,7 +125,8 @@ void TextItem::SetFieldsFrom(const char* subject, const char* source, const char
 int32_t SoundTextRecordLength(std::string_view bytes, char* subject) {
     // The length byte is not read; the name must be "CF_TEXT" and its NUL.
     constexpr std::string_view kName(kTextTypeName, sizeof kTextTypeName);
-    if (bytes.size() < static_cast<size_t>(kTextHeaderSize) || bytes.substr(1, kName.size()) != kName) {
+    if (bytes.size() < static_cast<size_t>(kTextHeaderSize) ||
+        bytes.substr(1, kName.size()) != kName) {
         return -1;
     }
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());

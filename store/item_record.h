@@ -96,8 +96,7 @@ class TextItem : public ItemRecord {
 // The most bytes a sound "CF_TEXT" record spans: its header, five block
 // counts and every field full.
 inline constexpr int32_t kMaxTextRecordSize = kTextHeaderSize + kItemBlockCounts + kSubjectWidth +
-                                              kSourceWidth + kAuthorWidth + kDateWidth +
-                                              kTextWidth;
+                                              kSourceWidth + kAuthorWidth + kDateWidth + kTextWidth;
 
 // The whole, sound "CF_TEXT" record at the start of `bytes`, judged as
 // TextItem::Read would read it from a file holding `bytes`, with its size
