@@ -103,6 +103,10 @@ class RawFile {
     // A string block: the first strnlen(text, max_length) bytes of `text`
     // and a NUL, so the block never holds more than max_length + 1 bytes.
     int32_t WriteStringBlock(const char* text, int32_t max_length);
+    // At the position: `bytes` as they are (nothing for an inert file).
+    void WriteBytes(std::string_view bytes) {
+        Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    }
     // At the position: the 4-byte count N, then N bytes into `buffer`, which
     // holds `capacity` bytes. Returns N when the block fit and was read
     // whole. kBlockTooLarge: N < 0 or N > capacity; nothing is stored and
