@@ -201,7 +201,7 @@ TEST_F(ItemRecordTest, ReadingInPlaceAgreesWithReadOverEveryDamage) {
     };
     auto record = [&](const std::string& blocks) {
         const auto n = static_cast<uint32_t>(blocks.size());
-        return "\x08CF_TEXT\0"s +
+        return "\x08"s + "CF_TEXT\0"s +
                std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), '\0', '\0'} +
                blocks;
     };
@@ -217,15 +217,18 @@ TEST_F(ItemRecordTest, ReadingInPlaceAgreesWithReadOverEveryDamage) {
         // A block as wide as its field keeps one byte less.
         record(block("abcdefghijklmnopqrstuvwxy") + block(""s + '\0') + block(""s + '\0') +
                block(""s + '\0') + block(""s + '\0')),
-        // Blocks whose NULs come early, one short and one long by the same.
-        record(block("ab\0") + block("") + block("c\0d\0") + block(""s + '\0') + block("x\0")),
+        // An empty block (one byte short of what its field keeps) and one
+        // with a byte after its NUL (one byte long): the sums agree.
+        record(block("ab\0"s) + block("") + block("c\0d"s) + block(""s + '\0') + block("x\0"s)),
     };
     for (const std::string& sound : records) {
+        std::string soundSubject;
+        ASSERT_EQ(byRead(sound, &soundSubject), static_cast<int32_t>(sound.size()));
         std::vector<std::string> damaged;
         for (size_t cut = 0; cut <= sound.size(); ++cut) {
             damaged.push_back(sound.substr(0, cut));
         }
-        damaged.push_back(sound + "\x08CF_TEXT"s);
+        damaged.push_back(sound + "\x08"s + "CF_TEXT"s);
         const size_t ends[] = {std::min<size_t>(sound.size(), 200), sound.size()};
         for (size_t at = 0; at < sound.size(); ++at) {
             if (at >= ends[0] && at + 40 < ends[1]) {
