@@ -48,8 +48,9 @@ struct DataWalk {
 // Walks the whole data file from its start: a sound record is taken and
 // stepped over; anything else is passed by to the next place where a
 // record begins that reads sound.
-DataWalk WalkDataFile(RawFile& file) {
+DataWalk WalkDataFile(RawFile& file, size_t expectedRecords) {
     DataWalk walk;
+    walk.Records.reserve(expectedRecords);
     walk.Length = file.Length();
     char subject[kSubjectWidth];
     int64_t pos = 0;
@@ -254,7 +255,9 @@ void ItemStore::Detach() {
 }
 
 bool ItemStore::Reconcile(bool indexSound, bool forceRebuild) {
-    const DataWalk walk = WalkDataFile(dataFile_);
+    // The index says how many records to expect (a few more may follow).
+    const DataWalk walk =
+        WalkDataFile(dataFile_, static_cast<size_t>(index_.Count()) + kIndexCapacityStep);
     if (walk.ReadFailed) {
         return false;
     }
