@@ -84,9 +84,16 @@ bool QtSingleInstance::Send(const PostedMessage& message) {
     if (fd < 0)
         return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    if (connected != 0 && (errno == EAGAIN || errno == EINPROGRESS) &&
-        WaitFor(fd, POLLOUT, deadline)) {
+    int connected = -1;
+    for (;;) {
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        if (connected == 0 || (errno != EAGAIN && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline)
+            break;
+        // Every place in the running instance's queue is taken: try again.
+        poll(nullptr, 0, 10);
+    }
+    if (connected != 0 && errno == EINPROGRESS && WaitFor(fd, POLLOUT, deadline)) {
         int error = 0;
         socklen_t size = sizeof error;
         connected = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 ? 0 : -1;
