@@ -1,6 +1,9 @@
 #include "store/item_record.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/little_endian.h"
 
 #include "store/field_copy.h"
 
@@ -117,4 +120,45 @@ void TextItem::SetFieldsFrom(const char* subject, const char* source, const char
     SetBaseFields(subject, source, author, date);
     CopyField(Text, sizeof(Text), text, text_size);
     RecordSize = Size();
+}
+
+int32_t SoundTextRecordLength(std::string_view bytes, char* subject) {
+    // The length byte is not read; the name must be "CF_TEXT" and its NUL.
+    constexpr std::string_view kName(kTextTypeName, sizeof kTextTypeName);
+    if (bytes.size() < static_cast<size_t>(kTextHeaderSize) ||
+        bytes.substr(1, kName.size()) != kName) {
+        return -1;
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto stored = static_cast<int32_t>(GetLe32(p + 1 + kName.size()));
+    if (stored <= 0) {
+        return -1;
+    }
+    // Each field keeps at most width - 1 bytes up to its first NUL; the
+    // figure counts what the fields keep, the blocks what they hold.
+    static constexpr int32_t kWidths[5] = {kSubjectWidth, kSourceWidth, kAuthorWidth, kDateWidth,
+                                           kTextWidth};
+    size_t at = kTextHeaderSize;
+    int32_t kept = kItemBlockCounts;
+    for (int field = 0; field < 5; ++field) {
+        if (bytes.size() - at < 4) {
+            return -1;
+        }
+        const auto count = static_cast<int32_t>(GetLe32(p + at));
+        at += 4;
+        if (count < 0 || count > kWidths[field] || bytes.size() - at < static_cast<size_t>(count)) {
+            return -1;
+        }
+        const size_t keep = strnlen(bytes.data() + at, std::min(count, kWidths[field] - 1));
+        if (field == 0) {
+            std::memcpy(subject, bytes.data() + at, keep);
+            subject[keep] = '\0';
+        }
+        kept += static_cast<int32_t>(keep) + 1;
+        at += static_cast<size_t>(count);
+    }
+    const auto length = static_cast<int64_t>(at);
+    return kept == stored && length == kTextHeaderSize + static_cast<int64_t>(stored)
+               ? static_cast<int32_t>(length)
+               : -1;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "store/index_entry.h"
 #include "store/raw_file.h"
@@ -91,3 +92,16 @@ class TextItem : public ItemRecord {
     void SetFieldsFrom(const char* subject, const char* source, const char* author,
                        const char* date, const char* text, size_t text_size);
 };
+
+// The most bytes a sound "CF_TEXT" record spans: its header, five block
+// counts and every field full.
+inline constexpr int32_t kMaxTextRecordSize = kTextHeaderSize + kItemBlockCounts + kSubjectWidth +
+                                              kSourceWidth + kAuthorWidth + kDateWidth + kTextWidth;
+
+// The whole, sound "CF_TEXT" record at the start of `bytes`, judged as
+// TextItem::Read would read it from a file holding `bytes`, with its size
+// figure agreeing with its blocks: answers its length and puts its Subject
+// into `subject` (kSubjectWidth bytes, terminated); -1 when there is none.
+// A walk over the data file reads its records this way, without copying
+// each field out.
+int32_t SoundTextRecordLength(std::string_view bytes, char* subject);

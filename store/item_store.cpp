@@ -13,20 +13,16 @@
 
 namespace {
 
-// The end of the whole, sound "CF_TEXT" record at `offset` of `file`, read
-// into `item`; -1 when there is none (the file ends inside it, or the bytes
-// are not such a record, or its size figure disagrees with its blocks).
-int64_t RecordEnd(RawFile& file, TextItem& item, int64_t offset) {
+// The end of the whole, sound "CF_TEXT" record at `offset` of `file`, its
+// Subject into `subject`; -1 when there is none (the file ends inside it, or
+// the bytes are not such a record, or its size figure disagrees with its
+// blocks).
+int64_t RecordEnd(RawFile& file, char* subject, int64_t offset) {
     if (offset < 0 || offset > std::numeric_limits<int32_t>::max()) {
         return -1;
     }
-    const auto at = static_cast<int32_t>(offset);
-    const int32_t stored = file.ReadHeaderAt(kTextTypeName, at);
-    if (stored <= 0 || !item.Read(file, at) || item.RecordSize != stored) {
-        return -1;
-    }
-    const int64_t end = file.Position();
-    return end == offset + kTextHeaderSize + stored ? end : -1;
+    const int32_t length = SoundTextRecordLength(file.BytesAt(offset, kMaxTextRecordSize), subject);
+    return length < 0 ? -1 : offset + length;
 }
 
 // How every item record begins: its length byte, type name and NUL.
@@ -52,22 +48,24 @@ struct DataWalk {
 // Walks the whole data file from its start: a sound record is taken and
 // stepped over; anything else is passed by to the next place where a
 // record begins that reads sound.
-DataWalk WalkDataFile(RawFile& file) {
+DataWalk WalkDataFile(RawFile& file, size_t expectedRecords) {
     DataWalk walk;
+    walk.Records.reserve(expectedRecords);
     walk.Length = file.Length();
-    TextItem item;
+    char subject[kSubjectWidth];
     int64_t pos = 0;
     int64_t damaged = -1;  // start of the stretch being passed by
     while (pos < walk.Length) {
-        const int64_t end = RecordEnd(file, item, pos);
+        const int64_t end = RecordEnd(file, subject, pos);
         if (end >= 0) {
             if (damaged >= 0) {
                 walk.Gaps.emplace_back(damaged, pos);
                 damaged = -1;
             }
-            SoundRecord r{pos, end, IndexEntry()};
-            item.FillIndexEntry(r.Entry, static_cast<int32_t>(pos));
-            walk.Records.push_back(r);
+            SoundRecord& r = walk.Records.emplace_back(SoundRecord{pos, end, IndexEntry()});
+            r.Entry.SetSubject(subject);
+            r.Entry.SetTypeName(kTextTypeName);
+            r.Entry.Offset = static_cast<int32_t>(pos);
             pos = end;
             continue;
         }
@@ -273,20 +271,29 @@ void ItemStore::Detach() {
 }
 
 bool ItemStore::Reconcile(bool indexSound, bool forceRebuild) {
-    const DataWalk walk = WalkDataFile(dataFile_);
+    // The index says how many records to expect (a few more may follow).
+    const DataWalk walk =
+        WalkDataFile(dataFile_, static_cast<size_t>(index_.Count()) + kIndexCapacityStep);
     if (walk.ReadFailed) {
         return false;
     }
     // Does every entry lead to a sound record with its own Subject?
     bool agrees = indexSound && !forceRebuild;
     int64_t knownEnd = 0;  // the end of the last indexed record
+    // Entries mostly follow the records' order: the record after the last
+    // one matched is tried before a search.
+    auto next = walk.Records.begin();
     for (const IndexEntry& e : index_.Entries()) {
         if (!agrees) {
             break;
         }
-        const auto r = std::lower_bound(
-            walk.Records.begin(), walk.Records.end(), static_cast<int64_t>(e.Offset),
-            [](const SoundRecord& rec, int64_t offset) { return rec.Offset < offset; });
+        const auto r =
+            next != walk.Records.end() && next->Offset == e.Offset
+                ? next
+                : std::lower_bound(
+                      walk.Records.begin(), walk.Records.end(), static_cast<int64_t>(e.Offset),
+                      [](const SoundRecord& rec, int64_t offset) { return rec.Offset < offset; });
+        next = r == walk.Records.end() ? r : r + 1;
         agrees = r != walk.Records.end() && r->Offset == e.Offset &&
                  std::strcmp(r->Entry.Subject, e.Subject) == 0 &&
                  std::strcmp(e.TypeName, kTextTypeName) == 0;

@@ -288,6 +288,32 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
     }
 }
 
+std::string_view RawFile::BytesAt(int64_t offset, size_t count) {
+    if (!CanRead() || offset < 0) {
+        return {};
+    }
+    FlushWrites();
+    count = std::min(count, kChunk);
+    if (offset < read_start_ ||
+        offset + static_cast<int64_t>(count) > read_start_ + static_cast<int64_t>(read_length_)) {
+        if (!read_buffer_) {
+            read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+        }
+        const int64_t got = ReadAt(offset, read_buffer_.get(), kChunk);
+        read_start_ = offset;
+        read_length_ = static_cast<size_t>(std::max<int64_t>(got, 0));
+        if (got < 0) {
+            read_failed_ = true;
+        }
+    }
+    const int64_t cached_end = read_start_ + static_cast<int64_t>(read_length_);
+    if (offset >= cached_end) {
+        return {};
+    }
+    return std::string_view(read_buffer_.get() + (offset - read_start_),
+                            std::min(count, static_cast<size_t>(cached_end - offset)));
+}
+
 bool RawFile::CopyAttributesFrom(const RawFile& other) {
     return HoldsLock() && other.CanRead() && other.Handle_->CopyAttributesTo(*Handle_);
 }

@@ -101,6 +101,10 @@ class RawFile {
     // A string block: the first strnlen(text, max_length) bytes of `text`
     // and a NUL, so the block never holds more than max_length + 1 bytes.
     int32_t WriteStringBlock(const char* text, int32_t max_length);
+    // At the position: `bytes` as they are (nothing for an inert file).
+    void WriteBytes(std::string_view bytes) {
+        Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    }
     // At the position: the 4-byte count N, then N bytes into `buffer`, which
     // holds `capacity` bytes. Returns N when the block fit and was read
     // whole. kBlockTooLarge: N < 0 or N > capacity; nothing is stored and
@@ -127,6 +131,11 @@ class RawFile {
     // The offset of the first occurrence of `bytes` at or after `from`, or
     // -1 when the file holds none there.
     int64_t FindBytes(std::string_view bytes, int64_t from);
+    // The file's bytes at [offset, offset + count), fewer where the file
+    // ends first, served from the read cache (count at most 64 KiB); empty
+    // when nothing can be read there. The view lasts until the next read or
+    // write of this file; the position is left as it was.
+    std::string_view BytesAt(int64_t offset, size_t count);
     // Gives this file the permissions (and owner, where we may) of `other`;
     // both must be open here.
     bool CopyAttributesFrom(const RawFile& other);

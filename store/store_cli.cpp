@@ -53,8 +53,7 @@ class Cli {
   public:
     Cli(std::istream& in, std::ostream& out, std::ostream& err, Clock& clock, FileSystem* io,
         bool outIsTerminal, DosPathMapper mapDosPath)
-        : in_(in), out_(out), err_(err), outIsTerminal_(outIsTerminal), today_(clock), store_(io) {
-        today_.Format();
+        : in_(in), out_(out), err_(err), outIsTerminal_(outIsTerminal), clock_(clock), store_(io) {
         store_.SetDosPathMapper(mapDosPath ? std::move(mapDosPath) : EnvironmentDosPathMapper());
     }
 
@@ -96,7 +95,7 @@ class Cli {
     std::ostream& out_;
     std::ostream& err_;
     bool outIsTerminal_;
-    DateStamp today_;
+    Clock& clock_;  // asked for today's date only by a store without --date
     ItemStore store_;
     std::string dataPath_;
 };
@@ -213,9 +212,18 @@ int Cli::List(std::string_view file) {
     if (!Attach(file, ItemStore::AttachMode::kReadOnly)) {
         return kCliRefused;
     }
+    // The whole list goes out in one write.
+    std::string list;
+    list.reserve(store_.Index().Entries().size() * 12);
     for (const IndexEntry& e : store_.Index().Entries()) {
-        out_ << (outIsTerminal_ ? EscapeForTerminal(e.Subject) : std::string(e.Subject)) << '\n';
+        if (outIsTerminal_) {
+            list += EscapeForTerminal(e.Subject);
+        } else {
+            list += e.Subject;
+        }
+        list += '\n';
     }
+    out_.write(list.data(), static_cast<std::streamsize>(list.size()));
     return Finish(Output(kCliOk));
 }
 
@@ -354,8 +362,12 @@ ItemFields Cli::FieldsOf(const StoreOptions& options, const std::string& text) c
     CopyBounded(fields.Subject, sizeof fields.Subject, *values[0]);
     CopyBounded(fields.Source, sizeof fields.Source, values[1].value_or(""));
     CopyBounded(fields.Author, sizeof fields.Author, values[2].value_or(""));
-    CopyBounded(fields.Date, sizeof fields.Date,
-                values[3] ? *values[3] : std::string_view(today_.Text()));
+    if (values[3]) {
+        CopyBounded(fields.Date, sizeof fields.Date, *values[3]);
+    } else {
+        DateStamp today(clock_);
+        CopyBounded(fields.Date, sizeof fields.Date, today.Format());
+    }
     CopyBounded(fields.Text, sizeof fields.Text, text);
     return fields;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/little_endian.h"
 
@@ -26,6 +28,47 @@ std::string_view CutAtNul(std::string_view text) {
     return text.substr(0, text.find('\0'));
 }
 
+// The most bytes one entry of the file spans: its subject's, type name's and
+// offset's blocks, each with its count.
+constexpr size_t kEntryMaxBytes = 4 + kSubjectWidth + 4 + kTypeNameWidth + 4 + kIndexOffsetSize;
+
+void PutBlockCount(std::string& out, size_t count) {
+    unsigned char bytes[4];
+    PutLe32(bytes, static_cast<uint32_t>(count));
+    out.append(reinterpret_cast<const char*>(bytes), 4);
+}
+
+// RawFile::ReadStringBlock of `view` at `*used` into `field` (zeroed, of
+// `width` bytes): false where that fails (too large, or cut short).
+bool TakeStringBlock(std::string_view view, size_t* used, char* field, int32_t width) {
+    if (view.size() - *used < 4) {
+        return false;
+    }
+    const auto count =
+        static_cast<int32_t>(GetLe32(reinterpret_cast<const uint8_t*>(view.data() + *used)));
+    if (count < 0 || count > width || view.size() - *used - 4 < static_cast<size_t>(count)) {
+        return false;
+    }
+    std::memcpy(field, view.data() + *used + 4, static_cast<size_t>(count));
+    if (count < width) {
+        field[count] = '\0';
+    }
+    field[width - 1] = '\0';
+    *used += 4 + static_cast<size_t>(count);
+    return true;
+}
+
+// The offset's block: exactly four bytes.
+bool TakeOffsetBlock(std::string_view view, size_t* used, int32_t* offset) {
+    const auto* p = reinterpret_cast<const uint8_t*>(view.data() + *used);
+    if (view.size() - *used < 4 + kIndexOffsetSize || GetLe32(p) != kIndexOffsetSize) {
+        return false;
+    }
+    *offset = static_cast<int32_t>(GetLe32(p + 4));
+    *used += 4 + kIndexOffsetSize;
+    return true;
+}
+
 }  // namespace
 
 SubjectIndex::SubjectIndex() {
@@ -35,6 +78,8 @@ SubjectIndex::SubjectIndex() {
 void SubjectIndex::Clear() {
     Entries_.clear();
     Entries_.shrink_to_fit();
+    hashes_.clear();
+    hashes_.shrink_to_fit();
     Modified_ = 0;
     Count_ = 0;
     Capacity_ = kIndexCapacityStep;
@@ -46,13 +91,18 @@ int SubjectIndex::FindPosition(std::string_view subject) const {
     if (subject.size() >= sizeof(IndexEntry::Subject)) {
         return -1;
     }
+    return FindPosition(subject, HashSubject(subject));
+}
+
+int SubjectIndex::FindPosition(std::string_view subject, uint32_t hash) const {
     size_t mask = slots_.size() - 1;
-    for (size_t slot = HashSubject(subject) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         int32_t position = slots_[slot];
         if (position < 0) {
             return -1;
         }
-        if (SubjectOf(Entries_[static_cast<size_t>(position)]) == subject) {
+        const auto at = static_cast<size_t>(position);
+        if (hashes_[at] == hash && SubjectOf(Entries_[at]) == subject) {
             return position;
         }
     }
@@ -62,7 +112,7 @@ void SubjectIndex::Rehash(size_t slot_count) {
     slots_.assign(slot_count, -1);
     size_t mask = slot_count - 1;
     for (size_t position = 0; position < Entries_.size(); ++position) {
-        size_t slot = HashSubject(SubjectOf(Entries_[position])) & mask;
+        size_t slot = hashes_[position] & mask;
         while (slots_[slot] >= 0) {
             slot = (slot + 1) & mask;
         }
@@ -70,14 +120,14 @@ void SubjectIndex::Rehash(size_t slot_count) {
     }
 }
 
-// Entries_[position] has just been appended.
-void SubjectIndex::Insert(int position) {
+void SubjectIndex::Insert(int position, uint32_t hash) {
+    hashes_.push_back(hash);
     if (Entries_.size() * 2 > slots_.size()) {
         Rehash(slots_.size() * 2);
         return;
     }
     size_t mask = slots_.size() - 1;
-    size_t slot = HashSubject(SubjectOf(Entries_[static_cast<size_t>(position)])) & mask;
+    size_t slot = hash & mask;
     while (slots_[slot] >= 0) {
         slot = (slot + 1) & mask;
     }
@@ -87,7 +137,9 @@ void SubjectIndex::Insert(int position) {
 int SubjectIndex::Add(IndexEntry entry) {
     entry.Subject[sizeof(entry.Subject) - 1] = '\0';
     entry.TypeName[sizeof(entry.TypeName) - 1] = '\0';
-    if (FindPosition(entry.Subject) >= 0 || Count_ >= kIndexMaxEntries) {
+    const std::string_view subject = SubjectOf(entry);
+    const uint32_t hash = HashSubject(subject);
+    if (FindPosition(subject, hash) >= 0 || Count_ >= kIndexMaxEntries) {
         return 0;
     }
     if (Count_ >= Capacity_) {
@@ -95,7 +147,7 @@ int SubjectIndex::Add(IndexEntry entry) {
             static_cast<int16_t>(std::min(Capacity_ + kIndexCapacityStep, kIndexMaxEntries));
     }
     Entries_.push_back(entry);
-    Insert(Count_);
+    Insert(Count_, hash);
     ++Count_;
     Modified_ = 1;
     return 1;
@@ -123,20 +175,33 @@ bool SubjectIndex::Save(RawFile& index_file) {
                                       strnlen(entry.TypeName, sizeof(entry.TypeName) - 1) + 1) +
                  kIndexEntryOverhead;
     }
+    // The blocks after the header, as WriteBlock and WriteStringBlock lay
+    // them out, go in one write.
+    std::string body;
+    body.reserve(static_cast<size_t>(total));
+    for (const uint16_t value : {static_cast<uint16_t>(Count_), static_cast<uint16_t>(Capacity_)}) {
+        unsigned char bytes[2];
+        PutLe16(bytes, value);
+        PutBlockCount(body, kIndexShortSize);
+        body.append(reinterpret_cast<const char*>(bytes), kIndexShortSize);
+    }
+    for (const IndexEntry& entry : Entries_) {
+        for (const std::string_view text :
+             {SubjectOf(entry),
+              std::string_view(entry.TypeName,
+                               strnlen(entry.TypeName, sizeof(entry.TypeName) - 1))}) {
+            PutBlockCount(body, text.size() + 1);
+            body += text;
+            body += '\0';
+        }
+        unsigned char offset[4];
+        PutLe32(offset, static_cast<uint32_t>(entry.Offset));
+        PutBlockCount(body, kIndexOffsetSize);
+        body.append(reinterpret_cast<const char*>(offset), kIndexOffsetSize);
+    }
     auto write = [&](RawFile& out) {
         out.AppendHeader(kIndexName, total);
-        unsigned char bytes[2];
-        PutLe16(bytes, static_cast<uint16_t>(Count_));
-        out.WriteBlock(bytes, kIndexShortSize);
-        PutLe16(bytes, static_cast<uint16_t>(Capacity_));
-        out.WriteBlock(bytes, kIndexShortSize);
-        for (const IndexEntry& entry : Entries_) {
-            out.WriteStringBlock(entry.Subject, sizeof(entry.Subject) - 1);
-            out.WriteStringBlock(entry.TypeName, sizeof(entry.TypeName) - 1);
-            unsigned char offset[4];
-            PutLe32(offset, static_cast<uint32_t>(entry.Offset));
-            out.WriteBlock(offset, kIndexOffsetSize);
-        }
+        out.WriteBytes(body);
     };
     bool ok = false;
     RawFile replacement;
@@ -172,26 +237,44 @@ bool SubjectIndex::Load(RawFile& index_file) {
 
     bool whole = stored_count >= 0;
     int64_t computed = kIndexFixedTotal;
-    Entries_.reserve(static_cast<size_t>(std::max<int16_t>(stored_count, 0)));
+    // The table and its hash are made at their final size at once.
+    const auto expected = static_cast<size_t>(std::max<int16_t>(stored_count, 0));
+    // Room for the items a store or two adds after the load.
+    Entries_.reserve(expected + kIndexCapacityStep);
+    hashes_.reserve(expected + kIndexCapacityStep);
+    size_t slot_count = kInitialSlots;
+    while (slot_count < expected * 2) {
+        slot_count *= 2;
+    }
+    if (slot_count > slots_.size()) {
+        slots_.assign(slot_count, -1);
+    }
+    // Each entry is read in place from the file's read cache.
+    int64_t at = index_file.Position();
     for (int i = 0; i < stored_count; ++i) {
+        const std::string_view view = index_file.BytesAt(at, kEntryMaxBytes);
         IndexEntry entry;
-        if (index_file.ReadStringBlock(entry.Subject, sizeof(entry.Subject)) < 0 ||
-            index_file.ReadStringBlock(entry.TypeName, sizeof(entry.TypeName)) < 0 ||
-            index_file.ReadBlock(bytes, kIndexOffsetSize) != kIndexOffsetSize) {
+        size_t used = 0;
+        if (!TakeStringBlock(view, &used, entry.Subject, sizeof(entry.Subject)) ||
+            !TakeStringBlock(view, &used, entry.TypeName, sizeof(entry.TypeName)) ||
+            !TakeOffsetBlock(view, &used, &entry.Offset)) {
             whole = false;
             break;  // the framing is lost: nothing after this can be trusted
         }
-        entry.Offset = static_cast<int32_t>(GetLe32(bytes));
-        computed += static_cast<int64_t>(SubjectOf(entry).size() + 1 +
+        at += static_cast<int64_t>(used);
+        const std::string_view subject = SubjectOf(entry);
+        computed += static_cast<int64_t>(subject.size() + 1 +
                                          strnlen(entry.TypeName, sizeof(entry.TypeName)) + 1) +
                     kIndexEntryOverhead;
-        if (entry.Offset < 0 || FindPosition(entry.Subject) >= 0) {
+        const uint32_t hash = HashSubject(subject);
+        if (entry.Offset < 0 || FindPosition(subject, hash) >= 0) {
             whole = false;
             continue;  // unreachable or a second claim on a subject
         }
         Entries_.push_back(entry);
-        Insert(static_cast<int>(Entries_.size() - 1));
+        Insert(static_cast<int>(Entries_.size() - 1), hash);
     }
+    index_file.Seek(at);
     Count_ = static_cast<int16_t>(Entries_.size());
     if (stored_capacity >= Count_) {
         Capacity_ = stored_capacity;

@@ -73,8 +73,15 @@ class SubjectIndex {
     // Open addressing over Entries_ positions; -1 is a free slot. Size is a
     // power of two, at least twice Count_.
     std::vector<int32_t> slots_;
+    // The hash of each entry's subject, by position: a probe compares
+    // subjects only where the hashes agree.
+    std::vector<uint32_t> hashes_;
 
+    // The position of `subject` (cut at a NUL), or -1.
     int FindPosition(std::string_view subject) const;
-    void Insert(int position);
+    // The same for a subject without a NUL, hashed as `hash`.
+    int FindPosition(std::string_view subject, uint32_t hash) const;
+    // Entries_[position] has just been appended, its subject hashed as `hash`.
+    void Insert(int position, uint32_t hash);
     void Rehash(size_t slot_count);
 };

@@ -22,7 +22,7 @@ if grep -E '^[EW]: ' "$work/lintian.log"; then
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 fonts-liberation2; do
+for d in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 fonts-liberation2; do
   [[ ", $depends," == *", $d "* || ", $depends," == *", $d,"* ]] || fail "Depends lacks $d: $depends"
 done
 

@@ -7,12 +7,22 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QTextBrowser>
+#include <filesystem>
+#include <future>
+#include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/qt/desktop/qt_clipboard.h"
 #include "platform/qt/desktop/qt_help_engine.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window/qt_message_queue.h"
+#include "platform/qt/window/qt_single_instance.h"
+#include "platform/window/instance_message.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -68,6 +78,98 @@ TEST(QtMessageQueueTest, WhatIsPostedWhileHeldIsHandedOnInOrderAtTheRelease) {
     queue.Release();  // not held: nothing more
     QCoreApplication::sendPostedEvents(&queue);
     EXPECT_EQ(handler.Got, (std::vector<unsigned>{1, 2, 3, 4}));
+}
+
+// The single-instance socket lives in a runtime directory of the test's own.
+class QtSingleInstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* old = getenv("XDG_RUNTIME_DIR");
+        oldRuntime_ = old != nullptr ? old : "";
+        hadRuntime_ = old != nullptr;
+        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadRuntime_)
+            setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    // A later start, on another thread: it blocks until the running one
+    // has answered, which needs this thread's event loop.
+    static bool LaterStartClaims(const PostedMessage& m) {
+        auto later = std::async(std::launch::async, [m] { return QtSingleInstance("t").Claim(m); });
+        while (later.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return later.get();
+    }
+    // Connects to the socket at `path` and sends `bytes`; the descriptor.
+    static int SendRaw(const std::string& path, const std::string& bytes) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        return fd;
+    }
+
+    TempDir dir_;
+    std::string oldRuntime_;
+    bool hadRuntime_ = false;
+};
+
+TEST_F(QtSingleInstanceTest, ALaterStartHandsItsMessageToTheFirstAndIsRefused) {
+    std::vector<PostedMessage> got;
+    {
+        QtSingleInstance first("t");
+        EXPECT_EQ(first.ServerPath().toStdString(), dir_.File("t.socket"));
+        ASSERT_TRUE(first.Claim({1, 0, 0}));
+        first.SetReceiver([&got](const PostedMessage& m) { got.push_back(m); });
+        EXPECT_FALSE(LaterStartClaims({1134, 7, -5}));
+        EXPECT_FALSE(LaterStartClaims({4294967295u, 65535, 2147483647}));
+        // A peer that sends no line within the longest one is dropped; one
+        // that sends junk is answered and nothing is handed on.
+        const int flood = SendRaw(dir_.File("t.socket"), std::string(kInstanceMessageMax + 1, '7'));
+        const int junk = SendRaw(dir_.File("t.socket"), "1 2\n");
+        for (int fd : {flood, junk}) {
+            char answer[8];
+            ssize_t n = -1;
+            while (n < 0) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                n = recv(fd, answer, sizeof answer, MSG_DONTWAIT);
+            }
+            EXPECT_EQ(std::string(answer, static_cast<size_t>(n)), fd == junk ? "ok\n" : "");
+            close(fd);
+        }
+        EXPECT_FALSE(LaterStartClaims({2, 3, 4}));
+    }
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].Message, 1134u);
+    EXPECT_EQ(got[0].WordParam, 7u);
+    EXPECT_EQ(got[0].LongParam, -5);
+    EXPECT_EQ(got[1].Message, 4294967295u);
+    EXPECT_EQ(got[1].WordParam, 65535u);
+    EXPECT_EQ(got[1].LongParam, 2147483647);
+    EXPECT_EQ(got[2].Message, 2u);
+    // The socket goes with the instance: the next start is the first.
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("t.socket")));
+    QtSingleInstance next("t");
+    EXPECT_TRUE(next.Claim({5, 0, 0}));
+}
+
+TEST_F(QtSingleInstanceTest, ASocketLeftByADeadInstanceIsTakenOver) {
+    const std::string path = dir_.File("t.socket");
+    const int dead = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(dead);  // the file stays, nobody listens
+    ASSERT_TRUE(std::filesystem::exists(path));
+    QtSingleInstance first("t");
+    EXPECT_TRUE(first.Claim({1, 0, 0}));
+    EXPECT_FALSE(LaterStartClaims({1, 0, 0}));
 }
 
 TEST(QtHelpEngineTest, TopicsOpenInOneWindowAndQuitClosesIt) {

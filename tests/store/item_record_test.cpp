@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/headless/files/memory_file_system.h"
 
@@ -174,6 +175,83 @@ TEST_F(ItemRecordTest, DamagedRecordsReadAsUnsoundAndEmpty) {
         }
         EXPECT_STREQ(item.TypeName, "CF_TEXT");
         EXPECT_EQ(item.RecordSize, 25);
+    }
+}
+
+// The walk's reading in place must take exactly the records that
+// TextItem::Read takes with the size figure and the end agreeing, the same
+// Subject with them: held to it over every byte of a few records changed,
+// and every cut.
+TEST_F(ItemRecordTest, ReadingInPlaceAgreesWithReadOverEveryDamage) {
+    auto byRead = [&](const std::string& bytes, std::string* subject) -> int32_t {
+        Put(bytes);
+        const int32_t stored = file_.ReadHeaderAt(kTextTypeName, 0);
+        TextItem item;
+        if (stored <= 0 || !item.Read(file_, 0) || item.RecordSize != stored ||
+            file_.Position() != kTextHeaderSize + static_cast<int64_t>(stored)) {
+            return -1;
+        }
+        *subject = item.Subject;
+        return kTextHeaderSize + stored;
+    };
+    auto block = [](const std::string& bytes) {
+        const auto n = static_cast<uint32_t>(bytes.size());
+        return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), '\0', '\0'} +
+               bytes;
+    };
+    auto record = [&](const std::string& blocks) {
+        const auto n = static_cast<uint32_t>(blocks.size());
+        return "\x08"s + "CF_TEXT\0"s +
+               std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), '\0', '\0'} +
+               blocks;
+    };
+    TextItem full;
+    full.SetFields(Fields("abcdefghijklmnopqrstuvwx", "s", "a", "12/24/93", ""));
+    std::memset(full.Text, 't', kTextWidth - 1);
+    full.Text[kTextWidth - 1] = '\0';
+    Put("");
+    full.Write(file_);
+    const std::string records[] = {
+        kHelloRecord,
+        Bytes(),
+        // A block as wide as its field keeps one byte less.
+        record(block("abcdefghijklmnopqrstuvwxy") + block(""s + '\0') + block(""s + '\0') +
+               block(""s + '\0') + block(""s + '\0')),
+        // An empty block (one byte short of what its field keeps) and one
+        // with a byte after its NUL (one byte long): the sums agree.
+        record(block("ab\0"s) + block("") + block("c\0d"s) + block(""s + '\0') + block("x\0"s)),
+    };
+    for (const std::string& sound : records) {
+        std::string soundSubject;
+        ASSERT_EQ(byRead(sound, &soundSubject), static_cast<int32_t>(sound.size()));
+        std::vector<std::string> damaged;
+        for (size_t cut = 0; cut <= sound.size(); ++cut) {
+            damaged.push_back(sound.substr(0, cut));
+        }
+        damaged.push_back(sound + "\x08"s + "CF_TEXT"s);
+        const size_t ends[] = {std::min<size_t>(sound.size(), 200), sound.size()};
+        for (size_t at = 0; at < sound.size(); ++at) {
+            if (at >= ends[0] && at + 40 < ends[1]) {
+                continue;  // the middle of a long text: all alike
+            }
+            for (const char value : {'\0', '\x01', '\x7f', '\xff', 't'}) {
+                std::string bytes = sound;
+                bytes[at] = value;
+                damaged.push_back(bytes);
+                bytes[at] = static_cast<char>(sound[at] + 1);
+                damaged.push_back(bytes);
+            }
+        }
+        for (const std::string& bytes : damaged) {
+            std::string expected;
+            const int32_t want = byRead(bytes, &expected);
+            char subject[kSubjectWidth];
+            const int32_t got = SoundTextRecordLength(bytes, subject);
+            ASSERT_EQ(got, want) << testing::PrintToString(bytes.substr(0, 80));
+            if (got >= 0) {
+                ASSERT_EQ(std::string(subject), expected);
+            }
+        }
     }
 }
 

@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "platform/window/message_poster.h"
 
-class QLocalServer;
+class QSocketNotifier;
 
 class QtSingleInstance : public QObject {
     Q_OBJECT
@@ -32,10 +34,18 @@ class QtSingleInstance : public QObject {
     QString ServerPath() const { return path_; }
 
   private:
+    struct Peer;
+
     bool Send(const PostedMessage& message);
     void Accept();
+    // Takes what the connection `fd` sent; answers and closes it once a
+    // line has come.
+    void Read(int fd);
+    void Drop(int fd);
 
     QString path_;
-    QLocalServer* server_ = nullptr;
+    int listening_ = -1;  // the socket listened on, once this instance owns it
+    QSocketNotifier* listener_ = nullptr;
+    std::map<int, std::unique_ptr<Peer>> peers_;
     std::function<void(const PostedMessage&)> receiver_;
 };

@@ -191,6 +191,13 @@ TEST_F(StoreCliProcessTest, TheCommandLineLoadsNoQtAndTheWindowIsTheProgramBesid
     EXPECT_EQ(version.Code, 0);
     EXPECT_NE(version.Err.find("libc.so"), std::string::npos) << version.Err;
     EXPECT_EQ(version.Err.find("libQt6"), std::string::npos);
+#if SNIPVAULT_RUNTIME_INSIDE
+    // The C++ runtime is inside the program: libc is the one library a
+    // short run maps and binds.
+    for (const char* library : {"libstdc++", "libgcc_s", "libm.so"}) {
+        EXPECT_EQ(version.Err.find(library), std::string::npos) << library;
+    }
+#endif
 
     // No command line: the window program runs in its place (here it finds
     // no display and says so).
