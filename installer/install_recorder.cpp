@@ -46,11 +46,15 @@ void InstallRecorder::Installing(const ScriptRoot& script) {
     product_ = "Unnamed product";
 }
 
+bool InstallRecorder::Recording() const {
+    return file_.IsOpen() || !(failed_ || product_.empty() || recordsDir_.empty());
+}
+
 bool InstallRecorder::Ready() {
     if (file_.IsOpen()) {
         return true;
     }
-    if (failed_ || product_.empty() || recordsDir_.empty()) {
+    if (!Recording()) {
         return false;
     }
     const std::string folder = recordsDir_ + "/" + RecordFolderName(product_);
@@ -120,8 +124,8 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
     const std::string parent =
         slash == std::string::npos ? std::string() : linuxPath.substr(0, slash);
     const std::vector<std::string> missing =
-        parent == knownFolder_ ? std::vector<std::string>() : MissingParents(linuxPath);
-    knownFolder_ = parent;
+        knownFolders_.count(parent) != 0 ? std::vector<std::string>() : MissingParents(linuxPath);
+    knownFolders_.insert(parent);
     for (size_t i = 0; i < missing.size(); ++i) {
         RecordEntry folder;
         folder.Type = RecordEntry::Kind::kFolder;
@@ -163,7 +167,8 @@ void InstallRecorder::Written(const std::string& dos, const std::string& linuxPa
 
 void InstallRecorder::WillWriteFile(std::string_view dosPath) {
     lastDos_ = std::string(dosPath);
-    lastLinux_ = dos_.LinuxPath(dosPath);
+    // Without a record to write, the file needs no looking up.
+    lastLinux_ = Recording() ? dos_.LinuxPath(dosPath) : std::string();
     copied_ = Sha256();
     copiedSize_ = 0;
     whole_ = true;
@@ -184,7 +189,9 @@ void InstallRecorder::ChunkCopied(const uint8_t* data, size_t size) {
 void InstallRecorder::FileWritten(std::string_view dosPath) {
     // The file announced last is the one written, as the copy goes.
     const bool last = dosPath == lastDos_;
-    const std::string linuxPath = last ? lastLinux_ : dos_.LinuxPath(dosPath);
+    const std::string linuxPath = !file_.IsOpen() ? std::string()
+                                  : last          ? lastLinux_
+                                                  : dos_.LinuxPath(dosPath);
     if (!linuxPath.empty()) {
         Written(std::string(dosPath), linuxPath, last && whole_ ? &copied_ : nullptr);
     }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "installer/install_observer.h"
 #include "installer/install_record.h"
@@ -55,6 +56,8 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     void Sync();
 
   private:
+    // True while the record is open or may still be opened.
+    bool Recording() const;
     // Opens the record on first use; false when there is none to write.
     bool Ready();
     void Append(const RecordEntry& entry);
@@ -79,9 +82,9 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     // Whether a file was there before, by Linux path, between the writing
     // line and the file line.
     std::unordered_map<std::string, bool> replaces_;
-    // The folder last seen to exist (or announced), so that files copied
-    // into one folder ask about it once; and the last file announced.
-    std::string knownFolder_;
+    // The folders seen to exist (or announced), so that files copied into
+    // one folder ask about it once; and the last file announced.
+    std::unordered_set<std::string> knownFolders_;
     std::string lastDos_;
     std::string lastLinux_;
     // The bytes of the file announced last, as they were copied; `whole_`

@@ -14,6 +14,7 @@
 #include <string.h>
 #include <sys/file.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -150,13 +151,42 @@ std::string FdPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Gives the file open on `fd` the name `path` (never replacing one):
+// through the descriptor itself where the system allows it, which spares
+// the walk through /proc's link, else through FdPath. False with errno set.
+bool LinkOpenFile(int fd, const std::string& path) {
+    // Cleared once the system refuses the direct link and takes FdPath's.
+    static std::atomic<bool> direct{true};
+    if (direct.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+            return true;
+        }
+        // Without the privilege the system answers as if `fd` named nothing.
+        if (errno != ENOENT && errno != EPERM && errno != EACCES && errno != EINVAL) {
+            return false;
+        }
+    }
+    if (linkat(AT_FDCWD, FdPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return false;
+    }
+    direct.store(false, std::memory_order_relaxed);
+    return true;
+}
+
 class PosixOutputFile : public DosOutputFile {
   public:
     // Writes `fd` for `dest`: open on the temporary `temp` and holding its
     // lock, or on a file with no name yet when `temp` is "". `mode` is the
     // file's mode now; `map` outlives this object.
-    PosixOutputFile(int fd, std::string temp, std::string dest, mode_t mode, const DriveMap& map)
-        : fd_(fd), temp_(std::move(temp)), dest_(std::move(dest)), mode_(mode), map_(map) {}
+    // `*changes` counts the files put in place.
+    PosixOutputFile(int fd, std::string temp, std::string dest, mode_t mode, const DriveMap& map,
+                    uint64_t* changes)
+        : fd_(fd),
+          temp_(std::move(temp)),
+          dest_(std::move(dest)),
+          mode_(mode),
+          map_(map),
+          changes_(changes) {}
     ~PosixOutputFile() override {
         if (fd_ >= 0) {
             if (!temp_.empty()) {
@@ -240,8 +270,7 @@ class PosixOutputFile : public DosOutputFile {
             // A name that is free takes the file in one step; one that is
             // taken (whatever came to it since Create looked) is replaced
             // through a temporary name.
-            if (linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, dest_.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
+            if (LinkOpenFile(fd_, dest_)) {
                 return Done();
             }
             if (errno != EEXIST) {
@@ -285,8 +314,7 @@ class PosixOutputFile : public DosOutputFile {
         const std::string name = dest_.substr(slash + 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string temp = dir + TemporaryName(name);
-            if (linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
+            if (LinkOpenFile(fd_, temp)) {
                 temp_ = temp;
                 return true;
             }
@@ -302,6 +330,7 @@ class PosixOutputFile : public DosOutputFile {
         close(fd_);
         fd_ = -1;
         map_.Remember(dest_);
+        ++*changes_;
         return true;
     }
 
@@ -310,6 +339,7 @@ class PosixOutputFile : public DosOutputFile {
     std::string dest_;
     mode_t mode_;
     const DriveMap& map_;
+    uint64_t* changes_;
     std::string why_;
 };
 
@@ -470,7 +500,20 @@ std::string PosixDosEnvironment::StatMapped(std::string_view dos_path, struct st
 }
 
 std::string PosixDosEnvironment::LinuxPath(std::string_view dos_path) const {
-    return Map(dos_path, nullptr);
+    DriveMap::Seen seen = DriveMap::Seen::kNothing;
+    std::string linux_path = Map(dos_path, nullptr, &seen);
+    lastLookup_ = {std::string(dos_path), linux_path, seen, changes_};
+    return linux_path;
+}
+
+std::string PosixDosEnvironment::TakeLookup(std::string_view dos_path, DriveMap::Seen* seen) const {
+    std::string linux_path;
+    if (lastLookup_.Changes == changes_ && lastLookup_.DosPath == dos_path) {
+        linux_path = std::move(lastLookup_.LinuxPath);
+        *seen = lastLookup_.Seen;
+    }
+    lastLookup_ = {};
+    return linux_path;
 }
 
 std::string PosixDosEnvironment::DosPathOf(std::string_view linux_path) const {
@@ -557,14 +600,10 @@ std::unique_ptr<ReadStream> PosixDosEnvironment::OpenForReading(std::string_view
 std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_path,
                                                            int* dos_error, std::string* why) {
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
-    std::string linux_path;
-    if (lastLookup_.DosPath == dos_path && !lastLookup_.LinuxPath.empty()) {
-        linux_path = lastLookup_.LinuxPath;
-        seen = lastLookup_.Seen;
-    } else {
+    std::string linux_path = TakeLookup(dos_path, &seen);
+    if (linux_path.empty()) {
         linux_path = Map(dos_path, dos_error, &seen);
     }
-    lastLookup_ = {};
     if (linux_path.empty()) {
         return nullptr;
     }
@@ -610,7 +649,7 @@ std::unique_ptr<DosOutputFile> PosixDosEnvironment::Create(std::string_view dos_
             folder->second = st.st_mode | S_IFREG;
         }
         return std::make_unique<PosixOutputFile>(fd, std::move(temp), linux_path, folder->second,
-                                                 map_);
+                                                 map_, &changes_);
     };
     // A file with no name until Commit: a killed copy leaves nothing.
     static const bool kLinkable = access("/proc/self/fd", X_OK) == 0;
@@ -663,8 +702,11 @@ bool PosixDosEnvironment::SameFile(std::string_view dos_path, std::string_view o
     // most of a copy's destinations are) needs no more look.
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
     int err = 0;
-    const std::string second = Map(other, &err, &seen);
-    lastLookup_ = {std::string(other), second, seen};
+    std::string second = TakeLookup(other, &seen);
+    if (second.empty()) {
+        second = Map(other, &err, &seen);
+    }
+    lastLookup_ = {std::string(other), second, seen, changes_};
     struct stat a {};
     struct stat b {};
     return !second.empty() && seen != DriveMap::Seen::kMissing && stat(second.c_str(), &b) == 0 &&
