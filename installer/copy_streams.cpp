@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 BufferedSource::BufferedSource(std::unique_ptr<SzddSource> source, size_t capacity)
     : source_(std::move(source)), own_(capacity > 0 ? capacity : 1), block_(own_) {}
@@ -61,18 +64,140 @@ bool BufferedSource::Seek(uint64_t offset) {
     return true;
 }
 
+// One thread that writes the blocks handed to it, one at a time.
+class WriteGatherer::Writer {
+  public:
+    explicit Writer(DosOutputFile& file) : file_(file), thread_([this] { Run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Starts the write of `size` bytes at `data`; none may be in hand.
+    void Start(const uint8_t* data, size_t size) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            data_ = data;
+            size_ = size;
+            busy_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Waits for the write started last; the count the file took.
+    size_t Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        return written_;
+    }
+
+  private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return busy_ || quit_; });
+            if (!busy_) {
+                return;
+            }
+            const uint8_t* data = data_;
+            const size_t size = size_;
+            lock.unlock();
+            const size_t written = file_.Write(data, size);
+            lock.lock();
+            written_ = written;
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    DosOutputFile& file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t written_ = 0;
+    bool busy_ = false;
+    bool quit_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, size_t capacity)
-    : file_(std::move(file)), own_(capacity > 0 ? capacity : 1), block_(own_) {}
+    : file_(std::move(file)),
+      own_(capacity > 0 ? capacity : 1),
+      block_(own_),
+      gather_(own_.data()) {}
 
 WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, std::vector<uint8_t>& block)
     : file_(std::move(file)), block_(block) {
     if (block_.empty()) {
         block_.resize(1);
     }
+    gather_ = block_.data();
 }
 
 WriteGatherer::~WriteGatherer() {
     Flush();
+}
+
+void WriteGatherer::WriteBehind() {
+    if (spare_.empty()) {
+        spare_.resize(block_.size());
+    }
+}
+
+DosOutputFile& WriteGatherer::File() {
+    Settle();
+    return *file_;
+}
+
+void WriteGatherer::Refused(uint64_t reached, const std::vector<uint64_t>& starts) {
+    failed_ = true;
+    // The call in which the file stopped: the last one starting at or
+    // before the first byte it refused.
+    uint64_t start = 0;
+    for (uint64_t s : starts) {
+        if (s <= reached) {
+            start = std::max(start, s);
+        }
+    }
+    shortCount_ = static_cast<size_t>(reached - start);
+}
+
+bool WriteGatherer::Settle() {
+    if (!inFlight_.Busy) {
+        return !failed_;
+    }
+    inFlight_.Busy = false;
+    const size_t written = writer_->Wait();
+    if (written < inFlight_.Size && !failed_) {
+        Refused(inFlight_.Start + written, inFlight_.CallStarts);
+    }
+    return !failed_;
+}
+
+bool WriteGatherer::Hand() {
+    if (!Settle()) {
+        return false;
+    }
+    if (writer_ == nullptr) {
+        writer_ = std::make_unique<Writer>(*file_);
+    }
+    inFlight_.Busy = true;
+    inFlight_.Start = blockStart_;
+    inFlight_.Size = held_;
+    inFlight_.CallStarts.swap(callStarts_);
+    callStarts_.clear();
+    writer_->Start(gather_, held_);
+    // The other block gathers meanwhile.
+    gather_ = gather_ == block_.data() ? spare_.data() : block_.data();
+    blockStart_ += held_;
+    held_ = 0;
+    return true;
 }
 
 bool WriteGatherer::Write(const uint8_t* data, size_t size) {
@@ -84,13 +209,13 @@ bool WriteGatherer::Write(const uint8_t* data, size_t size) {
     size_t done = 0;
     while (done < size) {
         if (held_ == block_.size()) {
-            if (!Flush()) {
+            if (!(spare_.empty() ? Flush() : Hand())) {
                 return false;
             }
             callStarts_.push_back(start);  // this call goes on in the next block
         }
         const size_t n = std::min(size - done, block_.size() - held_);
-        std::memcpy(block_.data() + held_, data + done, n);
+        std::memcpy(gather_ + held_, data + done, n);
         held_ += n;
         done += n;
     }
@@ -98,22 +223,12 @@ bool WriteGatherer::Write(const uint8_t* data, size_t size) {
 }
 
 bool WriteGatherer::Flush() {
-    if (failed_) {
+    if (!Settle()) {
         return false;
     }
-    const size_t written = held_ > 0 ? file_->Write(block_.data(), held_) : 0;
+    const size_t written = held_ > 0 ? file_->Write(gather_, held_) : 0;
     if (written < held_) {
-        failed_ = true;
-        const uint64_t reached = blockStart_ + written;
-        // The call in which the file stopped: the last one starting at or
-        // before the first byte it refused.
-        uint64_t start = 0;
-        for (uint64_t s : callStarts_) {
-            if (s <= reached) {
-                start = std::max(start, s);
-            }
-        }
-        shortCount_ = static_cast<size_t>(reached - start);
+        Refused(blockStart_ + written, callStarts_);
         return false;
     }
     blockStart_ += held_;
