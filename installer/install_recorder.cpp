@@ -116,7 +116,8 @@ void InstallRecorder::Append(const RecordEntry& entry) {
     }
 }
 
-void InstallRecorder::WillWrite(const std::string& dos, const std::string& linuxPath) {
+void InstallRecorder::WillWrite(const std::string& dos, const std::string& linuxPath,
+                                DosEnvironment::Seen seen) {
     if (!Ready()) {
         return;
     }
@@ -137,7 +138,9 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
     writing.Type = RecordEntry::Kind::kWriting;
     writing.Dos = dos;
     writing.Linux = linuxPath;
-    writing.Replaces = missing.empty() && PathExists(linuxPath);
+    writing.Replaces = missing.empty() && (seen == DosEnvironment::Seen::kUnknown
+                                               ? PathExists(linuxPath)
+                                               : seen == DosEnvironment::Seen::kSomething);
     replaces_[linuxPath] = writing.Replaces;
     Append(writing);
 }
@@ -168,12 +171,13 @@ void InstallRecorder::Written(const std::string& dos, const std::string& linuxPa
 void InstallRecorder::WillWriteFile(std::string_view dosPath) {
     lastDos_ = std::string(dosPath);
     // Without a record to write, the file needs no looking up.
-    lastLinux_ = Recording() ? dos_.LinuxPath(dosPath) : std::string();
+    DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown;
+    lastLinux_ = Recording() ? dos_.LinuxPathSeen(dosPath, &seen) : std::string();
     copied_ = Sha256();
     copiedSize_ = 0;
     whole_ = true;
     if (!lastLinux_.empty()) {
-        WillWrite(lastDos_, lastLinux_);
+        WillWrite(lastDos_, lastLinux_, seen);
     }
 }
 

@@ -63,8 +63,9 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     void Append(const RecordEntry& entry);
     void Fail(const std::string& err);
     // A folder line for each missing folder above `linuxPath`, and the
-    // writing line.
-    void WillWrite(const std::string& dos, const std::string& linuxPath);
+    // writing line; `seen`, what the lookup of the path saw there.
+    void WillWrite(const std::string& dos, const std::string& linuxPath,
+                   DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown);
     // The file line of `linuxPath`, with the hash of the bytes copied when
     // `copied` is given, else of the file read back.
     void Written(const std::string& dos, const std::string& linuxPath, Sha256* copied = nullptr);

@@ -500,9 +500,18 @@ std::string PosixDosEnvironment::StatMapped(std::string_view dos_path, struct st
 }
 
 std::string PosixDosEnvironment::LinuxPath(std::string_view dos_path) const {
-    DriveMap::Seen seen = DriveMap::Seen::kNothing;
-    std::string linux_path = Map(dos_path, nullptr, &seen);
-    lastLookup_ = {std::string(dos_path), linux_path, seen, changes_};
+    DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown;
+    return LinuxPathSeen(dos_path, &seen);
+}
+
+std::string PosixDosEnvironment::LinuxPathSeen(std::string_view dos_path,
+                                               DosEnvironment::Seen* seen) const {
+    DriveMap::Seen found = DriveMap::Seen::kNothing;
+    std::string linux_path = Map(dos_path, nullptr, &found);
+    lastLookup_ = {std::string(dos_path), linux_path, found, changes_};
+    *seen = found == DriveMap::Seen::kExists    ? DosEnvironment::Seen::kSomething
+            : found == DriveMap::Seen::kMissing ? DosEnvironment::Seen::kNothing
+                                                : DosEnvironment::Seen::kUnknown;
     return linux_path;
 }
 

@@ -33,6 +33,7 @@ class PosixDosEnvironment : public DosEnvironment {
     std::string SystemDirectory() const override;
 
     std::string LinuxPath(std::string_view dos_path) const override;
+    std::string LinuxPathSeen(std::string_view dos_path, DosEnvironment::Seen* seen) const override;
     std::string DosPathOf(std::string_view linux_path) const override;
     std::string ModuleFileName() const override { return module_; }
     int64_t FreeSpace(char drive) const override;
