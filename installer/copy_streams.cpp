@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 BufferedSource::BufferedSource(std::unique_ptr<SzddSource> source, size_t capacity)
     : source_(std::move(source)), own_(capacity > 0 ? capacity : 1), block_(own_) {}
@@ -64,68 +61,6 @@ bool BufferedSource::Seek(uint64_t offset) {
     return true;
 }
 
-// One thread that writes the blocks handed to it, one at a time.
-class WriteGatherer::Writer {
-  public:
-    explicit Writer(DosOutputFile& file) : file_(file), thread_([this] { Run(); }) {}
-    ~Writer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-
-    // Starts the write of `size` bytes at `data`; none may be in hand.
-    void Start(const uint8_t* data, size_t size) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            data_ = data;
-            size_ = size;
-            busy_ = true;
-        }
-        changed_.notify_all();
-    }
-    // Waits for the write started last; the count the file took.
-    size_t Wait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-        return written_;
-    }
-
-  private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return busy_ || quit_; });
-            if (!busy_) {
-                return;
-            }
-            const uint8_t* data = data_;
-            const size_t size = size_;
-            lock.unlock();
-            const size_t written = file_.Write(data, size);
-            lock.lock();
-            written_ = written;
-            busy_ = false;
-            changed_.notify_all();
-        }
-    }
-
-    DosOutputFile& file_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-    size_t written_ = 0;
-    bool busy_ = false;
-    bool quit_ = false;
-    std::thread thread_;  // last: it starts once the rest is made
-};
-
 WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, size_t capacity)
     : file_(std::move(file)),
       own_(capacity > 0 ? capacity : 1),
@@ -173,7 +108,8 @@ bool WriteGatherer::Settle() {
         return !failed_;
     }
     inFlight_.Busy = false;
-    const size_t written = writer_->Wait();
+    writer_->Wait();
+    const size_t written = inFlight_.Written;
     if (written < inFlight_.Size && !failed_) {
         Refused(inFlight_.Start + written, inFlight_.CallStarts);
     }
@@ -185,14 +121,15 @@ bool WriteGatherer::Hand() {
         return false;
     }
     if (writer_ == nullptr) {
-        writer_ = std::make_unique<Writer>(*file_);
+        writer_ = std::make_unique<BackgroundJob>();
     }
     inFlight_.Busy = true;
     inFlight_.Start = blockStart_;
     inFlight_.Size = held_;
     inFlight_.CallStarts.swap(callStarts_);
     callStarts_.clear();
-    writer_->Start(gather_, held_);
+    writer_->Start(
+        [this, data = gather_, size = held_] { inFlight_.Written = file_->Write(data, size); });
     // The other block gathers meanwhile.
     gather_ = gather_ == block_.data() ? spare_.data() : block_.data();
     blockStart_ += held_;

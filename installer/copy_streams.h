@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/background_job.h"
 #include "platform/dos/dos_environment.h"
 #include "platform/szdd/szdd_source.h"
 
@@ -77,7 +78,6 @@ class WriteGatherer {
     DosOutputFile& File();
 
   private:
-    class Writer;
     // The full block to the writer thread, once the one it has is written.
     bool Hand();
     // Waits for the block the writer has; false when the file refused it.
@@ -100,8 +100,9 @@ class WriteGatherer {
         bool Busy = false;
         uint64_t Start = 0;  // file offset of its first byte
         size_t Size = 0;
+        size_t Written = 0;  // what the file took, once written
         std::vector<uint64_t> CallStarts;
     };
     InFlight inFlight_;
-    std::unique_ptr<Writer> writer_;  // goes before file_ does
+    std::unique_ptr<BackgroundJob> writer_;  // goes before file_ does
 };

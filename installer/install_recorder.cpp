@@ -11,6 +11,10 @@
 
 namespace {
 
+// The bytes of a file that are hashed at a time on the hash's own thread;
+// a file of fewer is hashed when it is whole.
+constexpr size_t kHashBlock = 256 * 1024;
+
 // The DOS path of the folder `up` levels above `dos` (for showing only).
 std::string DosParent(std::string dos, size_t up) {
     for (size_t i = 0; i < up; ++i) {
@@ -173,8 +177,10 @@ void InstallRecorder::WillWriteFile(std::string_view dosPath) {
     // Without a record to write, the file needs no looking up.
     DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown;
     lastLinux_ = Recording() ? dos_.LinuxPathSeen(dosPath, &seen) : std::string();
+    Settle();
     copied_ = Sha256();
     copiedSize_ = 0;
+    held_.clear();
     whole_ = true;
     if (!lastLinux_.empty()) {
         WillWrite(lastDos_, lastLinux_, seen);
@@ -185,8 +191,32 @@ void InstallRecorder::ChunkCopied(const uint8_t* data, size_t size) {
     if (data == nullptr) {
         whole_ = false;
     } else if (whole_ && file_.IsOpen()) {
-        copied_.Update(data, size);
+        if (held_.capacity() < kHashBlock) {
+            held_.reserve(kHashBlock);
+        }
+        held_.insert(held_.end(), data, data + size);
         copiedSize_ += size;
+        if (held_.size() >= kHashBlock) {
+            Hand();
+        }
+    }
+}
+
+void InstallRecorder::Hand() {
+    Settle();
+    if (hasher_ == nullptr) {
+        hasher_ = std::make_unique<BackgroundJob>();
+    }
+    hashing_.swap(held_);
+    held_.clear();
+    handed_ = true;
+    hasher_->Start([this] { copied_.Update(hashing_.data(), hashing_.size()); });
+}
+
+void InstallRecorder::Settle() {
+    if (handed_) {
+        hasher_->Wait();
+        handed_ = false;
     }
 }
 
@@ -196,6 +226,11 @@ void InstallRecorder::FileWritten(std::string_view dosPath) {
     const std::string linuxPath = !file_.IsOpen() ? std::string()
                                   : last          ? lastLinux_
                                                   : dos_.LinuxPath(dosPath);
+    Settle();
+    if (last && whole_) {
+        copied_.Update(held_.data(), held_.size());
+    }
+    held_.clear();
     if (!linuxPath.empty()) {
         Written(std::string(dosPath), linuxPath, last && whole_ ? &copied_ : nullptr);
     }

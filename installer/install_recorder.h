@@ -9,10 +9,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "installer/background_job.h"
 #include "installer/install_observer.h"
 #include "installer/install_record.h"
 #include "platform/desktop/menu_file_observer.h"
@@ -69,6 +71,10 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     // The file line of `linuxPath`, with the hash of the bytes copied when
     // `copied` is given, else of the file read back.
     void Written(const std::string& dos, const std::string& linuxPath, Sha256* copied = nullptr);
+    // The chunks held to the hash's thread, once the block before is hashed.
+    void Hand();
+    // Waits until the block handed last is hashed.
+    void Settle();
 
     const DosEnvironment& dos_;
     std::string recordsDir_;
@@ -93,4 +99,11 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     Sha256 copied_;
     uint64_t copiedSize_ = 0;
     bool whole_ = false;
+    // The hash of a large file is taken on a thread of its own, a block at
+    // a time, while the copy goes on: `held_` gathers the chunks, `hashing_`
+    // is the block in hand there (copied_ is the thread's until Settle).
+    std::vector<uint8_t> held_;
+    std::vector<uint8_t> hashing_;
+    bool handed_ = false;
+    std::unique_ptr<BackgroundJob> hasher_;
 };
