@@ -7,8 +7,9 @@
 #  - 200 MB in four plain files (no decoder: the copy alone),
 # each built onto one disk with mkinstall build --installer, then installed
 # with install --unattended into a fresh drive map and XDG tree per run; cp -r
-# copies the expanded tree into a fresh folder. Install and cp run in turn
-# (RUNS pairs, default 7) and the ratio is taken pair by pair. A third figure
+# copies the expanded tree into a fresh folder, and so does a tar pipe (tar
+# -c | tar -x). Install, cp and tar run in turn (RUNS rounds, default 7) and
+# the ratios are taken round by round. A third figure
 # is the small script with its files left out (--optional=none): the script
 # load and the dialogs without the copy.
 # Times are /usr/bin/time's (wall, user, system seconds, peak RSS in KiB).
@@ -74,7 +75,7 @@ show() {  # label, file of "wall user sys rss" rows
 
 for set in small big plain; do
   tree="$work/$set/tree"
-  : >"$work/$set.install" >"$work/$set.cp" >"$work/$set.ratio"
+  : >"$work/$set.install" >"$work/$set.cp" >"$work/$set.ratio" >"$work/$set.tar" >"$work/$set.tratio"
   for i in $(seq "$runs"); do
     cat "$work/$set/dist/DISK1/"* >/dev/null  # in the page cache for both
     d="$work/run"
@@ -88,7 +89,15 @@ for set in small big plain; do
     cat "$work/cp/time" >>"$work/$set.cp"
     awk -v a="$(cut -d' ' -f1 "$d/time")" -v b="$(cut -d' ' -f1 "$work/cp/time")" \
       'BEGIN { if (b > 0) printf "%.2f\n", a / b; else print "inf" }' >>"$work/$set.ratio"
-    rm -rf "$d" "$work/cp"
+    rm -rf "$work/cp"
+    sync
+    mkdir -p "$work/tar"
+    /usr/bin/time -f "%e %U %S %M" -o "$work/tar.time" \
+      sh -c 'tar -C "$1" -cf - . | tar -C "$2" -xf -' tar "$tree" "$work/tar"
+    cat "$work/tar.time" >>"$work/$set.tar"
+    awk -v a="$(cut -d' ' -f1 "$d/time")" -v b="$(cut -d' ' -f1 "$work/tar.time")" \
+      'BEGIN { if (b > 0) printf "%.2f\n", a / b; else print "inf" }' >>"$work/$set.tratio"
+    rm -rf "$d" "$work/tar"
     sync
   done
   files=$(find "$tree" -type f | wc -l)
@@ -98,6 +107,9 @@ for set in small big plain; do
   show "install --unattended" "$work/$set.install"
   show "cp -r" "$work/$set.cp"
   echo "  ratio install/cp (pair by pair): median $qmed (min $qmin, max $qmax)"
+  show "tar -c | tar -x" "$work/$set.tar"
+  read -r qmin qmed qmax < <(stats <"$work/$set.tratio")
+  echo "  ratio install/tar pipe (round by round): median $qmed (min $qmin, max $qmax)"
   if [ "$set" = small ] && command -v strace >/dev/null; then
     d="$work/run"
     run_install "$d" strace -c -f -o "$work/install.calls" "$work/$set/dist/DISK1/install" --unattended

@@ -62,17 +62,79 @@ bool BufferedSource::Seek(uint64_t offset) {
 }
 
 WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, size_t capacity)
-    : file_(std::move(file)), own_(capacity > 0 ? capacity : 1), block_(own_) {}
+    : file_(std::move(file)),
+      own_(capacity > 0 ? capacity : 1),
+      block_(own_),
+      gather_(own_.data()) {}
 
 WriteGatherer::WriteGatherer(std::unique_ptr<DosOutputFile> file, std::vector<uint8_t>& block)
     : file_(std::move(file)), block_(block) {
     if (block_.empty()) {
         block_.resize(1);
     }
+    gather_ = block_.data();
 }
 
 WriteGatherer::~WriteGatherer() {
     Flush();
+}
+
+void WriteGatherer::WriteBehind() {
+    if (spare_.empty()) {
+        spare_.resize(block_.size());
+    }
+}
+
+DosOutputFile& WriteGatherer::File() {
+    Settle();
+    return *file_;
+}
+
+void WriteGatherer::Refused(uint64_t reached, const std::vector<uint64_t>& starts) {
+    failed_ = true;
+    // The call in which the file stopped: the last one starting at or
+    // before the first byte it refused.
+    uint64_t start = 0;
+    for (uint64_t s : starts) {
+        if (s <= reached) {
+            start = std::max(start, s);
+        }
+    }
+    shortCount_ = static_cast<size_t>(reached - start);
+}
+
+bool WriteGatherer::Settle() {
+    if (!inFlight_.Busy) {
+        return !failed_;
+    }
+    inFlight_.Busy = false;
+    writer_->Wait();
+    const size_t written = inFlight_.Written;
+    if (written < inFlight_.Size && !failed_) {
+        Refused(inFlight_.Start + written, inFlight_.CallStarts);
+    }
+    return !failed_;
+}
+
+bool WriteGatherer::Hand() {
+    if (!Settle()) {
+        return false;
+    }
+    if (writer_ == nullptr) {
+        writer_ = std::make_unique<BackgroundJob>();
+    }
+    inFlight_.Busy = true;
+    inFlight_.Start = blockStart_;
+    inFlight_.Size = held_;
+    inFlight_.CallStarts.swap(callStarts_);
+    callStarts_.clear();
+    writer_->Start(
+        [this, data = gather_, size = held_] { inFlight_.Written = file_->Write(data, size); });
+    // The other block gathers meanwhile.
+    gather_ = gather_ == block_.data() ? spare_.data() : block_.data();
+    blockStart_ += held_;
+    held_ = 0;
+    return true;
 }
 
 bool WriteGatherer::Write(const uint8_t* data, size_t size) {
@@ -84,13 +146,13 @@ bool WriteGatherer::Write(const uint8_t* data, size_t size) {
     size_t done = 0;
     while (done < size) {
         if (held_ == block_.size()) {
-            if (!Flush()) {
+            if (!(spare_.empty() ? Flush() : Hand())) {
                 return false;
             }
             callStarts_.push_back(start);  // this call goes on in the next block
         }
         const size_t n = std::min(size - done, block_.size() - held_);
-        std::memcpy(block_.data() + held_, data + done, n);
+        std::memcpy(gather_ + held_, data + done, n);
         held_ += n;
         done += n;
     }
@@ -98,22 +160,12 @@ bool WriteGatherer::Write(const uint8_t* data, size_t size) {
 }
 
 bool WriteGatherer::Flush() {
-    if (failed_) {
+    if (!Settle()) {
         return false;
     }
-    const size_t written = held_ > 0 ? file_->Write(block_.data(), held_) : 0;
+    const size_t written = held_ > 0 ? file_->Write(gather_, held_) : 0;
     if (written < held_) {
-        failed_ = true;
-        const uint64_t reached = blockStart_ + written;
-        // The call in which the file stopped: the last one starting at or
-        // before the first byte it refused.
-        uint64_t start = 0;
-        for (uint64_t s : callStarts_) {
-            if (s <= reached) {
-                start = std::max(start, s);
-            }
-        }
-        shortCount_ = static_cast<size_t>(reached - start);
+        Refused(blockStart_ + written, callStarts_);
         return false;
     }
     blockStart_ += held_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/background_job.h"
 #include "platform/dos/dos_environment.h"
 #include "platform/szdd/szdd_source.h"
 
@@ -61,22 +62,47 @@ class WriteGatherer {
     WriteGatherer(const WriteGatherer&) = delete;
     WriteGatherer& operator=(const WriteGatherer&) = delete;
 
+    // From now on each full block is written by a thread of this object's
+    // while the next one gathers, so the caller's work and the disk's
+    // overlap; the file must take writes from that thread meanwhile. A
+    // refusal then shows at the Write that fills the next block, or at
+    // Flush, with the same ShortCount.
+    void WriteBehind();
     bool Write(const uint8_t* data, size_t size);
-    // Hands everything held to the file.
+    // Hands everything held to the file, and waits until it has it.
     bool Flush();
     bool Failed() const { return failed_; }
     size_t ShortCount() const { return shortCount_; }
     // The file written to, for what follows the last Write (its stamp and
-    // Commit; Flush first).
-    DosOutputFile& File() { return *file_; }
+    // Commit; Flush first). No block is being written once it answers.
+    DosOutputFile& File();
 
   private:
+    // The full block to the writer thread, once the one it has is written.
+    bool Hand();
+    // Waits for the block the writer has; false when the file refused it.
+    bool Settle();
+    // Marks the file failed at `reached`, a byte of the calls `starts`.
+    void Refused(uint64_t reached, const std::vector<uint64_t>& starts);
+
     std::unique_ptr<DosOutputFile> file_;
     std::vector<uint8_t> own_;
     std::vector<uint8_t>& block_;  // own_, or the caller's
+    uint8_t* gather_;              // the block being filled
     size_t held_ = 0;
-    uint64_t blockStart_ = 0;           // file offset of block_[0]
+    uint64_t blockStart_ = 0;           // file offset of gather_[0]
     std::vector<uint64_t> callStarts_;  // file offsets of the calls held
     bool failed_ = false;
     size_t shortCount_ = 0;
+    // Writing behind: the second block, and the one being written.
+    std::vector<uint8_t> spare_;
+    struct InFlight {
+        bool Busy = false;
+        uint64_t Start = 0;  // file offset of its first byte
+        size_t Size = 0;
+        size_t Written = 0;  // what the file took, once written
+        std::vector<uint64_t> CallStarts;
+    };
+    InFlight inFlight_;
+    std::unique_ptr<BackgroundJob> writer_;  // goes before file_ does
 };

@@ -15,9 +15,12 @@ namespace {
 
 // The longest file name a destination takes (8.3).
 constexpr size_t kNameMax = 12;
-// What the disk hands over and takes at a time, under the 1024-byte chunks;
-// 64 KiB stays in the processor's cache between the read and the write.
+// What the disk hands over at a time, under the 1024-byte chunks; 64 KiB
+// stays in the processor's cache between the read and the expansion.
 constexpr size_t kBlock = 64 * 1024;
+// What the disk takes at a time: a file larger than this is written behind
+// its expansion, block by block, in two blocks that stay in the cache.
+constexpr size_t kWriteBlock = 256 * 1024;
 // The stop code of a write that reached the disk with nothing: its message
 // says 0, but the copy must still stop.
 constexpr int16_t kNothingWritten = -1;
@@ -49,7 +52,7 @@ std::string CanonicalPath(const std::string& dos_path) {
 }  // namespace
 
 FileCopier::FileCopier(DosEnvironment& dos, const ScriptContext& context, InstallLog* log)
-    : dos_(dos), context_(context), log_(log), readBlock_(kBlock), writeBlock_(kBlock) {}
+    : dos_(dos), context_(context), log_(log), readBlock_(kBlock), writeBlock_(kWriteBlock) {}
 
 void FileCopier::AddObserver(CopyObserver* observer) {
     if (observer != nullptr) {
@@ -137,6 +140,11 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
         return copyState_;
     }
     WriteGatherer dest(std::move(out), writeBlock_);
+    // The system's files take writes from another thread; a file that
+    // fills more than one block is expanded while the last one is written.
+    if (sourceBlocks_->Descriptor() >= 0 && file.Size > static_cast<int64_t>(kWriteBlock)) {
+        dest.WriteBehind();
+    }
 
     fileBytes_ = 0;
     kernel_ = {};

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The bytes of a file that are hashed at a time on the hash's own thread;
+// a file of fewer is hashed when it is whole.
+constexpr size_t kHashBlock = 256 * 1024;
+
 // The DOS path of the folder `up` levels above `dos` (for showing only).
 std::string DosParent(std::string dos, size_t up) {
     for (size_t i = 0; i < up; ++i) {
@@ -46,11 +50,15 @@ void InstallRecorder::Installing(const ScriptRoot& script) {
     product_ = "Unnamed product";
 }
 
+bool InstallRecorder::Recording() const {
+    return file_.IsOpen() || !(failed_ || product_.empty() || recordsDir_.empty());
+}
+
 bool InstallRecorder::Ready() {
     if (file_.IsOpen()) {
         return true;
     }
-    if (failed_ || product_.empty() || recordsDir_.empty()) {
+    if (!Recording()) {
         return false;
     }
     const std::string folder = recordsDir_ + "/" + RecordFolderName(product_);
@@ -110,7 +118,8 @@ void InstallRecorder::Append(const RecordEntry& entry) {
     }
 }
 
-void InstallRecorder::WillWrite(const std::string& dos, const std::string& linuxPath) {
+void InstallRecorder::WillWrite(const std::string& dos, const std::string& linuxPath,
+                                DosEnvironment::Seen seen) {
     if (!Ready()) {
         return;
     }
@@ -118,8 +127,8 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
     const std::string parent =
         slash == std::string::npos ? std::string() : linuxPath.substr(0, slash);
     const std::vector<std::string> missing =
-        parent == knownFolder_ ? std::vector<std::string>() : MissingParents(linuxPath);
-    knownFolder_ = parent;
+        knownFolders_.count(parent) != 0 ? std::vector<std::string>() : MissingParents(linuxPath);
+    knownFolders_.insert(parent);
     for (size_t i = 0; i < missing.size(); ++i) {
         RecordEntry folder;
         folder.Type = RecordEntry::Kind::kFolder;
@@ -131,7 +140,9 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
     writing.Type = RecordEntry::Kind::kWriting;
     writing.Dos = dos;
     writing.Linux = linuxPath;
-    writing.Replaces = missing.empty() && PathExists(linuxPath);
+    writing.Replaces = missing.empty() && (seen == DosEnvironment::Seen::kUnknown
+                                               ? PathExists(linuxPath)
+                                               : seen == DosEnvironment::Seen::kSomething);
     replaces_[linuxPath] = writing.Replaces;
     Append(writing);
 }
@@ -161,12 +172,16 @@ void InstallRecorder::Written(const std::string& dos, const std::string& linuxPa
 
 void InstallRecorder::WillWriteFile(std::string_view dosPath) {
     lastDos_ = std::string(dosPath);
-    lastLinux_ = dos_.LinuxPath(dosPath);
+    // Without a record to write, the file needs no looking up.
+    DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown;
+    lastLinux_ = Recording() ? dos_.LinuxPathSeen(dosPath, &seen) : std::string();
+    Settle();
     copied_ = Sha256();
     copiedSize_ = 0;
+    held_.clear();
     whole_ = true;
     if (!lastLinux_.empty()) {
-        WillWrite(lastDos_, lastLinux_);
+        WillWrite(lastDos_, lastLinux_, seen);
     }
 }
 
@@ -174,15 +189,46 @@ void InstallRecorder::ChunkCopied(const uint8_t* data, size_t size) {
     if (data == nullptr) {
         whole_ = false;
     } else if (whole_ && file_.IsOpen()) {
-        copied_.Update(data, size);
+        if (held_.capacity() < kHashBlock) {
+            held_.reserve(kHashBlock);
+        }
+        held_.insert(held_.end(), data, data + size);
         copiedSize_ += size;
+        if (held_.size() >= kHashBlock) {
+            Hand();
+        }
+    }
+}
+
+void InstallRecorder::Hand() {
+    Settle();
+    if (hasher_ == nullptr) {
+        hasher_ = std::make_unique<BackgroundJob>();
+    }
+    hashing_.swap(held_);
+    held_.clear();
+    handed_ = true;
+    hasher_->Start([this] { copied_.Update(hashing_.data(), hashing_.size()); });
+}
+
+void InstallRecorder::Settle() {
+    if (handed_) {
+        hasher_->Wait();
+        handed_ = false;
     }
 }
 
 void InstallRecorder::FileWritten(std::string_view dosPath) {
     // The file announced last is the one written, as the copy goes.
     const bool last = dosPath == lastDos_;
-    const std::string linuxPath = last ? lastLinux_ : dos_.LinuxPath(dosPath);
+    const std::string linuxPath = !file_.IsOpen() ? std::string()
+                                  : last          ? lastLinux_
+                                                  : dos_.LinuxPath(dosPath);
+    Settle();
+    if (last && whole_) {
+        copied_.Update(held_.data(), held_.size());
+    }
+    held_.clear();
     if (!linuxPath.empty()) {
         Written(std::string(dosPath), linuxPath, last && whole_ ? &copied_ : nullptr);
     }

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "installer/background_job.h"
 #include "installer/install_observer.h"
 #include "installer/install_record.h"
 #include "platform/desktop/menu_file_observer.h"
@@ -55,16 +58,23 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     void Sync();
 
   private:
+    // True while the record is open or may still be opened.
+    bool Recording() const;
     // Opens the record on first use; false when there is none to write.
     bool Ready();
     void Append(const RecordEntry& entry);
     void Fail(const std::string& err);
     // A folder line for each missing folder above `linuxPath`, and the
-    // writing line.
-    void WillWrite(const std::string& dos, const std::string& linuxPath);
+    // writing line; `seen`, what the lookup of the path saw there.
+    void WillWrite(const std::string& dos, const std::string& linuxPath,
+                   DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown);
     // The file line of `linuxPath`, with the hash of the bytes copied when
     // `copied` is given, else of the file read back.
     void Written(const std::string& dos, const std::string& linuxPath, Sha256* copied = nullptr);
+    // The chunks held to the hash's thread, once the block before is hashed.
+    void Hand();
+    // Waits until the block handed last is hashed.
+    void Settle();
 
     const DosEnvironment& dos_;
     std::string recordsDir_;
@@ -79,9 +89,9 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     // Whether a file was there before, by Linux path, between the writing
     // line and the file line.
     std::unordered_map<std::string, bool> replaces_;
-    // The folder last seen to exist (or announced), so that files copied
-    // into one folder ask about it once; and the last file announced.
-    std::string knownFolder_;
+    // The folders seen to exist (or announced), so that files copied into
+    // one folder ask about it once; and the last file announced.
+    std::unordered_set<std::string> knownFolders_;
     std::string lastDos_;
     std::string lastLinux_;
     // The bytes of the file announced last, as they were copied; `whole_`
@@ -89,4 +99,11 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     Sha256 copied_;
     uint64_t copiedSize_ = 0;
     bool whole_ = false;
+    // The hash of a large file is taken on a thread of its own, a block at
+    // a time, while the copy goes on: `held_` gathers the chunks, `hashing_`
+    // is the block in hand there (copied_ is the thread's until Settle).
+    std::vector<uint8_t> held_;
+    std::vector<uint8_t> hashing_;
+    bool handed_ = false;
+    std::unique_ptr<BackgroundJob> hasher_;
 };

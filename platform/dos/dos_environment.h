@@ -75,6 +75,13 @@ class DosEnvironment : public SystemDirectories {
     // exist; the first that does not exist and all after it as written. ""
     // for a drive that is not mapped or text that is no DOS path.
     virtual std::string LinuxPath(std::string_view dos_path) const = 0;
+    // LinuxPath, and what the look saw at that path just now, when it saw
+    // anything there or the lack of it: a caller about to ask needs not.
+    enum class Seen { kUnknown, kSomething, kNothing };
+    virtual std::string LinuxPathSeen(std::string_view dos_path, Seen* seen) const {
+        *seen = Seen::kUnknown;
+        return LinuxPath(dos_path);
+    }
     // The DOS path of a Linux path that lies on a mapped drive, for showing
     // ("" when no drive holds it); names keep their case.
     virtual std::string DosPathOf(std::string_view linux_path) const = 0;

@@ -14,6 +14,7 @@
 #include <string.h>
 #include <sys/file.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -148,13 +149,42 @@ std::string FdPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Gives the file open on `fd` the name `path` (never replacing one):
+// through the descriptor itself where the system allows it, which spares
+// the walk through /proc's link, else through FdPath. False with errno set.
+bool LinkOpenFile(int fd, const std::string& path) {
+    // Cleared once the system refuses the direct link and takes FdPath's.
+    static std::atomic<bool> direct{true};
+    if (direct.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+            return true;
+        }
+        // Without the privilege the system answers as if `fd` named nothing.
+        if (errno != ENOENT && errno != EPERM && errno != EACCES && errno != EINVAL) {
+            return false;
+        }
+    }
+    if (linkat(AT_FDCWD, FdPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return false;
+    }
+    direct.store(false, std::memory_order_relaxed);
+    return true;
+}
+
 class PosixOutputFile : public DosOutputFile {
   public:
     // Writes `fd` for `dest`: open on the temporary `temp` and holding its
     // lock, or on a file with no name yet when `temp` is "". `mode` is the
     // file's mode now; `map` outlives this object.
-    PosixOutputFile(int fd, std::string temp, std::string dest, mode_t mode, const DriveMap& map)
-        : fd_(fd), temp_(std::move(temp)), dest_(std::move(dest)), mode_(mode), map_(map) {}
+    // `*changes` counts the files put in place.
+    PosixOutputFile(int fd, std::string temp, std::string dest, mode_t mode, const DriveMap& map,
+                    uint64_t* changes)
+        : fd_(fd),
+          temp_(std::move(temp)),
+          dest_(std::move(dest)),
+          mode_(mode),
+          map_(map),
+          changes_(changes) {}
     ~PosixOutputFile() override {
         if (fd_ >= 0) {
             if (!temp_.empty()) {
@@ -239,8 +269,7 @@ class PosixOutputFile : public DosOutputFile {
             // A name that is free takes the file in one step; one that is
             // taken (whatever came to it since Create looked) is replaced
             // through a temporary name.
-            if (linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, dest_.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
+            if (LinkOpenFile(fd_, dest_)) {
                 return Done();
             }
             if (errno != EEXIST) {
@@ -286,8 +315,7 @@ class PosixOutputFile : public DosOutputFile {
         const std::string name = dest_.substr(slash + 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string temp = dir + TemporaryName(name);
-            if (linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
+            if (LinkOpenFile(fd_, temp)) {
                 temp_ = temp;
                 return Status::Ok();
             }
@@ -303,6 +331,7 @@ class PosixOutputFile : public DosOutputFile {
         close(fd_);
         fd_ = -1;
         map_.Remember(dest_);
+        ++*changes_;
         return Status::Ok();
     }
 
@@ -311,6 +340,7 @@ class PosixOutputFile : public DosOutputFile {
     std::string dest_;
     mode_t mode_;
     const DriveMap& map_;
+    uint64_t* changes_;
     std::string why_;
 };
 
@@ -472,8 +502,29 @@ Status PosixDosEnvironment::StatMapped(std::string_view dos_path, struct stat* s
 }
 
 std::string PosixDosEnvironment::LinuxPath(std::string_view dos_path) const {
+    DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown;
+    return LinuxPathSeen(dos_path, &seen);
+}
+
+std::string PosixDosEnvironment::LinuxPathSeen(std::string_view dos_path,
+                                               DosEnvironment::Seen* seen) const {
+    DriveMap::Seen found = DriveMap::Seen::kNothing;
     std::string linux_path;
-    Map(dos_path, &linux_path);
+    Map(dos_path, &linux_path, &found);
+    lastLookup_ = {std::string(dos_path), linux_path, found, changes_};
+    *seen = found == DriveMap::Seen::kExists    ? DosEnvironment::Seen::kSomething
+            : found == DriveMap::Seen::kMissing ? DosEnvironment::Seen::kNothing
+                                                : DosEnvironment::Seen::kUnknown;
+    return linux_path;
+}
+
+std::string PosixDosEnvironment::TakeLookup(std::string_view dos_path, DriveMap::Seen* seen) const {
+    std::string linux_path;
+    if (lastLookup_.Changes == changes_ && lastLookup_.DosPath == dos_path) {
+        linux_path = std::move(lastLookup_.LinuxPath);
+        *seen = lastLookup_.Seen;
+    }
+    lastLookup_ = {};
     return linux_path;
 }
 
@@ -559,15 +610,11 @@ Status PosixDosEnvironment::OpenForReading(std::string_view dos_path,
 Status PosixDosEnvironment::Create(std::string_view dos_path,
                                    std::unique_ptr<DosOutputFile>* file) {
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
-    std::string linux_path;
     Status mapped;
-    if (lastLookup_.DosPath == dos_path && !lastLookup_.LinuxPath.empty()) {
-        linux_path = lastLookup_.LinuxPath;
-        seen = lastLookup_.Seen;
-    } else {
+    std::string linux_path = TakeLookup(dos_path, &seen);
+    if (linux_path.empty()) {
         mapped = Map(dos_path, &linux_path, &seen);
     }
-    lastLookup_ = {};
     if (!mapped) {
         return mapped;
     }
@@ -605,7 +652,7 @@ Status PosixDosEnvironment::Create(std::string_view dos_path,
             folder->second = st.st_mode | S_IFREG;
         }
         *file = std::make_unique<PosixOutputFile>(fd, std::move(temp), linux_path, folder->second,
-                                                  map_);
+                                                  map_, &changes_);
         return Status::Ok();
     };
     // A file with no name until Commit: a killed copy leaves nothing.
@@ -654,9 +701,11 @@ bool PosixDosEnvironment::SameFile(std::string_view dos_path, std::string_view o
     // `other` first: a name the map has just seen missing (a new file, as
     // most of a copy's destinations are) needs no more look.
     DriveMap::Seen seen = DriveMap::Seen::kNothing;
-    std::string second;
-    Map(other, &second, &seen);
-    lastLookup_ = {std::string(other), second, seen};
+    std::string second = TakeLookup(other, &seen);
+    if (second.empty()) {
+        Map(other, &second, &seen);
+    }
+    lastLookup_ = {std::string(other), second, seen, changes_};
     struct stat a {};
     struct stat b {};
     std::string first;

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,7 @@ class PosixDosEnvironment : public DosEnvironment {
     std::string SystemDirectory() const override;
 
     std::string LinuxPath(std::string_view dos_path) const override;
+    std::string LinuxPathSeen(std::string_view dos_path, DosEnvironment::Seen* seen) const override;
     std::string DosPathOf(std::string_view linux_path) const override;
     std::string ModuleFileName() const override { return module_; }
     int64_t FreeSpace(char drive) const override;
@@ -63,15 +65,21 @@ class PosixDosEnvironment : public DosEnvironment {
     // `*linux_path`; a failure when it is not there.
     Status StatMapped(std::string_view dos_path, struct stat* st, std::string* linux_path) const;
 
-    // What SameFile saw of its second path, for a Create of that path that
-    // comes next: the copy's look at a destination serves both. Any call
-    // that changes files forgets it.
+    // What the last LinuxPath or SameFile saw of its path, for a SameFile or
+    // Create of that path that comes next (once): the copy's look at a
+    // destination, and its record's, serve all three. Any call that changes
+    // files forgets it, and so does a file put in place (changes_ counts
+    // those).
     struct Lookup {
         std::string DosPath;
         std::string LinuxPath;
         DriveMap::Seen Seen = DriveMap::Seen::kNothing;
+        uint64_t Changes = 0;
     };
+    // The lookup of `dos_path` kept for it, taken ("" when there is none).
+    std::string TakeLookup(std::string_view dos_path, DriveMap::Seen* seen) const;
     mutable Lookup lastLookup_;
+    mutable uint64_t changes_ = 0;
 
     DriveMap map_;
     std::string module_;

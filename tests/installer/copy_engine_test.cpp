@@ -643,35 +643,62 @@ TEST(MakeDirPathTest, EveryLevelIsMadeAndAMissingParentStops) {
 
 TEST(WriteGathererTest, TheShortCountIsThatOfTheCallTheDiskStoppedIn) {
     // Calls of 4 bytes in blocks of 6: the second call spans both blocks.
+    // Written behind, the first block's refusal shows only at the Flush.
     struct Case {
         uint64_t fileTakes;
-        bool thirdWrite;  // what the third call answers
+        bool thirdWrite;        // what the third call answers
+        bool thirdWriteBehind;  // the same, written behind
         size_t shortCount;
     };
     const Case cases[] = {
-        {3, false, 3},  // stopped in the first call, seen while the second is written
-        {7, true, 3},   // in the second call's part in the second block
-        {10, true, 2},  // in the third call
-        {12, true, 0},  // nothing was refused
+        {3, false, true, 3},  // stopped in the first call, seen while the second is written
+        {7, true, true, 3},   // in the second call's part in the second block
+        {10, true, true, 2},  // in the third call
+        {12, true, true, 0},  // nothing was refused
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fileTakes);
-        MemoryDosEnvironment dos;
-        dos.FailWriteAfter("C:\\OUT", c.fileTakes);
-        {
-            std::unique_ptr<DosOutputFile> file;
-            ASSERT_TRUE(dos.Create("C:\\OUT", &file));
-            WriteGatherer out(std::move(file), 6);
-            const uint8_t data[4] = {1, 2, 3, 4};
-            out.Write(data, 4);
-            out.Write(data, 4);
-            EXPECT_EQ(out.Write(data, 4), c.thirdWrite);
-            EXPECT_EQ(out.Flush(), c.fileTakes >= 12);
-            EXPECT_EQ(out.ShortCount(), c.shortCount);
-            EXPECT_TRUE(out.File().Commit());
+        for (const bool behind : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.fileTakes) + (behind ? " written behind" : ""));
+            MemoryDosEnvironment dos;
+            dos.FailWriteAfter("C:\\OUT", c.fileTakes);
+            {
+                std::unique_ptr<DosOutputFile> file;
+                ASSERT_TRUE(dos.Create("C:\\OUT", &file));
+                WriteGatherer out(std::move(file), 6);
+                if (behind) {
+                    out.WriteBehind();
+                }
+                const uint8_t data[4] = {1, 2, 3, 4};
+                out.Write(data, 4);
+                out.Write(data, 4);
+                EXPECT_EQ(out.Write(data, 4), behind ? c.thirdWriteBehind : c.thirdWrite);
+                EXPECT_EQ(out.Flush(), c.fileTakes >= 12);
+                EXPECT_EQ(out.ShortCount(), c.shortCount);
+                EXPECT_TRUE(out.File().Commit());
+            }
+            EXPECT_EQ(dos.Contents("C:\\OUT").size(), std::min<size_t>(c.fileTakes, 12));
         }
-        EXPECT_EQ(dos.Contents("C:\\OUT").size(), std::min<size_t>(c.fileTakes, 12));
     }
+}
+
+TEST(WriteGathererTest, WrittenBehindARefusalShowsAtTheWriteThatFillsTheNextBlock) {
+    MemoryDosEnvironment dos;
+    dos.FailWriteAfter("C:\\OUT", 3);
+    {
+        std::unique_ptr<DosOutputFile> file;
+        ASSERT_TRUE(dos.Create("C:\\OUT", &file));
+        WriteGatherer out(std::move(file), 6);
+        out.WriteBehind();
+        const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
+        EXPECT_TRUE(out.Write(data, 6));
+        EXPECT_TRUE(out.Write(data, 6));  // the first block goes to the disk meanwhile
+        EXPECT_FALSE(out.Write(data, 6));
+        EXPECT_EQ(out.ShortCount(), 3u);
+        EXPECT_FALSE(out.Flush());
+        EXPECT_EQ(out.ShortCount(), 3u);
+        EXPECT_TRUE(out.File().Commit());
+    }
+    EXPECT_EQ(dos.Contents("C:\\OUT").size(), 3u);
 }
 
 TEST(ProgressBarTest, TheSplitFollowsThePercentage) {

@@ -257,6 +257,35 @@ TEST_F(UninstallTest, TheRecordHashesEachFileAsItLiesInPlace) {
     EXPECT_EQ(ReadFileBytes(In("drive_c/TOOLS/MULTI/LARGE.DLL")), big);
 }
 
+// Whether a file was there before is told however the destination was
+// found: by its own name, by a name in another case, or missing.
+TEST_F(UninstallTest, TheRecordTellsTheFilesThatWereThereBefore) {
+    ScriptRoot script = MultiGroup("Multi");
+    AddFile(script, "NEW.DAT", "", 210, "new");
+    fs::create_directories(In("drive_c/TOOLS/MULTI/DOC"));
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/APP.EXE"), "old");
+    WriteFileBytes(In("drive_c/TOOLS/MULTI/DOC/readme.txt"), "old");
+    ASSERT_EQ(Install(script), kInstallComplete) << messages_;
+
+    InstallRecord record;
+    const Status parsed = ParseInstallRecord(
+        ReadFileBytes(Records() + "/" + RecordFolderName("Multi") + "/record"), &record);
+    ASSERT_TRUE(parsed) << parsed.Message();
+    std::map<std::string, bool> replaces;
+    for (const RecordEntry& e : record.Entries) {
+        if (e.Type == RecordEntry::Kind::kWriting && !e.Dos.empty()) {
+            replaces[e.Dos] = e.Replaces;
+        }
+    }
+    const std::map<std::string, bool> expected = {
+        {"C:\\TOOLS\\MULTI\\APP.EXE", true},
+        {"C:\\TOOLS\\MULTI\\DOC\\README.TXT", true},
+        {"C:\\TOOLS\\MULTI\\DOC\\MORE\\DEEP.DAT", false},
+        {"C:\\TOOLS\\MULTI\\NEW.DAT", false},
+    };
+    EXPECT_EQ(replaces, expected);
+}
+
 TEST_F(UninstallTest, AConfigFolderMadeForTheMenusIsNothingKept) {
     fs::remove_all(In("config"));
     ScriptRoot script = MultiGroup("Multi");
