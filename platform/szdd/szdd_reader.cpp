@@ -62,26 +62,17 @@ constexpr std::array<NearMatch, 8> kNear = [] {
 }();
 
 // One match from `dist` back (1 to a whole window): 18 bytes are written
-// whatever its length (the room is there). A match closer than 16 bytes
-// overlaps what it writes; its words are made in registers from the bytes
-// before dst, not read back from stores just made, and with no loop whose
-// length depends on the distance.
+// whatever its length (the room is there), 8 at a time. A match 8 to 15
+// bytes back overlaps what it writes, yet each 8 bytes it reads were written
+// before the read, so it shares the far matches' path and no branch on the
+// distance goes wrong for it. A match closer than 8 bytes is made in
+// registers from the bytes before dst, not byte by byte.
 [[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist) {
     const uint8_t* src = dst - dist;
-    if (dist >= 16) [[likely]] {
-        std::memcpy(dst, src, 16);
+    if (dist >= 8) [[likely]] {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + 8, src + 8, 8);
         std::memcpy(dst + 16, src + 16, 2);
-    } else if (dist >= 8) {
-        // The bytes from src up to dst, then src's again.
-        uint64_t head, rest;
-        std::memcpy(&head, src, 8);
-        std::memcpy(&rest, src + 8, 8);
-        const unsigned kept = static_cast<unsigned>(dist - 8) * 8;
-        rest = (rest & ((uint64_t{1} << kept) - 1)) | head << kept;
-        std::memcpy(dst, &head, 8);
-        std::memcpy(dst + 8, &rest, 8);
-        // Bytes 16 and 17 lie at 16 mod dist in the pattern, before dst.
-        std::memcpy(dst + 16, src + (dist == 8 ? 0 : 16 - dist), 2);
     } else {
         const NearMatch& near = kNear[dist];
         uint64_t w;
