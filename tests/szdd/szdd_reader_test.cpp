@@ -308,10 +308,12 @@ TEST(ReaderItemsTest, EveryDistanceAndLengthAsTheReferenceDecodesThem) {
 }
 
 TEST(ReaderItemsTest, CloseMatchesOfEveryLengthAsTheReferenceDecodesThem) {
-    // Every distance up to 24 with every length, then many matches of 1 to 7
-    // bytes back: matches that overlap what they write. Random control bytes
-    // put them at every place in a group, among random literals, so the bytes
-    // they repeat differ.
+    // Every distance up to 24 with every length, round after round, then
+    // many matches of 1 to 7 bytes back: matches that overlap what they
+    // write. Random control bytes put them at every place in a group, among
+    // random literals, so the bytes they repeat differ. Some 300 KB of them,
+    // so the reader decodes them in many calls: having counted matches 8 to
+    // 15 bytes back in one, it copies them with the far ones in the next.
     std::string data;
     uint32_t state = 11;
     auto next = [&state] {
@@ -319,7 +321,7 @@ TEST(ReaderItemsTest, CloseMatchesOfEveryLengthAsTheReferenceDecodesThem) {
         return state >> 8;
     };
     std::vector<std::pair<size_t, size_t>> matches;  // distance, length - kMinMatch
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 40; ++round) {
         for (size_t distance = 1; distance <= 24; ++distance) {
             for (size_t len = 0; len < 16; ++len) {
                 matches.emplace_back(distance, len);
