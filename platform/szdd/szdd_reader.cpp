@@ -62,27 +62,16 @@ constexpr std::array<NearMatch, 8> kNear = [] {
 }();
 
 // One match from `dist` back (1 to a whole window): 18 bytes are written
-// whatever its length (the room is there). A match 8 to 15 bytes back
-// overlaps what it writes, yet copied 8 bytes at a time each 8 it reads were
-// written before the read. Where such matches are common (program files),
-// kEightsWithFar copies every match of 8 or more back that way, so no branch
-// on the distance goes wrong for them; elsewhere far matches keep the
-// cheaper 16-byte copy and the rarer near ones go apart, counted in
-// `eights`. A match closer than 8 bytes is made in registers from the bytes
-// before dst, not byte by byte.
-template <bool kEightsWithFar>
-[[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist, unsigned& eights) {
+// whatever its length (the room is there). A match closer than 16 bytes
+// overlaps what it writes: from 8 bytes back each 8 it reads were written
+// before the read; closer than that its words are made in registers from
+// the bytes before dst (a run of pixels, say), not byte by byte.
+[[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist) {
     const uint8_t* src = dst - dist;
-    if (kEightsWithFar ? dist >= 8 : dist >= 16) [[likely]] {
-        if (kEightsWithFar) {
-            std::memcpy(dst, src, 8);
-            std::memcpy(dst + 8, src + 8, 8);
-        } else {
-            std::memcpy(dst, src, 16);
-        }
+    if (dist >= 16) [[likely]] {
+        std::memcpy(dst, src, 16);
         std::memcpy(dst + 16, src + 16, 2);
-    } else if (!kEightsWithFar && dist >= 8) {
-        ++eights;
+    } else if (dist >= 8) {
         std::memcpy(dst, src, 8);
         std::memcpy(dst + 8, src + 8, 8);
         std::memcpy(dst + 16, src + 16, 2);
@@ -105,9 +94,8 @@ template <bool kEightsWithFar>
 // copy of 8 bytes, of which as many count as there are literals. The loop
 // runs once a match, so a group of mixed items costs one mispredicted
 // branch, not one for each item.
-template <bool kEightsWithFar>
 void DecodeGroups(const uint8_t*& ip_ref, const uint8_t* ip_end, uint8_t* out, size_t& op_ref,
-                  size_t op_limit, size_t ring_delta, unsigned& eights) {
+                  size_t op_limit, size_t ring_delta) {
     const uint8_t* ip = ip_ref;
     size_t op = op_ref;
     for (;;) {
@@ -140,7 +128,7 @@ void DecodeGroups(const uint8_t*& ip_ref, const uint8_t* ip_end, uint8_t* out, s
                 // The distance back, with 0 standing for a whole window.
                 const size_t dist = ((op + ring_delta - pos - 1) & szdd::kWindowMask) + 1;
                 const size_t len = (hi & 0x0F) + szdd::kMinMatch;
-                CopyMatch<kEightsWithFar>(out + op, dist, eights);
+                CopyMatch(out + op, dist);
                 op += len;
                 item = next + 1;
                 matches &= matches - 1;
@@ -216,8 +204,6 @@ void SzddReader::Reset() {
     out_pos_ = out_end_ = szdd::kWindowSize;
     produced_ = 0;
     control_ = 1;
-    eightsWithFar_ = false;
-    decodeCalls_ = 0;
 }
 
 int32_t SzddReader::Rewind() {
@@ -323,19 +309,7 @@ void SzddReader::Decode() {
             // window: output and ring advance together.
             const size_t ring_delta =
                 szdd::kFirstPosition + static_cast<size_t>(produced_) - out_end_;
-            // Matches 8 to 15 bytes back are counted in one call of eight, or
-            // while they are few, and go with the far ones while they are
-            // more than one in 512 bytes.
-            if (eightsWithFar_ && ++decodeCalls_ % 8 != 0) {
-                unsigned uncounted = 0;
-                DecodeGroups<true>(ip, in_.data() + in_end_, out, op, op_limit, ring_delta,
-                                   uncounted);
-            } else {
-                unsigned eights = 0;
-                DecodeGroups<false>(ip, in_.data() + in_end_, out, op, op_limit, ring_delta,
-                                    eights);
-                eightsWithFar_ = size_t{eights} * 512 > op - out_end_;
-            }
+            DecodeGroups(ip, in_.data() + in_end_, out, op, op_limit, ring_delta);
             in_pos_ = static_cast<size_t>(ip - in_.data());
             produced_ += op - out_end_;
             out_end_ = op;

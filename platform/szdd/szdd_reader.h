@@ -83,8 +83,4 @@ class SzddReader {
     size_t out_end_ = 0;
     uint64_t produced_ = 0;  // bytes decoded since the start
     unsigned control_ = 1;   // control bits left, above a sentinel 1 bit
-    // How the fast loop copies matches 8 to 15 bytes back, from how common
-    // they were when last counted (speed only: the bytes are the same).
-    bool eightsWithFar_ = false;
-    unsigned decodeCalls_ = 0;
 };

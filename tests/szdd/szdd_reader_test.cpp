@@ -308,12 +308,11 @@ TEST(ReaderItemsTest, EveryDistanceAndLengthAsTheReferenceDecodesThem) {
 }
 
 TEST(ReaderItemsTest, CloseMatchesOfEveryLengthAsTheReferenceDecodesThem) {
-    // Every distance up to 24 with every length, round after round, then
-    // many matches of 1 to 7 bytes back: matches that overlap what they
-    // write. Random control bytes put them at every place in a group, among
-    // random literals, so the bytes they repeat differ. Some 300 KB of them,
-    // so the reader decodes them in many calls: having counted matches 8 to
-    // 15 bytes back in one, it copies them with the far ones in the next.
+    // Every distance up to 24 with every length, round after round (some
+    // 200 KB, over several output blocks), then many matches of 1 to 7 bytes
+    // back: matches that overlap what they write. Random control bytes put
+    // them at every place in a group, among random literals, so the bytes
+    // they repeat differ.
     std::string data;
     uint32_t state = 11;
     auto next = [&state] {
