@@ -6,6 +6,8 @@
 //  - program files: the Qt shared libraries of this machine, concatenated
 //    and cut to size;
 //  - text: lines of made-up words;
+//  - bitmaps: runs of pixels of 3 or 4 bytes with now and then a few odd
+//    bytes, as in pictures of few colours (matches a few bytes back);
 // each compressed by our compressor (and checked against libmspack's
 // expansion before anything is timed), then expanded
 //  - in memory: compressed bytes in memory expanded in 64 KiB reads, and in
@@ -88,6 +90,28 @@ std::vector<uint8_t> Text() {
     }
     text.resize(kInputSize);
     return text;
+}
+
+std::vector<uint8_t> Bitmaps() {
+    std::mt19937 rnd(1995);
+    std::vector<uint8_t> image;
+    while (image.size() < kInputSize) {
+        const size_t width = rnd() % 10 < 7 ? 3 : 4;
+        uint8_t pixel[4];
+        for (uint8_t& b : pixel) {
+            b = static_cast<uint8_t>(rnd());
+        }
+        for (size_t n = 2 + rnd() % 39; n > 0; --n) {
+            image.insert(image.end(), pixel, pixel + width);
+        }
+        if (rnd() % 10 < 3) {
+            for (size_t n = 1 + rnd() % 12; n > 0; --n) {
+                image.push_back(static_cast<uint8_t>(rnd()));
+            }
+        }
+    }
+    image.resize(kInputSize);
+    return image;
 }
 
 struct Input {
@@ -284,6 +308,7 @@ int main(int argc, char** argv) {
     std::vector<Input> inputs;
     inputs.push_back(Prepare(dir, "program files", ProgramFiles()));
     inputs.push_back(Prepare(dir, "text", Text()));
+    inputs.push_back(Prepare(dir, "bitmaps", Bitmaps()));
     std::printf("%d rounds a pair; speeds in expanded bytes a second, median (min-max)\n", rounds);
     for (const Input& in : inputs) {
         std::printf("%s: %zu bytes, compressed to %zu\n", in.name, in.bytes.size(),

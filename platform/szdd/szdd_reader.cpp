@@ -1,6 +1,8 @@
 #include "platform/szdd/szdd_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/little_endian.h"
@@ -20,25 +22,69 @@ constexpr size_t kOutSlack = 64;
 constexpr size_t kGroupIn = 1 + 8 * 2;
 constexpr size_t kGroupOut = 8 * szdd::kMaxMatch;
 
-// One match: `len` bytes from `dist` back (1 to a whole window). 18 bytes
-// are copied whatever the length (the room is there); a match closer than
-// 16 bytes overlaps what it writes and goes more carefully.
-[[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist, size_t len) {
+// A match closer than 8 bytes repeats the pattern of its first `dist`
+// bytes. For each such distance: the pattern's bytes in a word, the factor
+// that repeats them over the word, the shifts that turn that word into the
+// next, which begins at 8 mod dist in the pattern, and the shift that brings
+// bytes 16 and 17 (at 16 mod dist) to the bottom.
+struct NearMatch {
+    uint64_t Mask = 0;
+    uint64_t Repeat = 0;
+    uint8_t Right1 = 0, Left1 = 0, Right2 = 0;
+};
+
+// The word from phase ph is (w >> 8ph) | (w << 8(p - ph)), p the bytes of
+// whole periods in a word: the two parts agree where both have bytes.
+constexpr NearMatch MakeNear(unsigned dist) {
+    NearMatch m;
+    m.Mask = (uint64_t{1} << (8 * dist)) - 1;
+    for (unsigned s = 0; s < 64; s += 8 * dist) {
+        m.Repeat |= uint64_t{1} << s;
+    }
+    const unsigned whole = dist * (8 / dist);
+    const unsigned ph1 = 8 % dist;
+    const unsigned ph2 = 16 % dist;
+    m.Right1 = static_cast<uint8_t>(8 * ph1);
+    m.Left1 = static_cast<uint8_t>(ph1 == 0 ? 0 : 8 * (whole - ph1));
+    m.Right2 = static_cast<uint8_t>(8 * ph2);
+    return m;
+}
+
+// The words above hold bytes in memory order.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::array<NearMatch, 8> kNear = [] {
+    std::array<NearMatch, 8> t{};
+    for (unsigned dist = 1; dist < 8; ++dist) {
+        t[dist] = MakeNear(dist);
+    }
+    return t;
+}();
+
+// One match from `dist` back (1 to a whole window): 18 bytes are written
+// whatever its length (the room is there). A match closer than 16 bytes
+// overlaps what it writes: from 8 bytes back each 8 it reads were written
+// before the read; closer than that its words are made in registers from
+// the bytes before dst (a run of pixels, say), not byte by byte.
+[[gnu::always_inline]] inline void CopyMatch(uint8_t* dst, size_t dist) {
     const uint8_t* src = dst - dist;
     if (dist >= 16) [[likely]] {
         std::memcpy(dst, src, 16);
         std::memcpy(dst + 16, src + 16, 2);
     } else if (dist >= 8) {
-        // Each 8 bytes read were written before the read.
         std::memcpy(dst, src, 8);
         std::memcpy(dst + 8, src + 8, 8);
         std::memcpy(dst + 16, src + 16, 2);
-    } else if (dist == 1) {
-        std::memset(dst, src[0], szdd::kMaxMatch);
     } else {
-        for (size_t k = 0; k < len; ++k) {
-            dst[k] = src[k];
-        }
+        const NearMatch& near = kNear[dist];
+        uint64_t w;
+        std::memcpy(&w, src, 8);
+        w = (w & near.Mask) * near.Repeat;
+        const uint64_t w1 = w >> near.Right1 | w << near.Left1;
+        const uint64_t w2 = w >> near.Right2;
+        std::memcpy(dst, &w, 8);
+        std::memcpy(dst + 8, &w1, 8);
+        std::memcpy(dst + 16, &w2, 2);
     }
 }
 
@@ -82,7 +128,7 @@ void DecodeGroups(const uint8_t*& ip_ref, const uint8_t* ip_end, uint8_t* out, s
                 // The distance back, with 0 standing for a whole window.
                 const size_t dist = ((op + ring_delta - pos - 1) & szdd::kWindowMask) + 1;
                 const size_t len = (hi & 0x0F) + szdd::kMinMatch;
-                CopyMatch(out + op, dist, len);
+                CopyMatch(out + op, dist);
                 op += len;
                 item = next + 1;
                 matches &= matches - 1;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/szdd/szdd_format.h"
@@ -305,5 +306,63 @@ TEST(ReaderItemsTest, EveryDistanceAndLengthAsTheReferenceDecodesThem) {
             ASSERT_EQ(reader->Rewind(), 0);
             EXPECT_TRUE(ReadAll(*reader, chunk) == want) << "chunk " << chunk;
         }
+    }
+}
+
+TEST(ReaderItemsTest, CloseMatchesOfEveryLengthAsTheReferenceDecodesThem) {
+    // Every distance up to 24 with every length, round after round (some
+    // 200 KB, over several output blocks), then many matches of 1 to 7 bytes
+    // back: matches that overlap what they write. Random control bytes put
+    // them at every place in a group, among random literals, so the bytes
+    // they repeat differ.
+    std::string data;
+    uint32_t state = 11;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    std::vector<std::pair<size_t, size_t>> matches;  // distance, length - kMinMatch
+    for (int round = 0; round < 40; ++round) {
+        for (size_t distance = 1; distance <= 24; ++distance) {
+            for (size_t len = 0; len < 16; ++len) {
+                matches.emplace_back(distance, len);
+            }
+        }
+    }
+    for (size_t k = 0; k < 2000; ++k) {
+        matches.emplace_back(1 + k % 7, 15);
+    }
+    size_t produced = 0;
+    size_t m = 0;
+    while (m < matches.size()) {
+        const size_t at = data.size();
+        unsigned control = next() & 0xFF;
+        data += static_cast<char>(control);
+        for (int bit = 0; bit < 8; ++bit) {
+            if (m == matches.size()) {
+                // The last group ends in literals.
+                control |= 1u << bit;
+                data[at] = static_cast<char>(control);
+            }
+            if ((control >> bit) & 1) {
+                data += static_cast<char>(next());
+                ++produced;
+                continue;
+            }
+            auto [distance, len] = matches[m++];
+            size_t ring = (szdd::kFirstPosition + produced) & szdd::kWindowMask;
+            size_t pos = (ring - distance) & szdd::kWindowMask;
+            data += static_cast<char>(pos & 0xFF);
+            data += static_cast<char>(((pos >> 4) & 0xF0) | len);
+            produced += len + szdd::kMinMatch;
+        }
+    }
+    const std::string file = Header('A', 0, static_cast<uint32_t>(produced)) + data;
+    auto reader = ReaderOver(file);
+    std::string want = ReferenceExpand(data, produced);
+    ASSERT_EQ(want.size(), produced);
+    for (size_t chunk : {size_t{1}, size_t{1} << 20}) {
+        ASSERT_EQ(reader->Rewind(), 0);
+        EXPECT_TRUE(ReadAll(*reader, chunk) == want) << "chunk " << chunk;
     }
 }
