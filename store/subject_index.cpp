@@ -33,12 +33,16 @@ SubjectIndex::SubjectIndex() {
 }
 
 void SubjectIndex::Clear() {
+    // An empty table at the first size has every slot free already.
+    const bool clean = Entries_.empty() && slots_.size() == kInitialSlots;
     Entries_.clear();
     Entries_.shrink_to_fit();
     Modified_ = 0;
     Count_ = 0;
     Capacity_ = kIndexCapacityStep;
-    slots_.assign(kInitialSlots, -1);
+    if (!clean) {
+        slots_.assign(kInitialSlots, -1);
+    }
 }
 
 int SubjectIndex::FindPosition(std::string_view subject) const {
@@ -172,7 +176,11 @@ bool SubjectIndex::Load(RawFile& index_file) {
 
     bool whole = stored_count >= 0;
     int64_t computed = kIndexFixedTotal;
-    Entries_.reserve(static_cast<size_t>(std::max<int16_t>(stored_count, 0)));
+    // Room for the entries the file can hold (each is three blocks, every
+    // block at least its 4-byte count), not for whatever count it claims.
+    const int64_t room = std::max<int64_t>(index_file.Length() - index_file.Position(), 0) / 12;
+    Entries_.reserve(
+        static_cast<size_t>(std::min<int64_t>(std::max<int16_t>(stored_count, 0), room)));
     for (int i = 0; i < stored_count; ++i) {
         IndexEntry entry;
         if (index_file.ReadStringBlock(entry.Subject, sizeof(entry.Subject)) < 0 ||
