@@ -125,7 +125,12 @@ bool ParseDosPath(std::string_view text, DosPath* out) {
 }
 
 std::string FormatDosPath(const DosPath& path) {
+    size_t size = 3;
+    for (const std::string& part : path.Components) {
+        size += part.size() + 1;
+    }
     std::string text{path.Drive, ':', '\\'};
+    text.reserve(size);
     for (size_t i = 0; i < path.Components.size(); ++i) {
         if (i > 0) {
             text += '\\';

@@ -256,6 +256,7 @@ bool MemoryDosEnvironment::Key(std::string_view dos_path, std::string* key, DosP
         return false;
     }
     *key = std::string{path.Drive, ':'};
+    key->reserve(dos_path.size() + 1);  // what the parts can come to
     for (const std::string& part : path.Components) {
         *key += '\\';
         const size_t at = key->size();
@@ -420,7 +421,9 @@ std::string MemoryDosEnvironment::LinuxPath(std::string_view dos_path) const {
         return "";
     }
     std::string linux_path = drives_.at(path.Drive).Root;
+    linux_path.reserve(linux_path.size() + dos_path.size() + 1);  // what the parts can come to
     std::string key{path.Drive, ':'};
+    key.reserve(dos_path.size() + 1);
     bool exists = true;
     for (const std::string& part : path.Components) {
         key += '\\';
