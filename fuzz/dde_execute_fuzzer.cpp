@@ -17,6 +17,7 @@ namespace {
 // alone: string escapes first, then quoted words and '%%'.
 bool ReadExec(std::string_view value, std::vector<std::string>* words) {
     std::string line;
+    line.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
         if (value[i] != '\\') {
             line += value[i];
@@ -47,8 +48,10 @@ bool ReadExec(std::string_view value, std::vector<std::string>* words) {
     }
     words->clear();
     size_t i = 0;
+    std::string w;
+    std::string unpercent;
     while (i < line.size()) {
-        std::string w;
+        w.clear();
         if (line[i] == '"') {
             for (++i;; ++i) {
                 if (i == line.size()) {
@@ -68,7 +71,7 @@ bool ReadExec(std::string_view value, std::vector<std::string>* words) {
                 w += line[i++];
             }
         }
-        std::string unpercent;
+        unpercent.clear();
         for (size_t k = 0; k < w.size(); ++k) {
             unpercent += w[k];
             if (w[k] == '%') {
@@ -89,18 +92,28 @@ bool ReadExec(std::string_view value, std::vector<std::string>* words) {
 std::string Print(const std::vector<DdeCommand>& commands) {
     std::string text;
     for (const auto& c : commands) {
-        text += "[" + c.Name;
+        text += '[';
+        text += c.Name;
         if (!c.Args.empty()) {
-            text += "(";
+            text += '(';
             for (size_t i = 0; i < c.Args.size(); ++i) {
                 const std::string& a = c.Args[i];
-                text += i ? "," : "";
+                if (i > 0) {
+                    text += ',';
+                }
                 // An argument with a quote came unquoted and can go so again.
-                text += a.find('"') == std::string::npos ? "\"" + a + "\"" : a;
+                const bool quote = a.find('"') == std::string::npos;
+                if (quote) {
+                    text += '"';
+                }
+                text += a;
+                if (quote) {
+                    text += '"';
+                }
             }
-            text += ")";
+            text += ')';
         }
-        text += "]";
+        text += ']';
     }
     return text;
 }

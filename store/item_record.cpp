@@ -45,6 +45,12 @@ int32_t ItemRecord::Write(RawFile& file) {
 }
 
 bool ItemRecord::Read(RawFile& file, int32_t offset) {
+    const bool sound = ReadFields(file, offset);
+    RecordSize = Size() + kItemBlockCounts;
+    return sound;
+}
+
+bool ItemRecord::ReadFields(RawFile& file, int32_t offset) {
     TypeName[sizeof(TypeName) - 1] = '\0';
     bool sound = file.ReadHeaderAt(TypeName, offset) != 0 &&
                  file.ReadStringBlock(Subject, sizeof(Subject)) >= 0 &&
@@ -54,7 +60,6 @@ bool ItemRecord::Read(RawFile& file, int32_t offset) {
     if (!sound) {
         Subject[0] = Source[0] = Author[0] = Date[0] = '\0';
     }
-    RecordSize = Size() + kItemBlockCounts;
     return sound;
 }
 
@@ -103,7 +108,8 @@ int32_t TextItem::Write(RawFile& file) {
 }
 
 bool TextItem::Read(RawFile& file, int32_t offset) {
-    bool sound = ItemRecord::Read(file, offset) && file.ReadStringBlock(Text, sizeof(Text)) >= 0;
+    // The size is set once, from the text read here.
+    bool sound = ReadFields(file, offset) && file.ReadStringBlock(Text, sizeof(Text)) >= 0;
     if (!sound) {
         Subject[0] = Source[0] = Author[0] = Date[0] = Text[0] = '\0';
     }

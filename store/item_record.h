@@ -59,6 +59,9 @@ class ItemRecord {
     void FillIndexEntry(IndexEntry& entry, int32_t offset) const;
 
   protected:
+    // Read without setting RecordSize: the header and the four blocks, the
+    // fields emptied when that fails.
+    bool ReadFields(RawFile& file, int32_t offset);
     // Copies the four fields, each cut to its width.
     void SetBaseFields(const char* subject, const char* source, const char* author,
                        const char* date);

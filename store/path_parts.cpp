@@ -23,7 +23,7 @@ PathParts::PathParts(const char* path) {
     Assign(path);
 }
 
-PathParts PathParts::Assign(const char* path) {
+const PathParts& PathParts::Assign(const char* path) {
     CopyField(FullPath, sizeof(FullPath), path != nullptr ? path : "");
     Drive[0] = Dir[0] = BaseName[0] = Ext[0] = '\0';
     if (FullPath[0] == '\0') {

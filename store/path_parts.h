@@ -18,8 +18,9 @@ class PathParts {
     explicit PathParts(const char* path = "");
 
     // FullPath := path; splits a non-empty path into the four parts, else
-    // empties them. Returns a copy of the result.
-    PathParts Assign(const char* path);
+    // empties them. Returns the result, for a caller to copy if it keeps
+    // it (most do not: it is some 8 KiB).
+    const PathParts& Assign(const char* path);
     // Ext := ext, then FullPath := Drive + Dir + BaseName + Ext, adding the
     // colon, separator and dot where missing. "CDF" on /home/u/notes.txt
     // gives /home/u/notes.CDF.

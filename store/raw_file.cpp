@@ -12,6 +12,8 @@ namespace {
 
 // Writes are gathered and reads are served in chunks of this size.
 constexpr size_t kChunk = 64 * 1024;
+// A shorter file's read cache is its length rounded up to this.
+constexpr size_t kPage = 4096;
 
 // The temporary that replaces `target`: beside it, named after it and
 // ".new", so a stale one is known again. A name too long for that keeps a
@@ -60,9 +62,10 @@ void RawFile::Open() {
         return;
     }
     created_ = false;
-    Status_ = Status::Failure(Status::Kind::kInvalid, FileName_, "no usable file name");
     if (!name_too_long_ && FileName_[0] != '\0') {
         Status_ = io_->OpenLocked(FileName_, &Handle_, &created_);
+    } else {
+        Status_ = Status::Failure(Status::Kind::kInvalid, FileName_, "no usable file name");
     }
     read_only_ = false;
     IsOpen_ = 1;
@@ -76,9 +79,10 @@ void RawFile::OpenForReading(const char* name) {
     Close();
     name_too_long_ = copy.size() >= sizeof(FileName_);
     CopyField(FileName_, sizeof(FileName_), copy.c_str());
-    Status_ = Status::Failure(Status::Kind::kInvalid, FileName_, "no usable file name");
     if (!name_too_long_ && FileName_[0] != '\0') {
         Status_ = io_->OpenForReading(FileName_, &Handle_);
+    } else {
+        Status_ = Status::Failure(Status::Kind::kInvalid, FileName_, "no usable file name");
     }
     created_ = false;
     read_only_ = true;
@@ -205,18 +209,29 @@ int64_t RawFile::Read(void* buffer, int64_t count) {
             Position_ += n;
             continue;
         }
-        if (!read_buffer_) {
-            read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
-        }
-        const int64_t n = ReadAt(Position_, read_buffer_.get(), kChunk);
-        read_start_ = Position_;
-        read_length_ = static_cast<size_t>(std::max<int64_t>(n, 0));
+        const int64_t n = FillCache(Position_, 0);
         if (n <= 0) {
             read_failed_ = read_failed_ || n < 0;
             break;
         }
     }
     return done;
+}
+
+int64_t RawFile::FillCache(int64_t offset, size_t at_least) {
+    if (read_capacity_ < kChunk || read_capacity_ < at_least) {
+        const auto length = static_cast<size_t>(std::max<int64_t>(Handle_->Length(), 0));
+        const size_t need =
+            std::max(length >= kChunk ? kChunk : (length / kPage + 1) * kPage, at_least);
+        if (need > read_capacity_) {
+            read_buffer_ = std::make_unique_for_overwrite<char[]>(need);
+            read_capacity_ = need;
+        }
+    }
+    const int64_t n = ReadAt(offset, read_buffer_.get(), static_cast<int64_t>(read_capacity_));
+    read_start_ = offset;
+    read_length_ = static_cast<size_t>(std::max<int64_t>(n, 0));
+    return n;
 }
 
 int64_t RawFile::ReadAt(int64_t offset, char* buffer, int64_t count) {
@@ -265,12 +280,7 @@ int64_t RawFile::FindBytes(std::string_view bytes, int64_t from) {
     for (;;) {
         int64_t cached_end = read_start_ + static_cast<int64_t>(read_length_);
         if (start < read_start_ || start + n > cached_end) {
-            if (!read_buffer_) {
-                read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
-            }
-            const int64_t got = ReadAt(start, read_buffer_.get(), kChunk);
-            read_start_ = start;
-            read_length_ = static_cast<size_t>(std::max<int64_t>(got, 0));
+            const int64_t got = FillCache(start, static_cast<size_t>(n));
             if (got < n) {
                 read_failed_ = read_failed_ || got < 0;
                 return -1;

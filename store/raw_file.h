@@ -172,8 +172,11 @@ class RawFile {
     std::vector<char> write_buffer_;
     int64_t write_start_ = 0;
     // Read cache: the bytes at [read_start_, read_start_ + read_length_),
-    // in a block made once (a refill writes over it, nothing clears it).
+    // in a block of read_capacity_ bytes (a refill writes over it, nothing
+    // clears it): 64 KiB, or what a shorter file needs, made anew only
+    // when the file outgrows it.
     std::unique_ptr<char[]> read_buffer_;
+    size_t read_capacity_ = 0;
     size_t read_length_ = 0;
     int64_t read_start_ = 0;
 
@@ -182,6 +185,9 @@ class RawFile {
     bool WritePending();
     void Write(const void* data, int64_t count);
     int64_t Read(void* buffer, int64_t count);
+    // Refills the read cache from `offset` (with room for at least
+    // `at_least` bytes): the count read, -1 on a failure.
+    int64_t FillCache(int64_t offset, size_t at_least);
     // The file's bytes at `offset`: the count read, -1 on a failure.
     int64_t ReadAt(int64_t offset, char* buffer, int64_t count);
     void Release();

@@ -76,6 +76,8 @@ SubjectIndex::SubjectIndex() {
 }
 
 void SubjectIndex::Clear() {
+    // An empty table at the first size has every slot free already.
+    const bool clean = Entries_.empty() && slots_.size() == kInitialSlots;
     Entries_.clear();
     Entries_.shrink_to_fit();
     hashes_.clear();
@@ -83,7 +85,9 @@ void SubjectIndex::Clear() {
     Modified_ = 0;
     Count_ = 0;
     Capacity_ = kIndexCapacityStep;
-    slots_.assign(kInitialSlots, -1);
+    if (!clean) {
+        slots_.assign(kInitialSlots, -1);
+    }
 }
 
 int SubjectIndex::FindPosition(std::string_view subject) const {
@@ -237,8 +241,12 @@ bool SubjectIndex::Load(RawFile& index_file) {
 
     bool whole = stored_count >= 0;
     int64_t computed = kIndexFixedTotal;
-    // The table and its hash are made at their final size at once.
-    const auto expected = static_cast<size_t>(std::max<int16_t>(stored_count, 0));
+    // The table and its hash are made at their final size at once, for the
+    // entries the file can hold (each is three blocks, every block at least
+    // its 4-byte count), not for whatever count it claims.
+    const int64_t room = std::max<int64_t>(index_file.Length() - index_file.Position(), 0) / 12;
+    const auto expected = static_cast<size_t>(
+        std::min<int64_t>(std::max<int16_t>(stored_count, 0), room));
     // Room for the items a store or two adds after the load.
     Entries_.reserve(expected + kIndexCapacityStep);
     hashes_.reserve(expected + kIndexCapacityStep);

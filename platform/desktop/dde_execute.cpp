@@ -28,6 +28,8 @@ class Reader {
     char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
     void Next() { ++at_; }
     size_t At() const { return at_; }
+    // The text from `from` up to the cursor.
+    std::string_view Since(size_t from) const { return text_.substr(from, at_ - from); }
 
     void SkipBlanks() {
         while (!AtEnd() && IsBlank(text_[at_])) {
@@ -62,13 +64,14 @@ Status ReadArgument(Reader* r, std::string* arg) {
     arg->clear();
     r->SkipBlanks();
     if (r->Take('"')) {
+        const size_t start = r->At();
         while (!r->AtEnd() && r->Peek() != '"') {
             if (IsControl(r->Peek())) {
                 return Fail(*r, "control character in an argument");
             }
-            arg->push_back(r->Peek());
             r->Next();
         }
+        arg->assign(r->Since(start));
         if (!r->Take('"')) {
             return Fail(*r, "unterminated quoted argument");
         }
@@ -78,19 +81,21 @@ Status ReadArgument(Reader* r, std::string* arg) {
         }
         return Status::Ok();
     }
+    const size_t start = r->At();
     while (!r->AtEnd() && r->Peek() != ',' && r->Peek() != ')') {
         if (IsControl(r->Peek())) {
             return Fail(*r, "control character in an argument");
         }
-        arg->push_back(r->Peek());
         r->Next();
     }
     if (r->AtEnd()) {
         return Fail(*r, "argument list without ')'");
     }
-    while (!arg->empty() && IsBlank(arg->back())) {
-        arg->pop_back();
+    std::string_view text = r->Since(start);
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
     }
+    arg->assign(text);
     return Status::Ok();
 }
 
@@ -99,10 +104,11 @@ Status ReadCommand(Reader* r, DdeCommand* cmd) {
         return Fail(*r, "expected '['");
     }
     r->SkipBlanks();
+    const size_t start = r->At();
     while (IsLetter(r->Peek())) {
-        cmd->Name.push_back(r->Peek());
         r->Next();
     }
+    cmd->Name.append(r->Since(start));
     if (cmd->Name.empty()) {
         return Fail(*r, "expected a command name");
     }

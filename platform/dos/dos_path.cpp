@@ -25,6 +25,15 @@ bool HasDrive(std::string_view text) {
 template <typename Shape>
 std::vector<std::string> Walk(std::string_view rest, Shape shape) {
     std::vector<std::string> parts;
+    // Room for every run of name characters: one allocation, not a growth
+    // step every few parts.
+    size_t runs = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        runs += !IsSeparator(rest[i]) && (i == 0 || IsSeparator(rest[i - 1]));
+    }
+    if (runs > 0) {
+        parts.reserve(runs);
+    }
     size_t start = 0;
     while (start <= rest.size()) {
         size_t end = start;
@@ -116,7 +125,12 @@ bool ParseDosPath(std::string_view text, DosPath* out) {
 }
 
 std::string FormatDosPath(const DosPath& path) {
+    size_t size = 3;
+    for (const std::string& part : path.Components) {
+        size += part.size() + 1;
+    }
     std::string text{path.Drive, ':', '\\'};
+    text.reserve(size);
     for (size_t i = 0; i < path.Components.size(); ++i) {
         if (i > 0) {
             text += '\\';

@@ -369,6 +369,35 @@ TEST(RawFileSearch, FindBytesSeesEveryMatchAndOnlyThose) {
     EXPECT_EQ(file.FindBytes("xyz", 0), 3 * kChunk + 4);
 }
 
+// A short file gets a short read cache; once the file has grown past it,
+// searches and reads still see every byte, at each size the cache steps
+// through.
+TEST(RawFileSearch, AFileThatGrowsPastItsFirstCacheReadsWhole) {
+    const std::string_view needle(
+        "\x08"
+        "CF_TEXT\0",
+        9);
+    MemoryFileSystem io;
+    io.SetContents("f", "head");
+    RawFile file("f", &io);
+    EXPECT_EQ(file.FindBytes(needle, 0), -1);  // the four bytes are in the cache now
+    for (const size_t size : {size_t{5000}, size_t{70000}, size_t{140000}}) {
+        std::string chunk(size, '.');
+        const size_t in_chunk = size - needle.size() - 1;
+        chunk.replace(in_chunk, needle.size(), needle);
+        const int64_t at = file.Length();
+        file.Seek(at);
+        file.WriteBlock(chunk.data(), static_cast<int32_t>(chunk.size()));
+        EXPECT_EQ(file.Length(), at + 4 + static_cast<int64_t>(size));
+        EXPECT_EQ(file.FindBytes(needle, at), at + 4 + static_cast<int64_t>(in_chunk)) << size;
+        std::string back(size, '\0');
+        file.Seek(at);
+        EXPECT_EQ(file.ReadBlock(back.data(), static_cast<int32_t>(size)),
+                  static_cast<int32_t>(size));
+        EXPECT_EQ(back, chunk) << size;
+    }
+}
+
 TEST(RawFileNames, ATemporaryNameFitsWheneverTheFilesNameDoes) {
     TempDir dir;
     for (size_t length : {10u, 251u, 252u, 255u}) {

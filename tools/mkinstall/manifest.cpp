@@ -507,7 +507,13 @@ void WriteSection(std::string* out, const char* header, const FieldTable<R>& tab
             continue;
         }
         *out += f.Key;
-        *out += v->empty() ? " =\n" : " = " + *v + "\n";
+        if (v->empty()) {
+            *out += " =\n";
+        } else {
+            *out += " = ";
+            *out += *v;
+            *out += '\n';
+        }
     }
 }
 

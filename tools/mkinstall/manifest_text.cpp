@@ -94,6 +94,7 @@ int HexDigit(char c) {
 
 std::string NormalizeWords(std::string_view text) {
     std::string out;
+    out.reserve(text.size());
     bool blank = false;
     for (char c : text) {
         if (IsBlank(c)) {
@@ -157,6 +158,7 @@ std::string FormatText(std::string_view text) {
         return std::string(text);  // an empty value is an absent text
     }
     std::string out = "\"";
+    out.reserve(text.size() + 2);
     for (size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
@@ -188,7 +190,8 @@ std::string FormatText(std::string_view text) {
             i += n - 1;
         }
     }
-    return out + "\"";
+    out += '"';
+    return out;
 }
 
 Status ParseText(std::string_view value, std::string* text) {
@@ -197,9 +200,10 @@ Status ParseText(std::string_view value, std::string* text) {
         return Refused("a text cannot hold a zero byte");
     }
     if (value.empty() || value.front() != '"') {
-        *text = std::string(value);
+        text->assign(value);
         return Status::Ok();
     }
+    text->reserve(value.size());
     size_t i = 1;
     for (; i < value.size() && value[i] != '"'; ++i) {
         char c = value[i];

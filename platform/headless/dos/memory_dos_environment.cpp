@@ -255,9 +255,14 @@ bool MemoryDosEnvironment::Key(std::string_view dos_path, std::string* key, DosP
         return false;
     }
     *key = std::string{path.Drive, ':'};
+    key->reserve(dos_path.size() + 1);  // what the parts can come to
     for (const std::string& part : path.Components) {
         *key += '\\';
-        *key += AsciiUpper(part);
+        const size_t at = key->size();
+        *key += part;
+        for (size_t i = at; i < key->size(); ++i) {
+            (*key)[i] = AsciiUpper((*key)[i]);
+        }
     }
     if (parsed != nullptr) {
         *parsed = std::move(path);
@@ -302,10 +307,21 @@ const MemoryDosEnvironment::Node* MemoryDosEnvironment::FindConst(std::string_vi
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
-MemoryDosEnvironment::Faults& MemoryDosEnvironment::FaultsOf(std::string_view dos_path) {
+MemoryDosEnvironment::Faults& MemoryDosEnvironment::FaultEntry(std::string_view dos_path) {
     std::string key;
     Key(dos_path, &key);
     return faults_[key];
+}
+
+MemoryDosEnvironment::Faults MemoryDosEnvironment::FaultsOf(std::string_view dos_path) const {
+    // Most runs set none: no key to make, and no entry left behind.
+    if (faults_.empty()) {
+        return Faults();
+    }
+    std::string key;
+    Key(dos_path, &key);
+    const auto it = faults_.find(key);
+    return it == faults_.end() ? Faults() : it->second;
 }
 
 bool MemoryDosEnvironment::AddDirectory(std::string_view dos_path) {
@@ -375,23 +391,23 @@ std::string MemoryDosEnvironment::Contents(std::string_view dos_path) const {
 }
 
 void MemoryDosEnvironment::FailOpen(std::string_view dos_path, int dos_error) {
-    FaultsOf(dos_path).OpenError = dos_error;
+    FaultEntry(dos_path).OpenError = dos_error;
 }
 
 void MemoryDosEnvironment::FailCreate(std::string_view dos_path, int dos_error) {
-    FaultsOf(dos_path).CreateError = dos_error;
+    FaultEntry(dos_path).CreateError = dos_error;
 }
 
 void MemoryDosEnvironment::FailReadAt(std::string_view dos_path, uint64_t offset) {
-    FaultsOf(dos_path).ReadLimit = static_cast<int64_t>(offset);
+    FaultEntry(dos_path).ReadLimit = static_cast<int64_t>(offset);
 }
 
 void MemoryDosEnvironment::FailWriteAfter(std::string_view dos_path, uint64_t bytes) {
-    FaultsOf(dos_path).WriteLimit = static_cast<int64_t>(bytes);
+    FaultEntry(dos_path).WriteLimit = static_cast<int64_t>(bytes);
 }
 
 void MemoryDosEnvironment::FailCommit(std::string_view dos_path, int dos_error) {
-    FaultsOf(dos_path).CommitError = dos_error;
+    FaultEntry(dos_path).CommitError = dos_error;
 }
 
 void MemoryDosEnvironment::ClearFaults() {
@@ -404,7 +420,9 @@ std::string MemoryDosEnvironment::LinuxPath(std::string_view dos_path) const {
         return "";
     }
     std::string linux_path = drives_.at(path.Drive).Root;
+    linux_path.reserve(linux_path.size() + dos_path.size() + 1);  // what the parts can come to
     std::string key{path.Drive, ':'};
+    key.reserve(dos_path.size() + 1);
     bool exists = true;
     for (const std::string& part : path.Components) {
         key += '\\';

@@ -123,7 +123,10 @@ class MemoryDosEnvironment : public DosEnvironment {
     // else the DOS error.
     int ParentError(const std::string& key) const;
     bool Mapped(char drive) const { return drives_.count(drive) != 0; }
-    Faults& FaultsOf(std::string_view dos_path);
+    // The faults set for `dos_path`: none when it has no entry.
+    Faults FaultsOf(std::string_view dos_path) const;
+    // The entry that a fault for `dos_path` is set in, made when missing.
+    Faults& FaultEntry(std::string_view dos_path);
 
     std::map<char, Drive> drives_;
     std::map<std::string, Node> nodes_;  // by key; roots are not nodes
