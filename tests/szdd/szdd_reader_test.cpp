@@ -264,6 +264,25 @@ std::string ReferenceExpand(const std::string& data, size_t length) {
     return out;
 }
 
+// The same random numbers on every run.
+struct Lcg {
+    uint32_t State;
+    uint32_t operator()() {
+        State = State * 1103515245u + 12345u;
+        return State >> 8;
+    }
+};
+
+// A match item reaching `distance` back from the `produced`-th byte out, of
+// `len` + kMinMatch bytes; `produced` goes past it.
+void AppendMatch(std::string& data, size_t& produced, size_t distance, size_t len) {
+    size_t ring = (szdd::kFirstPosition + produced) & szdd::kWindowMask;
+    size_t pos = (ring - distance) & szdd::kWindowMask;
+    data += static_cast<char>(pos & 0xFF);
+    data += static_cast<char>(((pos >> 4) & 0xF0) | len);
+    produced += len + szdd::kMinMatch;
+}
+
 }  // namespace
 
 TEST(ReaderItemsTest, EveryDistanceAndLengthAsTheReferenceDecodesThem) {
@@ -271,11 +290,7 @@ TEST(ReaderItemsTest, EveryDistanceAndLengthAsTheReferenceDecodesThem) {
     // byte to the whole window, with every length: long enough that most of
     // it goes through whole-group decoding, the rest item by item.
     std::string data;
-    uint32_t state = 7;
-    auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return state >> 8;
-    };
+    Lcg next{7};
     size_t produced = 0;
     size_t distance = 1;
     while (produced < 300000) {
@@ -287,13 +302,8 @@ TEST(ReaderItemsTest, EveryDistanceAndLengthAsTheReferenceDecodesThem) {
                 ++produced;
                 continue;
             }
-            size_t len = next() % 16;
-            size_t ring = (szdd::kFirstPosition + produced) & szdd::kWindowMask;
-            size_t pos = (ring - distance) & szdd::kWindowMask;
+            AppendMatch(data, produced, distance, next() % 16);
             distance = distance % szdd::kWindowSize + 1;
-            data += static_cast<char>(pos & 0xFF);
-            data += static_cast<char>(((pos >> 4) & 0xF0) | len);
-            produced += len + szdd::kMinMatch;
         }
     }
     for (size_t length : {produced, produced - 5, size_t{1000}}) {
@@ -316,11 +326,7 @@ TEST(ReaderItemsTest, CloseMatchesOfEveryLengthAsTheReferenceDecodesThem) {
     // them at every place in a group, among random literals, so the bytes
     // they repeat differ.
     std::string data;
-    uint32_t state = 11;
-    auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return state >> 8;
-    };
+    Lcg next{11};
     std::vector<std::pair<size_t, size_t>> matches;  // distance, length - kMinMatch
     for (int round = 0; round < 40; ++round) {
         for (size_t distance = 1; distance <= 24; ++distance) {
@@ -349,12 +355,8 @@ TEST(ReaderItemsTest, CloseMatchesOfEveryLengthAsTheReferenceDecodesThem) {
                 ++produced;
                 continue;
             }
-            auto [distance, len] = matches[m++];
-            size_t ring = (szdd::kFirstPosition + produced) & szdd::kWindowMask;
-            size_t pos = (ring - distance) & szdd::kWindowMask;
-            data += static_cast<char>(pos & 0xFF);
-            data += static_cast<char>(((pos >> 4) & 0xF0) | len);
-            produced += len + szdd::kMinMatch;
+            const auto [distance, len] = matches[m++];
+            AppendMatch(data, produced, distance, len);
         }
     }
     const std::string file = Header('A', 0, static_cast<uint32_t>(produced)) + data;
