@@ -12,7 +12,9 @@
 # the ratios are taken round by round. A third figure
 # is the small script with its files left out (--optional=none): the script
 # load and the dialogs without the copy.
-# Times are /usr/bin/time's (wall, user, system seconds, peak RSS in KiB).
+# Times are /usr/bin/time's (user, system seconds, peak RSS in KiB), the wall
+# time the shell's clock around it to the microsecond (time's own is in
+# hundredths, too coarse for a copy of 70 ms).
 # Inputs are made in a temporary folder and removed at the end.
 # BUILD_DIR (default build/release) holds apps/install and tools/mkinstall.
 # The environment reaches the installer: INSTALL_NO_RECORD=1 measures the copy
@@ -38,6 +40,16 @@ for set in small big plain; do
 done
 "$mkinstall" build "$work/small/load.mf" -o "$work/small/load" >/dev/null 2>&1
 
+# clocked OUT CMD...: runs CMD under /usr/bin/time into OUT as
+# "wall user sys rss", the wall time from the shell's clock.
+clocked() {
+  local out=$1 start end
+  shift
+  start=$EPOCHREALTIME
+  /usr/bin/time -f "%U %S %M" -o "$out" "$@" || return
+  end=$EPOCHREALTIME
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(cat "$out")" >"$out"
+}
 # A drive map with c: and an XDG tree, all empty, in $1. The runtime folder
 # is its own too: the run lock there is not another user's on this machine.
 fresh() {
@@ -51,7 +63,7 @@ run_install() {
   shift
   fresh "$d"
   DOSDEVICES="$d/devices" XDG_DATA_HOME="$d/data" HOME="$d/home" XDG_CONFIG_HOME="$d/config" \
-    XDG_RUNTIME_DIR="$d/run" /usr/bin/time -f "%e %U %S %M" -o "$d/time" "$@" >/dev/null 2>"$d/stderr" ||
+    XDG_RUNTIME_DIR="$d/run" clocked "$d/time" "$@" >/dev/null 2>"$d/stderr" ||
     { echo "install failed:" >&2; tail -n 5 "$d/stderr" >&2; exit 1; }
 }
 # The calls in strace -c's table $1, a file of the $2 files: all, and the
@@ -85,15 +97,14 @@ for set in small big plain; do
     fi
     cat "$d/time" >>"$work/$set.install"
     mkdir -p "$work/cp"
-    /usr/bin/time -f "%e %U %S %M" -o "$work/cp/time" cp -r "$tree" "$work/cp/BENCH"
+    clocked "$work/cp/time" cp -r "$tree" "$work/cp/BENCH"
     cat "$work/cp/time" >>"$work/$set.cp"
     awk -v a="$(cut -d' ' -f1 "$d/time")" -v b="$(cut -d' ' -f1 "$work/cp/time")" \
       'BEGIN { if (b > 0) printf "%.2f\n", a / b; else print "inf" }' >>"$work/$set.ratio"
     rm -rf "$work/cp"
     sync
     mkdir -p "$work/tar"
-    /usr/bin/time -f "%e %U %S %M" -o "$work/tar.time" \
-      sh -c 'tar -C "$1" -cf - . | tar -C "$2" -xf -' tar "$tree" "$work/tar"
+    clocked "$work/tar.time" sh -c 'tar -C "$1" -cf - . | tar -C "$2" -xf -' tar "$tree" "$work/tar"
     cat "$work/tar.time" >>"$work/$set.tar"
     awk -v a="$(cut -d' ' -f1 "$d/time")" -v b="$(cut -d' ' -f1 "$work/tar.time")" \
       'BEGIN { if (b > 0) printf "%.2f\n", a / b; else print "inf" }' >>"$work/$set.tratio"

@@ -1,6 +1,8 @@
 #include "installer/copy_engine.h"
 
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "installer/copy_progress_dialog.h"
 #include "installer/is_chosen.h"
@@ -33,13 +35,15 @@ bool CopyEngine::RunCopy() {
 // does not end well, none.
 void CopyEngine::CopyDiskFiles(FileCopier& copier, const ScriptDisk& disk) {
     const ScriptRoot& script = *services_.Context.Script;
+    std::vector<const ScriptFile*> files;
     script.Files.ForEach([&](const ScriptFile& file) {
-        if (!file.DiskId || CompareNoCase(file.DiskId.View(), disk.DiskId.View()) != 0) {
-            return;
+        if (file.DiskId && CompareNoCase(file.DiskId.View(), disk.DiskId.View()) == 0 &&
+            IsChosen(script, file.Group, kGroupRequired)) {
+            files.push_back(&file);
         }
-        if (!IsChosen(script, file.Group, kGroupRequired) || stopCode_ != 0) {
-            return;
-        }
-        stopCode_ = copier.CopyFile(disk, file);
     });
+    const std::span<const ScriptFile* const> all(files);
+    for (size_t i = 0; i < files.size() && stopCode_ == 0; ++i) {
+        stopCode_ = copier.CopyFile(disk, *files[i], all.subspan(i + 1));
+    }
 }

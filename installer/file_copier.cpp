@@ -52,12 +52,22 @@ std::string CanonicalPath(const std::string& dos_path) {
 }  // namespace
 
 FileCopier::FileCopier(DosEnvironment& dos, const ScriptContext& context, InstallLog* log)
-    : dos_(dos), context_(context), log_(log), readBlock_(kBlock), writeBlock_(kWriteBlock) {}
+    : dos_(dos),
+      context_(context),
+      log_(log),
+      readBlock_(kBlock),
+      writeBlock_(kWriteBlock),
+      readAhead_(dos, context, kChunk) {}
 
 void FileCopier::AddObserver(CopyObserver* observer) {
     if (observer != nullptr) {
         observers_.push_back(observer);
     }
+}
+
+int32_t FileCopier::ReadChunk(SzddReader& source) {
+    const int32_t n = readAhead_.Next(copyBuffer_.data());
+    return n != ReadAhead::kCaughtUp ? n : source.Read(copyBuffer_.data(), copyBuffer_.size());
 }
 
 std::unique_ptr<SzddReader> FileCopier::OpenSource(const ScriptDisk& disk, const ScriptFile& file) {
@@ -92,13 +102,25 @@ std::unique_ptr<SzddReader> FileCopier::OpenSource(const ScriptDisk& disk, const
     return nullptr;
 }
 
-int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
+int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file,
+                             std::span<const ScriptFile* const> upcoming) {
     copyState_ = 0;
-    std::unique_ptr<SzddReader> source = OpenSource(disk, file);
-    if (source == nullptr) {
-        return copyState_;
+    std::unique_ptr<SzddReader> opened;
+    SzddReader* source = nullptr;
+    if (ReadAhead* ahead = readAhead_.Take(file)) {
+        sourcePath_ = ahead->DosPath();
+        sourceStamp_ = ahead->Stamp();
+        sourceBlocks_ = ahead->Blocks();
+        source = &ahead->Reader();
+    } else {
+        opened = OpenSource(disk, file);
+        if (opened == nullptr) {
+            return copyState_;
+        }
+        opened->Rewind();
+        source = opened.get();
     }
-    source->Rewind();
+    readAhead_.Start(upcoming);
 
     // The destination, never one whose name or path had to be cut: that
     // would be another file's.
@@ -163,7 +185,7 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
         int32_t chunk = KernelChunk(dest);
         const bool viaKernel = chunk != kUsualWay;
         if (!viaKernel) {
-            chunk = source->Read(copyBuffer_.data(), copyBuffer_.size());
+            chunk = ReadChunk(*source);
         }
         if (chunk < 0) {
             const std::string& failed = sourceBlocks_->FailureReason();
@@ -187,7 +209,8 @@ int16_t FileCopier::CopyFile(const ScriptDisk& disk, const ScriptFile& file) {
             o->ChunkCopied(bytes, static_cast<size_t>(chunk));
         }
     }
-    source.reset();
+    opened.reset();
+    readAhead_.Done();
 
     // Bytes still held reach the disk now; a refusal is a disk error like
     // any other, unless one was reported for this file already.

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "installer/copy_observer.h"
 #include "installer/copy_streams.h"
 #include "installer/install_log.h"
+#include "installer/read_ahead_queue.h"
 #include "platform/dos/dos_environment.h"
 #include "platform/szdd/szdd_reader.h"
 #include "script/script_context.h"
@@ -44,12 +46,20 @@ class FileCopier {
     // destination; it is stamped first. A destination path or name that
     // would have to be cut is a disk error (kDosFilenameTooLong), and so is
     // a destination that is the source itself (kDosAccessDenied).
-    int16_t CopyFile(const ScriptDisk& disk, const ScriptFile& file);
+    // `upcoming` are the files to be copied after it, in order: a large
+    // compressed one among the first of them may be opened and expanded
+    // ahead while this one is copied. What the observers are told, and
+    // when, is the same either way.
+    int16_t CopyFile(const ScriptDisk& disk, const ScriptFile& file,
+                     std::span<const ScriptFile* const> upcoming = {});
 
   private:
     // Opens the source, asking for its disk while it cannot be opened; null
     // when the asking was given up (CopyState set).
     std::unique_ptr<SzddReader> OpenSource(const ScriptDisk& disk, const ScriptFile& file);
+    // The next chunk into copyBuffer_: what was expanded ahead, then the
+    // reader's.
+    int32_t ReadChunk(SzddReader& source);
     // The stamp of the source on `out`, then `out` in place; a failure is
     // a disk error.
     void Install(DosOutputFile& out);
@@ -78,6 +88,7 @@ class FileCopier {
     std::vector<uint8_t> readBlock_;
     std::vector<uint8_t> writeBlock_;
     SzddBuffers expandBuffers_;
+    ReadAheadQueue readAhead_;
     BufferedSource* sourceBlocks_ = nullptr;  // under the open source
     DosFileStamp sourceStamp_;                // of the open source
     // The system's copy of the file in hand.

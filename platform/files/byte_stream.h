@@ -30,6 +30,12 @@ class ReadStream {
     virtual int64_t Size() const { return -1; }
     // Why the last Read or Seek that failed did; success when none did.
     virtual Status Failure() const { return Status::Ok(); }
+    // What the open file read is, to tell it from another (its device,
+    // inode and size); false when the bytes come from no file.
+    virtual bool FileIdentity(FileFacts* facts) const {
+        (void)facts;
+        return false;
+    }
 };
 
 // A sink that takes bytes in order.
@@ -79,6 +85,7 @@ class FileReadStream : public ReadStream {
     int Descriptor() const override { return file_->Descriptor(); }
     int64_t Size() const override { return size_; }
     Status Failure() const override { return failure_; }
+    bool FileIdentity(FileFacts* facts) const override { return file_->Facts(facts).IsOk(); }
 
   private:
     std::unique_ptr<File> file_;

@@ -876,4 +876,76 @@ TEST_F(CopyOnDiskTest, APlainFileCopiedByTheSystemKeepsTheChunksRules) {
     EXPECT_EQ(temporaries(), 0);
 }
 
+// Large compressed files are expanded ahead while the files before them are
+// copied. What the copy tells and where it stops are as on drives in
+// memory, where nothing is read ahead: a file damaged in the middle stops
+// the copy at the same chunk with the same code, and nothing after it is
+// written.
+TEST_F(CopyOnDiskTest, FilesExpandedAheadAreToldAndStoppedAsOneByOne) {
+    namespace fs = std::filesystem;
+    const std::string first = Pattern(600000, 1);
+    const std::string damaged = Pattern(700000, 2);
+    const std::string last = Pattern(500000, 3);
+    const std::string cut = MsCompress(damaged, 'T');
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t size;
+    } sources[] = {
+        {"AFIRST.DA_", MsCompress(first, 'T'), first.size()},
+        {"BSMALL.TXT", "small", 5},
+        {"CDAMAGE.DA_", cut.substr(0, cut.size() * 2 / 3), damaged.size()},
+        {"DLAST.DA_", MsCompress(last, 'T'), last.size()},
+    };
+    for (const auto& source : sources) {
+        AddFile(source.name, "DISK1").Size = static_cast<int32_t>(source.size);
+        WriteFileBytes(Disk1(source.name), source.bytes);
+        ASSERT_TRUE(dos.AddFile(std::string("A:\\") + source.name, source.bytes));
+    }
+    Script().TotalSize = static_cast<int32_t>(first.size() + 5 + damaged.size() + last.size());
+
+    int pumps = pump.Pumps();
+    EXPECT_FALSE(CopyScript::Run(services));
+    const int16_t inMemory = stop;
+    const int pumpsInMemory = pump.Pumps() - pumps;
+    const std::vector<std::string> boxesInMemory = BoxTexts();
+    ASSERT_EQ(boxesInMemory.size(), 1u);
+
+    pumps = pump.Pumps();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(stop, inMemory);
+    EXPECT_EQ(pump.Pumps() - pumps, pumpsInMemory);
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], boxesInMemory[0]);
+    EXPECT_TRUE(ReadFileBytes(Target("AFIRST.DAT")) == first);
+    EXPECT_EQ(ReadFileBytes(Target("BSMALL.TXT")), "small");
+    EXPECT_FALSE(fs::exists(Target("CDAMAGE.DAT")));
+    EXPECT_FALSE(fs::exists(Target("DLAST.DAT")));
+}
+
+// A source read ahead that a file copied before it replaces is read as it
+// is at its turn: here the first file expands onto the second's source
+// (files are copied in the order of their names).
+TEST_F(CopyOnDiskTest, ASourceReplacedBeforeItsTurnIsReadAsReplaced) {
+    const std::string before = Pattern(400000, 4);
+    const std::string after = Pattern(400000, 5);
+    Script().TargetDir = "A:\\";
+    const std::string replacement = MsCompress(after, 'X');
+    ScriptFile& replacing = AddFile("NEXT.DA_", "DISK1");
+    replacing.Size = static_cast<int32_t>(replacement.size());
+    WriteFileBytes(Disk1("NEXT.DA_"), MsCompress(replacement, '~'));
+    ScriptFile& replaced = AddFile("NEXT.DA~", "DISK1");
+    replaced.Size = static_cast<int32_t>(after.size());
+    replaced.DestSubdir = "OUT";
+    WriteFileBytes(Disk1("NEXT.DA~"), MsCompress(before, 'X'));
+    Script().TotalSize = replacing.Size + static_cast<int32_t>(after.size());
+
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(stop, 0);
+    EXPECT_TRUE(ReadFileBytes(Disk1("NEXT.DA~")) == replacement);
+    EXPECT_TRUE(ReadFileBytes(Disk1("OUT/NEXT.DA~")) == after);
+    ExpectNoFailures();
+}
+
 }  // namespace

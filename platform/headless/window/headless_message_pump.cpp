@@ -12,7 +12,9 @@ void HeadlessMessagePump::At(int pump, std::function<void()> action) {
 
 bool HeadlessMessagePump::PumpMessages() {
     const int pump = ++pumps_;
-    if (auto it = actions_.find(pump); it != actions_.end()) {
+    // A copy pumps before each 1024-byte chunk: with nothing scripted and
+    // nothing queued this returns at once.
+    if (auto it = actions_.empty() ? actions_.end() : actions_.find(pump); it != actions_.end()) {
         const std::function<void()> action = std::move(it->second);
         actions_.erase(it);
         action();
@@ -22,7 +24,9 @@ bool HeadlessMessagePump::PumpMessages() {
         every(pump);
     }
     for (const Queue& q : queues_) {
-        q.Queue->Drain(*q.Handler);
+        if (!q.Queue->Empty()) {
+            q.Queue->Drain(*q.Handler);
+        }
     }
     return !quit_;
 }
