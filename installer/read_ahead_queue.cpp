@@ -1,5 +1,6 @@
 #include "installer/read_ahead_queue.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "installer/copy_streams.h"
@@ -9,9 +10,10 @@ namespace {
 
 // A file is expanded ahead when it is larger than this, up to the budget,
 // and only when it is among the next few to copy: a small one costs less
-// than handing it over.
+// than handing it over. Of those few, at most kAheadLooks are opened a call.
 constexpr int64_t kAheadLargerThan = 256 * 1024;
 constexpr size_t kAheadBudget = 32 * 1024 * 1024;
+constexpr size_t kAheadWindow = 8;
 constexpr size_t kAheadLooks = 4;
 // Files expanded ahead at once, the one being copied among them.
 constexpr size_t kAheadFiles = 2;
@@ -70,7 +72,7 @@ BackgroundJob* ReadAheadQueue::FreeJob() {
 
 void ReadAheadQueue::Start(std::span<const ScriptFile* const> upcoming) {
     size_t looks = 0;
-    for (const ScriptFile* file : upcoming) {
+    for (const ScriptFile* file : upcoming.first(std::min(upcoming.size(), kAheadWindow))) {
         const size_t live = ahead_.size() + (current_ != nullptr ? 1 : 0);
         if (looks == kAheadLooks || live == kAheadFiles) {
             return;

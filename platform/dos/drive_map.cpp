@@ -140,6 +140,16 @@ void DriveMap::Remember(const std::string& linux_path) const {
     it->second.ChangedNs = ChangeTime(st);
 }
 
+bool DriveMap::ListedIdentity(const std::string& dir, uint64_t* device, uint64_t* inode) const {
+    const auto it = listings_.find(dir);
+    if (it == listings_.end()) {
+        return false;
+    }
+    *device = it->second.Device;
+    *inode = it->second.Inode;
+    return true;
+}
+
 std::string DriveMap::DevicesFromEnvironment() {
     const char* devices = getenv("DOSDEVICES");
     if (devices != nullptr && *devices != '\0') {

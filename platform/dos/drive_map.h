@@ -71,6 +71,10 @@ class DriveMap {
     // a directory), so the name is found again without reading its folder
     // anew: copying many files into one folder stays linear.
     void Remember(const std::string& linux_path) const;
+    // The device and inode of the folder `dir` as its listing last found
+    // it (each lookup through the listing looks first); false when `dir`
+    // has no listing.
+    bool ListedIdentity(const std::string& dir, uint64_t* device, uint64_t* inode) const;
 
   private:
     // Root without making c:.

@@ -149,14 +149,19 @@ std::string FdPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// Gives the file open on `fd` the name `path` (never replacing one):
-// through the descriptor itself where the system allows it, which spares
-// the walk through /proc's link, else through FdPath. False with errno set.
-bool LinkOpenFile(int fd, const std::string& path) {
+// Gives the file open on `fd` the name `path` (never replacing one), or
+// `name` in the folder open on `dir_fd` when that is not -1 (the same place,
+// without the walk down the path): through the descriptor itself where the
+// system allows it, which spares the walk through /proc's link, else
+// through FdPath. False with errno set.
+bool LinkOpenFile(int fd, const std::string& path, int dir_fd = -1,
+                  const std::string& name = std::string()) {
+    const int at = dir_fd >= 0 ? dir_fd : AT_FDCWD;
+    const char* to = dir_fd >= 0 ? name.c_str() : path.c_str();
     // Cleared once the system refuses the direct link and takes FdPath's.
     static std::atomic<bool> direct{true};
     if (direct.load(std::memory_order_relaxed)) {
-        if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        if (linkat(fd, "", at, to, AT_EMPTY_PATH) == 0) {
             return true;
         }
         // Without the privilege the system answers as if `fd` named nothing.
@@ -164,7 +169,7 @@ bool LinkOpenFile(int fd, const std::string& path) {
             return false;
         }
     }
-    if (linkat(AT_FDCWD, FdPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (linkat(AT_FDCWD, FdPath(fd).c_str(), at, to, AT_SYMLINK_FOLLOW) != 0) {
         return false;
     }
     direct.store(false, std::memory_order_relaxed);
@@ -175,16 +180,18 @@ class PosixOutputFile : public DosOutputFile {
   public:
     // Writes `fd` for `dest`: open on the temporary `temp` and holding its
     // lock, or on a file with no name yet when `temp` is "". `mode` is the
-    // file's mode now; `map` outlives this object.
+    // file's mode now; `map` outlives this object, and so does `dir_fd`,
+    // the destination's folder open, or -1.
     // `*changes` counts the files put in place.
     PosixOutputFile(int fd, std::string temp, std::string dest, mode_t mode, const DriveMap& map,
-                    uint64_t* changes)
+                    uint64_t* changes, int dir_fd)
         : fd_(fd),
           temp_(std::move(temp)),
           dest_(std::move(dest)),
           mode_(mode),
           map_(map),
-          changes_(changes) {}
+          changes_(changes),
+          dirFd_(dir_fd) {}
     ~PosixOutputFile() override {
         if (fd_ >= 0) {
             if (!temp_.empty()) {
@@ -269,7 +276,7 @@ class PosixOutputFile : public DosOutputFile {
             // A name that is free takes the file in one step; one that is
             // taken (whatever came to it since Create looked) is replaced
             // through a temporary name.
-            if (LinkOpenFile(fd_, dest_)) {
+            if (LinkOpenFile(fd_, dest_, dirFd_, dest_.substr(dest_.find_last_of('/') + 1))) {
                 return Done();
             }
             if (errno != EEXIST) {
@@ -341,6 +348,7 @@ class PosixOutputFile : public DosOutputFile {
     mode_t mode_;
     const DriveMap& map_;
     uint64_t* changes_;
+    int dirFd_;
     std::string why_;
 };
 
@@ -438,6 +446,39 @@ PosixDosEnvironment::PosixDosEnvironment(std::string devices, const std::string&
         dir = std::string{letter, ':', '\\'};
     }
     module_ = Bounded(dir + name, kModuleFileNameMax);
+}
+
+PosixDosEnvironment::~PosixDosEnvironment() {
+    for (const int fd : folderFds_) {
+        close(fd);
+    }
+}
+
+int PosixDosEnvironment::FolderFd(const std::string& dir, Folder& folder) {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    if (!map_.ListedIdentity(dir, &device, &inode)) {
+        return -1;
+    }
+    if (folder.Fd >= 0 && folder.Device == device && folder.Inode == inode) {
+        return folder.Fd;
+    }
+    // Opened at its first use, or once more for the folder that has come to
+    // the path since; the old one stays open for a file still to be named
+    // there.
+    const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        return -1;
+    }
+    folderFds_.push_back(fd);
+    if (fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+        return -1;
+    }
+    folder.Fd = fd;
+    folder.Device = device;
+    folder.Inode = inode;
+    return fd;
 }
 
 std::unique_ptr<PosixDosEnvironment> PosixDosEnvironment::ForThisProcess() {
@@ -627,11 +668,12 @@ Status PosixDosEnvironment::Create(std::string_view dos_path,
     }
     const std::string dir = Parent(linux_path);
     // Not a structured binding: the lambdas below capture the iterator.
-    const auto emplaced = folders_.try_emplace(dir, 0);
+    const auto emplaced = folders_.try_emplace(dir);
     const auto folder = emplaced.first;
     if (emplaced.second) {
         RemoveStaleTemporaries(dir);
     }
+    const int dir_fd = FolderFd(dir, folder->second);
     auto refuse = [&](int sys_error) {
         const int code = DosErrorFromErrno(sys_error);
         return DosFailureOfErrno(sys_error, code == kDosFileNotFound ? kDosPathNotFound : code);
@@ -639,7 +681,7 @@ Status PosixDosEnvironment::Create(std::string_view dos_path,
     // The mode a file made here gets: the umask's and the folder's default
     // ACL's, the same for every file of the folder.
     auto made = [&](int fd, std::string temp) {
-        if (folder->second == 0) {
+        if (folder->second.Mode == 0) {
             struct stat st {};
             if (fstat(fd, &st) != 0) {
                 const int sys_error = errno;
@@ -649,10 +691,13 @@ Status PosixDosEnvironment::Create(std::string_view dos_path,
                 close(fd);
                 return refuse(sys_error);
             }
-            folder->second = st.st_mode | S_IFREG;
+            folder->second.Mode = st.st_mode | S_IFREG;
         }
-        *file = std::make_unique<PosixOutputFile>(fd, std::move(temp), linux_path, folder->second,
-                                                  map_, &changes_);
+        // A temporary is renamed by its path; a nameless file is named in
+        // the folder open.
+        const int name_in = temp.empty() ? dir_fd : -1;
+        *file = std::make_unique<PosixOutputFile>(fd, std::move(temp), linux_path,
+                                                  folder->second.Mode, map_, &changes_, name_in);
         return Status::Ok();
     };
     // A file with no name until Commit: a killed copy leaves nothing.
@@ -660,7 +705,8 @@ Status PosixDosEnvironment::Create(std::string_view dos_path,
     if (kLinkable) {
         int fd;
         do {
-            fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
+            fd = dir_fd >= 0 ? openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666)
+                             : open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             return made(fd, "");
@@ -689,7 +735,7 @@ Status PosixDosEnvironment::Create(std::string_view dos_path,
         // later sweep leaves them alone.
         const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         if (locked && fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            folder->second = st.st_mode | S_IFREG;
+            folder->second.Mode = st.st_mode | S_IFREG;
             return made(fd, temp);
         }
         close(fd);

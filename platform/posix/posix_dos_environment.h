@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dos/dos_environment.h"
 #include "platform/dos/drive_map.h"
@@ -19,6 +20,9 @@ struct stat;
 
 class PosixDosEnvironment : public DosEnvironment {
   public:
+    ~PosixDosEnvironment() override;
+    PosixDosEnvironment(const PosixDosEnvironment&) = delete;
+    PosixDosEnvironment& operator=(const PosixDosEnvironment&) = delete;
     // Over the drive map in `devices`, for the program whose file is
     // `program` (a Linux path). When no drive holds the program's folder,
     // or its DOS path would be longer than 79 bytes, the first free letter
@@ -83,7 +87,20 @@ class PosixDosEnvironment : public DosEnvironment {
 
     DriveMap map_;
     std::string module_;
-    // The folders written to, each cleared of stale temporaries at its
-    // first Create, with the mode a file made there gets (0 until known).
-    std::unordered_map<std::string, mode_t> folders_;
+    // A folder written to: cleared of stale temporaries at its first
+    // Create; the mode a file made there gets (0 until known); and the
+    // folder open (O_PATH), which spares the walk down its path to make and
+    // name each file, while its listing finds the same folder at the path.
+    struct Folder {
+        mode_t Mode = 0;
+        int Fd = -1;
+        uint64_t Device = 0, Inode = 0;
+    };
+    // The folder open for `dir` when the drive map's listing of it finds the
+    // same folder at the path now; -1 to go by the path.
+    int FolderFd(const std::string& dir, Folder& folder);
+    std::unordered_map<std::string, Folder> folders_;
+    // Descriptors of the folders open, closed with the environment: a file
+    // made in one may still be named through it.
+    std::vector<int> folderFds_;
 };
