@@ -114,6 +114,29 @@ TEST_F(PosixDosEnvironmentTest, NamesStayFoundAsThisProgramAndOthersChangeTheFol
     EXPECT_EQ(env.LinuxPath("D:\\BETA.TXT"), d + "/BETA.TXT");  // as written: a new name
 }
 
+// Files are made in a folder kept open; a folder that another program puts
+// at the path in place of it (the old one moved away) gets the next files.
+TEST_F(PosixDosEnvironmentTest, AFolderReplacedAtItsPathGetsTheFilesThatFollow) {
+    PosixDosEnvironment env(devices(), Program("program/install"));
+    fs::create_directories(dir.File("elsewhere/Sub"));
+    auto make = [&](const std::string& name) {
+        std::unique_ptr<DosOutputFile> file;
+        const Status created = env.Create("D:\\SUB\\" + name, &file);
+        ASSERT_TRUE(created) << created.ToString();
+        ASSERT_EQ(file->Write(reinterpret_cast<const uint8_t*>(name.data()), name.size()),
+                  name.size());
+        ASSERT_TRUE(file->Commit()) << name;
+    };
+    make("FIRST.TXT");
+    make("SECOND.TXT");
+    fs::rename(dir.File("elsewhere/Sub"), dir.File("elsewhere/Moved"));
+    fs::create_directories(dir.File("elsewhere/Sub"));
+    make("THIRD.TXT");
+    EXPECT_EQ(ReadFileBytes(dir.File("elsewhere/Moved/SECOND.TXT")), "SECOND.TXT");
+    EXPECT_EQ(ReadFileBytes(dir.File("elsewhere/Sub/THIRD.TXT")), "THIRD.TXT");
+    EXPECT_FALSE(fs::exists(dir.File("elsewhere/Moved/THIRD.TXT")));
+}
+
 // A folder this program fills is read once; what another program makes
 // there between two of our files is still seen.
 TEST_F(PosixDosEnvironmentTest, NamesAnotherProgramMakesBetweenOursAreSeen) {
