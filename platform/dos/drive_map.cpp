@@ -124,10 +124,26 @@ void DriveMap::Remember(const std::string& linux_path) const {
     if (slash == std::string::npos) {
         return;
     }
+    struct stat st {};
+    if (listings_.count(linux_path.substr(0, slash == 0 ? 1 : slash)) == 0 ||
+        stat(linux_path.substr(0, slash == 0 ? 1 : slash).c_str(), &st) != 0) {
+        return;
+    }
+    Remember(linux_path, st);
+}
+
+void DriveMap::Remember(const std::string& linux_path, const struct stat& folder) const {
+    const size_t slash = linux_path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return;
+    }
     const std::string dir = linux_path.substr(0, slash == 0 ? 1 : slash);
     auto it = listings_.find(dir);
-    struct stat st {};
-    if (it == listings_.end() || stat(dir.c_str(), &st) != 0) {
+    if (it == listings_.end()) {
+        return;
+    }
+    if (it->second.Device != folder.st_dev || it->second.Inode != folder.st_ino) {
+        listings_.erase(it);  // another folder at the path: read it anew
         return;
     }
     const std::string name = linux_path.substr(slash + 1);
@@ -137,7 +153,7 @@ void DriveMap::Remember(const std::string& linux_path) const {
         lowest = name;
     }
     // The change time right after the change: a later one is another's.
-    it->second.ChangedNs = ChangeTime(st);
+    it->second.ChangedNs = ChangeTime(folder);
 }
 
 bool DriveMap::ListedIdentity(const std::string& dir, uint64_t* device, uint64_t* inode) const {

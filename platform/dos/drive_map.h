@@ -5,6 +5,8 @@
 // map object, which writes nothing into the devices folder.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -71,6 +73,10 @@ class DriveMap {
     // a directory), so the name is found again without reading its folder
     // anew: copying many files into one folder stays linear.
     void Remember(const std::string& linux_path) const;
+    // The same, with `folder` the stat of the folder open that the file was
+    // made in, taken just after: no walk down the path. A folder that is not
+    // the one listed at the path is not remembered.
+    void Remember(const std::string& linux_path, const struct stat& folder) const;
     // The device and inode of the folder `dir` as its listing last found
     // it (each lookup through the listing looks first); false when `dir`
     // has no listing.

@@ -337,7 +337,12 @@ class PosixOutputFile : public DosOutputFile {
     Status Done() {
         close(fd_);
         fd_ = -1;
-        map_.Remember(dest_);
+        struct stat folder {};
+        if (dirFd_ >= 0 && fstat(dirFd_, &folder) == 0) {
+            map_.Remember(dest_, folder);
+        } else {
+            map_.Remember(dest_);
+        }
         ++*changes_;
         return Status::Ok();
     }
