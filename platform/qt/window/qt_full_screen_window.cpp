@@ -35,13 +35,13 @@ QImage::Format FrameFormat() {
                : QImage::Format_ARGB32_Premultiplied;
 }
 
-// Draws the events' frame on `image`, with `font` as a widget's painter
-// would start with it, the client area being `client`.
-void DrawOffScreen(FullScreenWindowEvents& events, QImage& image, const QFont& font,
-                   const WindowRect& client) {
+// Draws the events' frame on `image`, the client area being `client`. The
+// painter starts with the application's font, which is the window's: it
+// sets none of its own (and a copy of the widget's would share its data
+// with the window's thread).
+void DrawOffScreen(FullScreenWindowEvents& events, QImage& image, const WindowRect& client) {
     offScreenClient = &client;
     QPainter painter(&image);
-    painter.setFont(font);
     QtPainter qtPainter(painter);
     events.Paint(qtPainter);
     painter.end();
@@ -89,11 +89,9 @@ void QtFullScreenWindow::StartFirstFrame() {
     if (firstFrame_.isNull())
         return;
     firstFrameClient_ = WindowRect{0, 0, width(), height()};
-    // The thread's own copy of the widget's font.
-    const QFont font(this->font(), &firstFrame_);
     try {
         firstFrameThread_ = std::thread(
-            [this, font] { DrawOffScreen(*events_, firstFrame_, font, firstFrameClient_); });
+            [this] { DrawOffScreen(*events_, firstFrame_, firstFrameClient_); });
     } catch (const std::system_error&) {
         firstFrame_ = QImage();  // no thread: the paint event draws it
     }
@@ -134,7 +132,7 @@ bool QtFullScreenWindow::DrawFirstFrame(QPainter& painter) {
             QImage pixel = FrameImage(QSize(1, 1));
             const WindowRect client{0, 0, width(), height()};
             if (!pixel.isNull())
-                DrawOffScreen(*events_, pixel, QFont(font(), &pixel), client);
+                DrawOffScreen(*events_, pixel, client);
         },
         Qt::QueuedConnection);
     return true;
