@@ -9,8 +9,7 @@
 #include "platform/window/painter.h"
 
 // What the window's owner answers to its events; all run on the window's
-// thread, except that the first Paint may run on another one while Create
-// shows the window (after SetupWindow; nothing else runs in the owner then).
+// thread.
 class FullScreenWindowEvents {
   public:
     virtual ~FullScreenWindowEvents() = default;

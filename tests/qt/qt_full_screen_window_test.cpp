@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QTest>
-#include <thread>
 #include <vector>
 
 #include "platform/qt/window/qt_message_queue.h"
@@ -76,79 +74,6 @@ TEST(QtFullScreenWindowTest, WhatTheSetupPostsWaitsForTheFirstFrameOrTheWindowsG
         QApplication::processEvents();
         EXPECT_EQ(shown, 1) << closeInSetup;
     }
-}
-
-// Bands of a red the test sets, and a line of text; notes on which thread
-// each paint ran, the client area it saw, and whether Shown had come.
-class Picture : public FullScreenWindowEvents {
-  public:
-    explicit Picture(QtFullScreenWindow& window) : window_(window) {}
-    void SetupWindow() override {}
-    void Paint(Painter& painter) override {
-        const WindowRect client = window_.GetClientRect();
-        paints.push_back({std::this_thread::get_id(), client, shown});
-        for (int32_t y = 0; y < client.Bottom; y += 8)
-            painter.FillRect({0, y, client.Right, y + 8},
-                             Rgb{colour, 0, static_cast<uint8_t>(255 - y * 255 / client.Bottom)});
-        painter.SetBackgroundMode(BackgroundMode::Transparent);
-        painter.SetFont(FontSpec{30, 0, 700, true, "Times New Roman"});
-        painter.SetTextColor(Rgb{255, 255, 255});
-        painter.DrawText("Snipvault 1.02", {0, 20, client.Right, 60}, DT_CENTER);
-    }
-    bool CanClose() override { return true; }
-
-    struct PaintSeen {
-        std::thread::id Thread;
-        WindowRect Client;
-        bool AfterShown;
-    };
-    std::vector<PaintSeen> paints;
-    uint8_t colour = 0;
-    bool shown = false;
-
-  private:
-    QtFullScreenWindow& window_;
-};
-
-QImage OnTheScreen(QtFullScreenWindow& window) {
-    return static_cast<QImage*>(window.backingStore()->paintDevice())->copy();
-}
-
-TEST(QtFullScreenWindowTest, TheFirstFrameIsDrawnOnAnotherThreadAsAPaintHereDrawsIt) {
-    QtFullScreenWindow window;
-    Picture picture(window);
-    window.SetEvents(&picture);
-    QObject::connect(&window, &QtFullScreenWindow::Shown, [&] { picture.shown = true; });
-    window.Create("Install");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.shown; }, 2000));
-    QApplication::processEvents();
-    const QImage first = OnTheScreen(window);
-
-    ASSERT_FALSE(picture.paints.empty());
-    EXPECT_NE(picture.paints[0].Thread, std::this_thread::get_id());
-    EXPECT_EQ(picture.paints[0].Client, (WindowRect{0, 0, window.width(), window.height()}));
-    // The first paint event copied the frame instead of painting.
-    for (const Picture::PaintSeen& paint : picture.paints)
-        EXPECT_TRUE(paint.Thread != std::this_thread::get_id() || paint.AfterShown);
-
-    window.Invalidate();
-    window.repaint();
-    EXPECT_EQ(picture.paints.back().Thread, std::this_thread::get_id());
-    EXPECT_EQ(OnTheScreen(window), first);
-    window.CloseWindow();
-}
-
-TEST(QtFullScreenWindowTest, AFrameDrawnAheadIsNotShownOnceInvalidated) {
-    QtFullScreenWindow window;
-    Picture picture(window);
-    window.SetEvents(&picture);
-    QObject::connect(&window, &QtFullScreenWindow::Shown, [&] { picture.shown = true; });
-    window.Create("Install");
-    picture.colour = 200;
-    window.Invalidate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.shown; }, 2000));
-    EXPECT_EQ(qRed(OnTheScreen(window).pixel(0, window.height() - 1)), 200);
-    window.CloseWindow();
 }
 
 }  // namespace

@@ -5,13 +5,11 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <system_error>
 
 #include "platform/qt/window/qt_painter.h"
 
@@ -21,43 +19,11 @@ namespace {
 // window manager keeps unmapped).
 constexpr int kShownGuardMs = 500;
 
-// The client area the events see while they draw a frame off the screen:
-// the widget's own geometry belongs to the window's thread.
-thread_local const WindowRect* offScreenClient = nullptr;
-
-// The format the platform's backing store paints an opaque window in (X11
-// and Wayland: premultiplied ARGB; Qt's offscreen platform: RGB32). A frame
-// drawn in it and copied there gives the pixels painting there would; if the
-// store turns out to have another, the paint event draws instead.
-QImage::Format FrameFormat() {
-    return QGuiApplication::platformName() == QLatin1String("offscreen")
-               ? QImage::Format_RGB32
-               : QImage::Format_ARGB32_Premultiplied;
-}
-
-// Draws the events' frame on `image`, the client area being `client`. The
-// painter starts with the application's font, which is the window's: it
-// sets none of its own (and a copy of the widget's would share its data
-// with the window's thread).
-void DrawOffScreen(FullScreenWindowEvents& events, QImage& image, const WindowRect& client) {
-    offScreenClient = &client;
-    QPainter painter(&image);
-    QtPainter qtPainter(painter);
-    events.Paint(qtPainter);
-    painter.end();
-    offScreenClient = nullptr;
-}
-
 }  // namespace
 
 QtFullScreenWindow::QtFullScreenWindow(FullScreenWindowEvents* events)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), events_(events) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-QtFullScreenWindow::~QtFullScreenWindow() {
-    if (firstFrameThread_.joinable())
-        firstFrameThread_.join();
 }
 
 void QtFullScreenWindow::Create(std::string_view title) {
@@ -73,74 +39,8 @@ void QtFullScreenWindow::Create(std::string_view title) {
         EmitShown();
         return;
     }
-    // The first frame is drawn while the window system maps the window, and
-    // is ready when the window's thread takes up its events again.
-    StartFirstFrame();
     showFullScreen();
-    if (firstFrameThread_.joinable())
-        firstFrameThread_.join();
     QTimer::singleShot(kShownGuardMs, this, &QtFullScreenWindow::EmitShown);
-}
-
-void QtFullScreenWindow::StartFirstFrame() {
-    if (events_ == nullptr || width() <= 0 || height() <= 0 || devicePixelRatioF() != 1.0)
-        return;
-    firstFrame_ = FrameImage(size());
-    if (firstFrame_.isNull())
-        return;
-    firstFrameClient_ = WindowRect{0, 0, width(), height()};
-    try {
-        firstFrameThread_ = std::thread(
-            [this] { DrawOffScreen(*events_, firstFrame_, firstFrameClient_); });
-    } catch (const std::system_error&) {
-        firstFrame_ = QImage();  // no thread: the paint event draws it
-    }
-}
-
-QImage QtFullScreenWindow::FrameImage(QSize size) const {
-    QImage image(size, FrameFormat());
-    image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-    image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    return image;
-}
-
-bool QtFullScreenWindow::DrawFirstFrame(QPainter& painter) {
-    if (firstFrame_.isNull())
-        return false;
-    const QImage frame = std::move(firstFrame_);
-    firstFrame_ = QImage();
-    QBackingStore* store = backingStore();
-    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image ||
-        static_cast<QImage*>(device)->format() != frame.format() || frame.size() != size() ||
-        devicePixelRatioF() != 1.0)
-        return false;
-    // The events cover the whole client area: the frame replaces what is there.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, frame);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    // Text that Qt draws on a thread comes out a little differently (large
-    // type at least) once that thread has laid the same text out before:
-    // for later paints to be what they were when the first frame was drawn
-    // here, this thread draws it once too, on one pixel it then drops (~3 ms,
-    // after the frame is on the screen and before what waits for Shown).
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (events_ == nullptr || closed_)
-                return;
-            QImage pixel = FrameImage(QSize(1, 1));
-            const WindowRect client{0, 0, width(), height()};
-            if (!pixel.isNull())
-                DrawOffScreen(*events_, pixel, client);
-        },
-        Qt::QueuedConnection);
-    return true;
-}
-
-void QtFullScreenWindow::Invalidate() {
-    firstFrame_ = QImage();  // what it shows may be out of date now
-    update();
 }
 
 void QtFullScreenWindow::EmitShown() {
@@ -151,8 +51,6 @@ void QtFullScreenWindow::EmitShown() {
 }
 
 WindowRect QtFullScreenWindow::GetClientRect() {
-    if (offScreenClient != nullptr)
-        return *offScreenClient;
     return WindowRect{0, 0, width(), height()};
 }
 
@@ -185,10 +83,8 @@ void QtFullScreenWindow::paintEvent(QPaintEvent*) {
         EmitShown();
         return;
     }
-    if (!DrawFirstFrame(painter)) {
-        QtPainter qtPainter(painter);
-        events_->Paint(qtPainter);
-    }
+    QtPainter qtPainter(painter);
+    events_->Paint(qtPainter);
     painter.end();
     ReportFirstPaintForBench();
     EmitShown();

@@ -2,9 +2,7 @@
 // paints through a QtPainter in its paint event.
 #pragma once
 
-#include <QImage>
 #include <QWidget>
-#include <thread>
 
 #include "platform/qt/window/qt_owner.h"
 #include "platform/window/full_screen_window.h"
@@ -13,7 +11,6 @@ class QtFullScreenWindow : public QWidget, public FullScreenWindowHost, public Q
     Q_OBJECT
   public:
     explicit QtFullScreenWindow(FullScreenWindowEvents* events = nullptr);
-    ~QtFullScreenWindow() override;
     void SetEvents(FullScreenWindowEvents* events) { events_ = events; }
 
     // OwnerWindow.
@@ -24,7 +21,7 @@ class QtFullScreenWindow : public QWidget, public FullScreenWindowHost, public Q
     // FullScreenWindowHost.
     void Create(std::string_view title) override;
     WindowRect GetClientRect() override;
-    void Invalidate() override;
+    void Invalidate() override { update(); }
     void Minimize() override { showMinimized(); }
     bool IsMinimized() override { return isMinimized(); }
     void Raise() override;
@@ -48,18 +45,7 @@ class QtFullScreenWindow : public QWidget, public FullScreenWindowHost, public Q
   private:
     void ReportFirstPaintForBench();
     void EmitShown();
-    // Create draws the first frame on another thread while the window is
-    // being mapped (fonts and text are most of its cost); the first paint
-    // event copies it to the screen, or paints as usual when there is none
-    // or it does not fit the backing store as that turns out.
-    void StartFirstFrame();
-    bool DrawFirstFrame(QPainter& painter);
-    // An image to draw a frame on, at the widget's resolution.
-    QImage FrameImage(QSize size) const;
     FullScreenWindowEvents* events_;
-    std::thread firstFrameThread_;
-    QImage firstFrame_;
-    WindowRect firstFrameClient_{};
     bool created_ = false;
     bool closed_ = false;
     bool closing_ = false;
