@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -167,6 +168,29 @@ TEST(QtDialogEngineTest, PainterFontsHaveTheAskedCellHeight) {
 }  // namespace
 
 namespace {
+
+// The painter asks for a face that is not installed by its substitute: what
+// it draws is what the face's own name draws.
+TEST(QtDialogEngineTest, AFaceThatIsNotInstalledDrawsAsUnderItsOwnName) {
+    for (const char* face : {"Times New Roman", "MS Sans Serif", "Liberation Serif"}) {
+        const QFont made = QtPainter::MakeFont(FontSpec{90, 0, 700, true, face});
+        QFont named{QString::fromLatin1(face)};
+        named.setPixelSize(made.pixelSize());
+        named.setWeight(made.weight());
+        named.setItalic(true);
+        EXPECT_EQ(QFontInfo(made).family(), QFontInfo(named).family()) << face;
+        auto draw = [](const QFont& font) {
+            QImage image(420, 120, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Snipvault 1.02"));
+            return image;
+        };
+        EXPECT_EQ(draw(made), draw(named)) << face;
+    }
+}
 
 TEST(QtDialogEngineTest, ADefaultFontSpecIsTheFontOfWhatIsPaintedOn) {
     QImage image(10, 10, QImage::Format_RGB32);

@@ -1,5 +1,6 @@
 #include "platform/qt/window/qt_painter.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -19,6 +20,20 @@ QRect ToRect(WindowRect r) {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
+// A face that is not installed is asked for under its first substitute when
+// that one is: the face Qt's own lookup ends at, without the failed match
+// and fontconfig's fallback sort it runs first.
+QString InstalledFace(const QString& face) {
+    const QStringList substitutes = QFont::substitutes(face);
+    if (substitutes.isEmpty())
+        return face;
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(face, Qt::CaseInsensitive) ||
+        !families.contains(substitutes.first(), Qt::CaseInsensitive))
+        return face;
+    return substitutes.first();
+}
+
 }  // namespace
 
 QtPainter::QtPainter(QPainter& painter) : painter_(painter), deviceFont_(painter.font()) {
@@ -33,7 +48,8 @@ void QtPainter::FillRect(WindowRect rect, Rgb colour) {
 }
 
 QFont QtPainter::MakeFont(const FontSpec& spec) {
-    QFont font(QString::fromUtf8(spec.Face.data(), static_cast<qsizetype>(spec.Face.size())));
+    QFont font(InstalledFace(
+        QString::fromUtf8(spec.Face.data(), static_cast<qsizetype>(spec.Face.size()))));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.Weight > 0 ? spec.Weight : 400, 1, 1000)));
     font.setItalic(spec.Italic);
     if (spec.Height < 0) {
