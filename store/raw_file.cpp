@@ -306,13 +306,9 @@ std::string_view RawFile::BytesAt(int64_t offset, size_t count) {
     count = std::min(count, kChunk);
     if (offset < read_start_ ||
         offset + static_cast<int64_t>(count) > read_start_ + static_cast<int64_t>(read_length_)) {
-        if (!read_buffer_) {
-            read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
-        }
-        const int64_t got = ReadAt(offset, read_buffer_.get(), kChunk);
-        read_start_ = offset;
-        read_length_ = static_cast<size_t>(std::max<int64_t>(got, 0));
-        if (got < 0) {
+        // The cache as the other reads size it: a file that has grown
+        // since it was made gets a larger one, never a read past its end.
+        if (FillCache(offset, count) < 0) {
             read_failed_ = true;
         }
     }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -370,8 +371,8 @@ TEST(RawFileSearch, FindBytesSeesEveryMatchAndOnlyThose) {
 }
 
 // A short file gets a short read cache; once the file has grown past it,
-// searches and reads still see every byte, at each size the cache steps
-// through.
+// views, searches and reads still see every byte, at each size the cache
+// steps through, and none of them reads past the cache.
 TEST(RawFileSearch, AFileThatGrowsPastItsFirstCacheReadsWhole) {
     const std::string_view needle(
         "\x08"
@@ -389,6 +390,8 @@ TEST(RawFileSearch, AFileThatGrowsPastItsFirstCacheReadsWhole) {
         file.Seek(at);
         file.WriteBlock(chunk.data(), static_cast<int32_t>(chunk.size()));
         EXPECT_EQ(file.Length(), at + 4 + static_cast<int64_t>(size));
+        const size_t viewed = std::min<size_t>(size, 64 * 1024);  // a view's most
+        EXPECT_EQ(file.BytesAt(at + 4, size), std::string_view(chunk).substr(0, viewed)) << size;
         EXPECT_EQ(file.FindBytes(needle, at), at + 4 + static_cast<int64_t>(in_chunk)) << size;
         std::string back(size, '\0');
         file.Seek(at);
