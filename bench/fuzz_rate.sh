@@ -5,7 +5,9 @@
 # comes to in 15 minutes at the same rate; then the processor time it had
 # and its runs in 15 minutes of one processor at that rate, which tells
 # less of what else the machine was running. FUZZ_DIR defaults to
-# build/fuzz/fuzz (the fuzz preset).
+# build/fuzz/fuzz (the fuzz preset). FUZZ_CORPUS=DIR seeds each target from
+# DIR/NAME instead: a corpus kept from a long run, so that a short run meets
+# the inputs a long one spends its time on.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$root/build/fuzz/fuzz}"
@@ -17,10 +19,12 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg); ${#names[@]} targets at once, ${seconds}s"
+echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg); ${#names[@]} targets at once, ${seconds}s${FUZZ_CORPUS:+, seeded from $FUZZ_CORPUS}"
 for name in "${names[@]}"; do
   mkdir -p "$work/$name"
-  [ -d "$root/fuzz/corpus/${name}_fuzzer" ] && cp -r "$root/fuzz/corpus/${name}_fuzzer/." "$work/$name/"
+  seeds="$root/fuzz/corpus/${name}_fuzzer"
+  [ -n "${FUZZ_CORPUS:-}" ] && seeds="$FUZZ_CORPUS/$name"
+  [ -d "$seeds" ] && cp -r "$seeds/." "$work/$name/"
   (
     TIMEFORMAT='%U %S'
     { time "$dir/${name}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
