@@ -462,4 +462,23 @@ TEST(RawFileNames, StillNamedSeesTheNameGoToAnotherFile) {
     EXPECT_FALSE(viaLink.HoldsLock());  // locked by `file`
 }
 
+// A view served from the cache near the end of the file still sees what
+// another writer appended after the cache was filled.
+TEST(RawFileSearch, AViewPastTheCacheSeesBytesAppendedByAnotherWriter) {
+    MemoryFileSystem io;
+    io.SetContents("f", "0123456789");
+    RawFile reader("", &io);
+    reader.OpenForReading("f");
+    EXPECT_EQ(reader.BytesAt(2, 100), "23456789");
+    EXPECT_EQ(reader.BytesAt(4, 100), "456789");  // from the cache
+    EXPECT_EQ(reader.BytesAt(10, 100), "");
+    {
+        RawFile writer("f", &io);
+        writer.Seek(writer.Length());
+        writer.WriteBytes("abc");
+    }
+    EXPECT_EQ(reader.BytesAt(4, 100), "456789abc");
+    EXPECT_EQ(reader.BytesAt(10, 100), "abc");
+}
+
 }  // namespace
