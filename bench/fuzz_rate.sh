@@ -7,7 +7,9 @@
 # less of what else the machine was running. FUZZ_DIR defaults to
 # build/fuzz/fuzz (the fuzz preset). FUZZ_CORPUS=DIR seeds each target from
 # DIR/NAME instead: a corpus kept from a long run, so that a short run meets
-# the inputs a long one spends its time on.
+# the inputs a long one spends its time on. A target's NAME.options beside
+# it (see fuzz/CMakeLists.txt) adds its own settings, as scripts/run-fuzzers.sh
+# does.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$root/build/fuzz/fuzz}"
@@ -17,6 +19,7 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for f in "$dir"/*_fuzzer; do names+=("$(basename "$f" _fuzzer)"); done
 fi
+source "$root/scripts/fuzz-options.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg); ${#names[@]} targets at once, ${seconds}s${FUZZ_CORPUS:+, seeded from $FUZZ_CORPUS}"
@@ -25,9 +28,10 @@ for name in "${names[@]}"; do
   seeds="$root/fuzz/corpus/${name}_fuzzer"
   [ -n "${FUZZ_CORPUS:-}" ] && seeds="$FUZZ_CORPUS/$name"
   [ -d "$seeds" ] && cp -r "$seeds/." "$work/$name/"
+  mapfile -t settings < <(fuzz_options "$dir/${name}_fuzzer.options")
   (
     TIMEFORMAT='%U %S'
-    { time "$dir/${name}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    { time "$dir/${name}_fuzzer" "${settings[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/$name." "$work/$name" >"$work/$name.log" 2>&1; } 2>"$work/$name.cpu"
   ) &
 done
