@@ -12,8 +12,9 @@ namespace {
 
 // Writes are gathered and reads are served in chunks of this size.
 constexpr size_t kChunk = 64 * 1024;
-// A shorter file's read cache is its length rounded up to this.
-constexpr size_t kPage = 4096;
+// A shorter file's read cache is its length rounded up to this: room to
+// grow a little, and no more than a few hundred bytes past a small file.
+constexpr size_t kPage = 512;
 
 // The temporary that replaces `target`: beside it, named after it and
 // ".new", so a stale one is known again. A name too long for that keeps a
