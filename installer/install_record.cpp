@@ -191,8 +191,8 @@ std::string FormatRecordLine(const RecordEntry& e) {
     std::string out;
     // Room for the fields unescaped, the names, tabs and numbers: one
     // allocation for all but lines full of escapes.
-    out.reserve(e.Dos.size() + e.Linux.size() + e.Sha256.size() + e.Section.size() +
-                e.Key.size() + (e.Before ? e.Before->size() : 0) + e.Value.size() + 48);
+    out.reserve(e.Dos.size() + e.Linux.size() + e.Sha256.size() + e.Section.size() + e.Key.size() +
+                (e.Before ? e.Before->size() : 0) + e.Value.size() + 48);
     switch (e.Type) {
         case RecordEntry::Kind::kRun:
             out = "run\t";

@@ -318,8 +318,9 @@ bool ItemStore::Reconcile(bool indexSound, bool forceRebuild) {
     }
     int64_t lastAdded = -1;
     // Room for every record that may be added, in one step.
-    const auto fresh = std::partition_point(walk.Records.begin(), walk.Records.end(),
-                                            [&](const SoundRecord& r) { return r.Offset < knownEnd; });
+    const auto fresh =
+        std::partition_point(walk.Records.begin(), walk.Records.end(),
+                             [&](const SoundRecord& r) { return r.Offset < knownEnd; });
     index_.Reserve(static_cast<size_t>(index_.Count()) +
                    static_cast<size_t>(walk.Records.end() - fresh));
     for (const SoundRecord& r : walk.Records) {

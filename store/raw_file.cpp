@@ -310,10 +310,9 @@ std::string_view RawFile::BytesAt(int64_t offset, size_t count) {
     // already reaches the end of the file (its fill came back short) and
     // the file has not grown since: a walk's views near the end, each
     // asking for a whole record's room, are not a refill apiece.
-    const bool covered =
-        offset >= read_start_ &&
-        (offset + static_cast<int64_t>(count) <= cached_end ||
-         (read_length_ < read_capacity_ && Handle_->Length() == cached_end));
+    const bool covered = offset >= read_start_ &&
+                         (offset + static_cast<int64_t>(count) <= cached_end ||
+                          (read_length_ < read_capacity_ && Handle_->Length() == cached_end));
     if (!covered) {
         // The cache as the other reads size it: a file that has grown
         // since it was made gets a larger one, never a read past its end.

@@ -100,9 +100,10 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
   public:
     // `key` and `name` are the destination's key and last component.
     OutputFile(std::weak_ptr<MemoryDosEnvironment*> env, std::string key, std::string name,
-               std::string temp_key, std::string linux_path, std::shared_ptr<MemoryFileSystem> files,
-               std::unique_ptr<File> file, std::shared_ptr<int64_t> free, const Faults& faults,
-               DosDateTime now, std::shared_ptr<int> count)
+               std::string temp_key, std::string linux_path,
+               std::shared_ptr<MemoryFileSystem> files, std::unique_ptr<File> file,
+               std::shared_ptr<int64_t> free, const Faults& faults, DosDateTime now,
+               std::shared_ptr<int> count)
         : env_(std::move(env)),
           key_(std::move(key)),
           name_(std::move(name)),
@@ -162,7 +163,7 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
             return Refuse(fault);
         }
         MemoryDosEnvironment& dos = **env;
-        const std::string& key = key_;
+        const std::string& key = key_;  // the destination's
         auto it = dos.nodes_.find(key);
         if (it != dos.nodes_.end() &&
             (it->second.Directory || (it->second.Attributes & kDosReadOnly) != 0)) {
@@ -574,9 +575,9 @@ Status MemoryDosEnvironment::Create(std::string_view dos_path,
         return Refused(kDosGeneralFailure);
     }
     nodes_[tempKey] = temp;
-    *file = std::make_unique<OutputFile>(self_, key, name, tempKey, LinuxPathOf(path, dos_path.size()),
-                                         files_, std::move(bytes), drives_.at(path.Drive).Free,
-                                         faults, now_, open_count_);
+    *file = std::make_unique<OutputFile>(
+        self_, key, name, tempKey, LinuxPathOf(path, dos_path.size()), files_, std::move(bytes),
+        drives_.at(path.Drive).Free, faults, now_, open_count_);
     return Status::Ok();
 }
 
