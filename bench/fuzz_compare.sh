@@ -6,7 +6,8 @@
 # that rate for both, by the clock and by the processor time each target
 # had (which tells less of what else the machine was running): medians with
 # min-max, and ours / peer. OURS_DIR defaults to build/fuzz/fuzz; ROUNDS to
-# 3. The targets are those both builds have, or the ones named.
+# 3. The targets are those both builds have, or the ones named. FUZZ_CORPUS
+# is passed on to fuzz_rate.sh (both builds start from the same corpus).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 peer="$1"

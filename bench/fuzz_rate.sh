@@ -5,7 +5,11 @@
 # comes to in 15 minutes at the same rate; then the processor time it had
 # and its runs in 15 minutes of one processor at that rate, which tells
 # less of what else the machine was running. FUZZ_DIR defaults to
-# build/fuzz/fuzz (the fuzz preset).
+# build/fuzz/fuzz (the fuzz preset). FUZZ_CORPUS=DIR seeds each target from
+# DIR/NAME instead: a corpus kept from a long run, so that a short run meets
+# the inputs a long one spends its time on. A target's NAME.options beside
+# it (see fuzz/CMakeLists.txt) adds its own settings, as scripts/run-fuzzers.sh
+# does.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$root/build/fuzz/fuzz}"
@@ -15,15 +19,19 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for f in "$dir"/*_fuzzer; do names+=("$(basename "$f" _fuzzer)"); done
 fi
+source "$root/scripts/fuzz-options.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg); ${#names[@]} targets at once, ${seconds}s"
+echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg); ${#names[@]} targets at once, ${seconds}s${FUZZ_CORPUS:+, seeded from $FUZZ_CORPUS}"
 for name in "${names[@]}"; do
   mkdir -p "$work/$name"
-  [ -d "$root/fuzz/corpus/${name}_fuzzer" ] && cp -r "$root/fuzz/corpus/${name}_fuzzer/." "$work/$name/"
+  seeds="$root/fuzz/corpus/${name}_fuzzer"
+  [ -n "${FUZZ_CORPUS:-}" ] && seeds="$FUZZ_CORPUS/$name"
+  [ -d "$seeds" ] && cp -r "$seeds/." "$work/$name/"
+  mapfile -t settings < <(fuzz_options "$dir/${name}_fuzzer.options")
   (
     TIMEFORMAT='%U %S'
-    { time "$dir/${name}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    { time "$dir/${name}_fuzzer" "${settings[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/$name." "$work/$name" >"$work/$name.log" 2>&1; } 2>"$work/$name.cpu"
   ) &
 done

@@ -49,7 +49,7 @@ bool ReadExec(std::string_view value, std::vector<std::string>* words) {
     words->clear();
     size_t i = 0;
     std::string w;
-    std::string unpercent;
+    w.reserve(line.size());
     while (i < line.size()) {
         w.clear();
         if (line[i] == '"') {
@@ -71,7 +71,8 @@ bool ReadExec(std::string_view value, std::vector<std::string>* words) {
                 w += line[i++];
             }
         }
-        unpercent.clear();
+        std::string& unpercent = words->emplace_back();
+        unpercent.reserve(w.size());
         for (size_t k = 0; k < w.size(); ++k) {
             unpercent += w[k];
             if (w[k] == '%') {
@@ -81,7 +82,6 @@ bool ReadExec(std::string_view value, std::vector<std::string>* words) {
                 ++k;
             }
         }
-        words->push_back(unpercent);
         if (i < line.size() && line[i++] != ' ') {
             return false;
         }

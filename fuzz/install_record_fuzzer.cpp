@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "installer/install_record.h"
 
@@ -14,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::string again = RecordStart(record.Product);
+    std::vector<std::string> lines;
+    lines.reserve(record.Entries.size());
     for (const RecordEntry& e : record.Entries) {
-        again += FormatRecordLine(e);
+        again += lines.emplace_back(FormatRecordLine(e));
     }
     InstallRecord back;
     if (!ParseInstallRecord(again, &back) || back.Product != record.Product || back.Damaged != 0 ||
@@ -23,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     for (size_t i = 0; i < back.Entries.size(); ++i) {
-        if (FormatRecordLine(back.Entries[i]) != FormatRecordLine(record.Entries[i])) {
+        if (FormatRecordLine(back.Entries[i]) != lines[i]) {
             __builtin_trap();
         }
     }

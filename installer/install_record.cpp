@@ -1,5 +1,7 @@
 #include "installer/install_record.h"
 
+#include <algorithm>
+
 #include "platform/sha256.h"
 
 namespace {
@@ -33,6 +35,7 @@ int HexValue(char c) {
 
 bool Unescape(std::string_view field, std::string* out) {
     out->clear();
+    out->reserve(field.size());  // never longer than its escaped form
     for (size_t i = 0; i < field.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(field[i]);
         if (c < 0x20 || c == 0x7F) {
@@ -58,6 +61,7 @@ bool Unescape(std::string_view field, std::string* out) {
 
 std::vector<std::string_view> Split(std::string_view line) {
     std::vector<std::string_view> fields;
+    fields.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1);
     size_t start = 0;
     for (;;) {
         const size_t tab = line.find('\t', start);
@@ -185,9 +189,14 @@ std::string RecordStart(std::string_view product) {
 
 std::string FormatRecordLine(const RecordEntry& e) {
     std::string out;
+    // Room for the fields unescaped, the names, tabs and numbers: one
+    // allocation for all but lines full of escapes.
+    out.reserve(e.Dos.size() + e.Linux.size() + e.Sha256.size() + e.Section.size() + e.Key.size() +
+                (e.Before ? e.Before->size() : 0) + e.Value.size() + 48);
     switch (e.Type) {
         case RecordEntry::Kind::kRun:
-            out = "run\t" + std::to_string(e.Time < 0 ? 0 : e.Time);
+            out = "run\t";
+            out += std::to_string(e.Time < 0 ? 0 : e.Time);
             break;
         case RecordEntry::Kind::kFolder:
             out = "folder";
@@ -209,7 +218,8 @@ std::string FormatRecordLine(const RecordEntry& e) {
             out = "file";
             Tab(out, e.Dos);
             Tab(out, e.Linux);
-            out += '\t' + std::to_string(e.Size);
+            out += '\t';
+            out += std::to_string(e.Size);
             Tab(out, e.Sha256);
             out += e.Replaces ? "\t1" : "\t0";
             break;
@@ -219,10 +229,16 @@ std::string FormatRecordLine(const RecordEntry& e) {
             Tab(out, e.Linux);
             Tab(out, e.Section);
             Tab(out, e.Key);
-            Tab(out, e.Before ? "=" + *e.Before : std::string("-"));
+            if (e.Before) {
+                out += "\t=";
+                Escape(out, *e.Before);
+            } else {
+                out += "\t-";
+            }
             Tab(out, e.Value);
             out += e.NewFile ? "\t1" : "\t0";
-            out += '\t' + std::to_string(static_cast<int>(e.NewSection));
+            out += '\t';
+            out += std::to_string(static_cast<int>(e.NewSection));
             break;
     }
     out += '\n';

@@ -50,8 +50,11 @@ struct DataWalk {
 // record begins that reads sound.
 DataWalk WalkDataFile(RawFile& file, size_t expectedRecords) {
     DataWalk walk;
-    walk.Records.reserve(expectedRecords);
     walk.Length = file.Length();
+    // No more records than the file has room for, each at least its header
+    // and block counts.
+    const auto room = static_cast<size_t>(walk.Length / (kTextHeaderSize + kItemBlockCounts)) + 1;
+    walk.Records.reserve(std::min(expectedRecords, room));
     char subject[kSubjectWidth];
     int64_t pos = 0;
     int64_t damaged = -1;  // start of the stretch being passed by
@@ -314,6 +317,12 @@ bool ItemStore::Reconcile(bool indexSound, bool forceRebuild) {
         }
     }
     int64_t lastAdded = -1;
+    // Room for every record that may be added, in one step.
+    const auto fresh =
+        std::partition_point(walk.Records.begin(), walk.Records.end(),
+                             [&](const SoundRecord& r) { return r.Offset < knownEnd; });
+    index_.Reserve(static_cast<size_t>(index_.Count()) +
+                   static_cast<size_t>(walk.Records.end() - fresh));
     for (const SoundRecord& r : walk.Records) {
         if (r.Offset >= knownEnd && index_.Count() < kIndexMaxEntries &&
             index_.Add(r.Entry) == 1) {  // refused when the Subject is indexed already

@@ -12,8 +12,9 @@ namespace {
 
 // Writes are gathered and reads are served in chunks of this size.
 constexpr size_t kChunk = 64 * 1024;
-// A shorter file's read cache is its length rounded up to this.
-constexpr size_t kPage = 4096;
+// A shorter file's read cache is its length rounded up to this: room to
+// grow a little, and no more than a few hundred bytes past a small file.
+constexpr size_t kPage = 512;
 
 // The temporary that replaces `target`: beside it, named after it and
 // ".new", so a stale one is known again. A name too long for that keeps a
@@ -304,24 +305,27 @@ std::string_view RawFile::BytesAt(int64_t offset, size_t count) {
     }
     FlushWrites();
     count = std::min(count, kChunk);
-    if (offset < read_start_ ||
-        offset + static_cast<int64_t>(count) > read_start_ + static_cast<int64_t>(read_length_)) {
-        if (!read_buffer_) {
-            read_buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
-        }
-        const int64_t got = ReadAt(offset, read_buffer_.get(), kChunk);
-        read_start_ = offset;
-        read_length_ = static_cast<size_t>(std::max<int64_t>(got, 0));
-        if (got < 0) {
+    const int64_t cached_end = read_start_ + static_cast<int64_t>(read_length_);
+    // A view that runs past the cache is served from it when the cache
+    // already reaches the end of the file (its fill came back short) and
+    // the file has not grown since: a walk's views near the end, each
+    // asking for a whole record's room, are not a refill apiece.
+    const bool covered = offset >= read_start_ &&
+                         (offset + static_cast<int64_t>(count) <= cached_end ||
+                          (read_length_ < read_capacity_ && Handle_->Length() == cached_end));
+    if (!covered) {
+        // The cache as the other reads size it: a file that has grown
+        // since it was made gets a larger one, never a read past its end.
+        if (FillCache(offset, count) < 0) {
             read_failed_ = true;
         }
     }
-    const int64_t cached_end = read_start_ + static_cast<int64_t>(read_length_);
-    if (offset >= cached_end) {
+    const int64_t end = read_start_ + static_cast<int64_t>(read_length_);
+    if (offset >= end) {
         return {};
     }
     return std::string_view(read_buffer_.get() + (offset - read_start_),
-                            std::min(count, static_cast<size_t>(cached_end - offset)));
+                            std::min(count, static_cast<size_t>(end - offset)));
 }
 
 bool RawFile::CopyAttributesFrom(const RawFile& other) {

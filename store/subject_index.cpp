@@ -157,6 +157,12 @@ int SubjectIndex::Add(IndexEntry entry) {
     return 1;
 }
 
+void SubjectIndex::Reserve(size_t count) {
+    count = std::min<size_t>(count, kIndexMaxEntries);
+    Entries_.reserve(count);
+    hashes_.reserve(count);
+}
+
 int32_t SubjectIndex::Find(std::string_view subject) const {
     int position = FindPosition(subject);
     return position < 0 ? -1 : Entries_[static_cast<size_t>(position)].Offset;

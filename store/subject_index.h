@@ -34,6 +34,9 @@ class SubjectIndex {
     // Returns 1, or 0 with nothing changed when the subject is already
     // present or the table already holds 32 767 entries.
     int Add(IndexEntry entry);
+    // Room for `count` entries in all, so that adding up to that many makes
+    // no growth steps; nothing else changes.
+    void Reserve(size_t count);
     // The Offset of the entry with that subject, or -1.
     int32_t Find(std::string_view subject) const;
     // Appends every Subject, in table order, to `list`.

@@ -2,7 +2,10 @@
 
 std::vector<std::string> SplitCommandWords(std::string_view line) {
     std::vector<std::string> words;
+    // Built in one buffer that no word outgrows; each word is copied out at
+    // its own size.
     std::string word;
+    word.reserve(line.size());
     bool inWord = false;
     bool quoted = false;
     for (char c : line) {
@@ -11,7 +14,7 @@ std::vector<std::string> SplitCommandWords(std::string_view line) {
             inWord = true;
         } else if (!quoted && (c == ' ' || c == '\t')) {
             if (inWord) {
-                words.push_back(std::move(word));
+                words.push_back(word);
                 word.clear();
                 inWord = false;
             }

@@ -52,7 +52,11 @@ uint32_t Fnv1a(std::string_view s) {
 
 std::string EscapeDesktopValue(std::string_view value) {
     std::string out;
-    out.reserve(value.size() + 8);
+    size_t escapes = value.empty() ? 0 : value[0] == ' ';
+    for (char c : value) {
+        escapes += c == '\\' || c == '\n' || c == '\r' || c == '\t';
+    }
+    out.reserve(value.size() + escapes);
     for (size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         switch (c) {
@@ -106,6 +110,11 @@ std::string QuoteExecWord(std::string_view word) {
 
 std::string ExecValue(const std::vector<std::string>& words) {
     std::string line;
+    size_t size = 0;
+    for (const auto& w : words) {
+        size += w.size() + 4;  // a space, quotes and a few escapes
+    }
+    line.reserve(size);
     for (const auto& w : words) {
         if (!line.empty()) {
             line += ' ';
@@ -119,6 +128,8 @@ std::string FileNamePart(std::string_view name) {
     constexpr size_t kMaxSlug = 40;
     std::string slug;
     std::string folded;
+    slug.reserve(name.size() + 9);  // never longer than the name, then "-" and the hash
+    folded.reserve(name.size());
     bool gap = false;
     for (char c : name) {
         folded += AsciiLower(c);
@@ -143,5 +154,10 @@ std::string FileNamePart(std::string_view name) {
     }
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(Fnv1a(folded)));
-    return slug.empty() ? std::string(hash) : slug + '-' + hash;
+    if (slug.empty()) {
+        return hash;
+    }
+    slug += '-';
+    slug += hash;
+    return slug;
 }

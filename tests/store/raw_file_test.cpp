@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -370,8 +371,8 @@ TEST(RawFileSearch, FindBytesSeesEveryMatchAndOnlyThose) {
 }
 
 // A short file gets a short read cache; once the file has grown past it,
-// searches and reads still see every byte, at each size the cache steps
-// through.
+// views, searches and reads still see every byte, at each size the cache
+// steps through, and none of them reads past the cache.
 TEST(RawFileSearch, AFileThatGrowsPastItsFirstCacheReadsWhole) {
     const std::string_view needle(
         "\x08"
@@ -389,6 +390,8 @@ TEST(RawFileSearch, AFileThatGrowsPastItsFirstCacheReadsWhole) {
         file.Seek(at);
         file.WriteBlock(chunk.data(), static_cast<int32_t>(chunk.size()));
         EXPECT_EQ(file.Length(), at + 4 + static_cast<int64_t>(size));
+        const size_t viewed = std::min<size_t>(size, 64 * 1024);  // a view's most
+        EXPECT_EQ(file.BytesAt(at + 4, size), std::string_view(chunk).substr(0, viewed)) << size;
         EXPECT_EQ(file.FindBytes(needle, at), at + 4 + static_cast<int64_t>(in_chunk)) << size;
         std::string back(size, '\0');
         file.Seek(at);
@@ -457,6 +460,25 @@ TEST(RawFileNames, StillNamedSeesTheNameGoToAnotherFile) {
     RawFile viaLink(dir.File("link").c_str());
     EXPECT_TRUE(file.StillNamed());
     EXPECT_FALSE(viaLink.HoldsLock());  // locked by `file`
+}
+
+// A view served from the cache near the end of the file still sees what
+// another writer appended after the cache was filled.
+TEST(RawFileSearch, AViewPastTheCacheSeesBytesAppendedByAnotherWriter) {
+    MemoryFileSystem io;
+    io.SetContents("f", "0123456789");
+    RawFile reader("", &io);
+    reader.OpenForReading("f");
+    EXPECT_EQ(reader.BytesAt(2, 100), "23456789");
+    EXPECT_EQ(reader.BytesAt(4, 100), "456789");  // from the cache
+    EXPECT_EQ(reader.BytesAt(10, 100), "");
+    {
+        RawFile writer("f", &io);
+        writer.Seek(writer.Length());
+        writer.WriteBytes("abc");
+    }
+    EXPECT_EQ(reader.BytesAt(4, 100), "456789abc");
+    EXPECT_EQ(reader.BytesAt(10, 100), "abc");
 }
 
 }  // namespace

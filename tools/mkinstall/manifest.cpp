@@ -1,9 +1,9 @@
 #include "tools/mkinstall/manifest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <set>
 
 #include "platform/dos/dos_date_time.h"
 #include "script/byte_channel.h"
@@ -365,7 +365,9 @@ Status ParseManifest(std::string_view text, const std::string& name, Manifest* o
     }
     Section section = Section::kNone;
     bool seen_setup = false;
-    std::set<std::string> keys;  // keys seen in the current section
+    // Keys seen in the current section: a few dozen at most, so a list
+    // (kept from section to section) rather than a tree node a key.
+    std::vector<std::string> keys;
     int line_no = 0;
     auto fail = [&](const std::string& what) {
         return Refused(name + ":" + std::to_string(line_no) + ": " + what);
@@ -459,9 +461,10 @@ Status ParseManifest(std::string_view text, const std::string& name, Manifest* o
         if (section == Section::kNone) {
             return fail("'" + key + "' before any [section]");
         }
-        if (!keys.insert(key).second) {
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
             return fail("'" + key + "' given twice in one section");
         }
+        keys.push_back(key);
         Status status;
         switch (section) {
             case Section::kSetup:

@@ -69,16 +69,20 @@ class MemorySource : public ReadStream {
     OpenMark mark_;
 };
 
-// The reason a system would give for the DOS error `code`.
-std::string ReasonOf(int code) {
+// The reason a system would give for the DOS error `code`; the texts are
+// looked up once, not for every refusal.
+const std::string& ReasonOf(int code) {
+    static const std::string kNotFound = strerror(ENOENT);
+    static const std::string kDenied = strerror(EACCES);
+    static const std::string kFailed = strerror(EIO);
     switch (code) {
         case kDosFileNotFound:
         case kDosPathNotFound:
-            return strerror(ENOENT);
+            return kNotFound;
         case kDosAccessDenied:
-            return strerror(EACCES);
+            return kDenied;
         default:
-            return strerror(EIO);
+            return kFailed;
     }
 }
 
@@ -94,12 +98,15 @@ Status Refused(int code) {
 // takes bytes and Commit fails.
 class MemoryDosEnvironment::OutputFile : public DosOutputFile {
   public:
-    OutputFile(std::weak_ptr<MemoryDosEnvironment*> env, std::string dos_path, std::string temp_key,
-               std::string linux_path, std::shared_ptr<MemoryFileSystem> files,
-               std::unique_ptr<File> file, std::shared_ptr<int64_t> free, const Faults& faults,
-               DosDateTime now, std::shared_ptr<int> count)
+    // `key` and `name` are the destination's key and last component.
+    OutputFile(std::weak_ptr<MemoryDosEnvironment*> env, std::string key, std::string name,
+               std::string temp_key, std::string linux_path,
+               std::shared_ptr<MemoryFileSystem> files, std::unique_ptr<File> file,
+               std::shared_ptr<int64_t> free, const Faults& faults, DosDateTime now,
+               std::shared_ptr<int> count)
         : env_(std::move(env)),
-          dosPath_(std::move(dos_path)),
+          key_(std::move(key)),
+          name_(std::move(name)),
           tempKey_(std::move(temp_key)),
           linuxPath_(std::move(linux_path)),
           files_(std::move(files)),
@@ -156,9 +163,7 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
             return Refuse(fault);
         }
         MemoryDosEnvironment& dos = **env;
-        std::string key;
-        DosPath path;
-        Key(dosPath_, &key, &path);
+        const std::string& key = key_;  // the destination's
         auto it = dos.nodes_.find(key);
         if (it != dos.nodes_.end() &&
             (it->second.Directory || (it->second.Attributes & kDosReadOnly) != 0)) {
@@ -169,7 +174,7 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
             return Refuse(parent);
         }
         Node file;
-        file.Name = path.Components.back();
+        file.Name = name_;
         if (it != dos.nodes_.end()) {
             file.Name = it->second.Name;
             FileFacts old;
@@ -199,7 +204,8 @@ class MemoryDosEnvironment::OutputFile : public DosOutputFile {
     }
 
     std::weak_ptr<MemoryDosEnvironment*> env_;
-    std::string dosPath_;
+    std::string key_;
+    std::string name_;
     std::string tempKey_;
     std::string linuxPath_;
     std::shared_ptr<MemoryFileSystem> files_;  // outlives file_
@@ -270,9 +276,9 @@ bool MemoryDosEnvironment::Key(std::string_view dos_path, std::string* key, DosP
     return true;
 }
 
-std::string MemoryDosEnvironment::ParentKey(const std::string& key) {
+std::string_view MemoryDosEnvironment::ParentKey(std::string_view key) {
     size_t slash = key.rfind('\\');
-    return slash == std::string::npos ? "" : key.substr(0, slash);
+    return slash == std::string_view::npos ? std::string_view() : key.substr(0, slash);
 }
 
 int MemoryDosEnvironment::ParentError(const std::string& key) const {
@@ -416,13 +422,20 @@ void MemoryDosEnvironment::ClearFaults() {
 
 std::string MemoryDosEnvironment::LinuxPath(std::string_view dos_path) const {
     DosPath path;
-    if (!ParseDosPath(dos_path, &path) || !Mapped(path.Drive)) {
+    if (!ParseDosPath(dos_path, &path)) {
+        return "";
+    }
+    return LinuxPathOf(path, dos_path.size());
+}
+
+std::string MemoryDosEnvironment::LinuxPathOf(const DosPath& path, size_t text_size) const {
+    if (!Mapped(path.Drive)) {
         return "";
     }
     std::string linux_path = drives_.at(path.Drive).Root;
-    linux_path.reserve(linux_path.size() + dos_path.size() + 1);  // what the parts can come to
+    linux_path.reserve(linux_path.size() + text_size + 1);  // what the parts can come to
     std::string key{path.Drive, ':'};
-    key.reserve(dos_path.size() + 1);
+    key.reserve(text_size + 1);
     bool exists = true;
     for (const std::string& part : path.Components) {
         key += '\\';
@@ -547,18 +560,24 @@ Status MemoryDosEnvironment::Create(std::string_view dos_path,
     char tail[16];
     snprintf(tail, sizeof tail, "%06u", ++temporaries_ % 1000000);
     Node temp;
-    temp.Name = "." + name + ".install-" + tail;
+    temp.Name.reserve(name.size() + 16);
+    temp.Name += '.';
+    temp.Name += name;
+    temp.Name += ".install-";
+    temp.Name += tail;
     temp.Stamp = now_;
-    const std::string tempKey = ParentKey(key) + "\\" + AsciiUpper(temp.Name);
+    std::string tempKey(ParentKey(key));
+    tempKey += '\\';
+    tempKey += AsciiUpper(temp.Name);
     std::unique_ptr<File> bytes;
     files_->Remove(tempKey);  // a stale one of the same name, made and left by a test
     if (!files_->CreateNewLocked(tempKey, &bytes)) {
         return Refused(kDosGeneralFailure);
     }
     nodes_[tempKey] = temp;
-    *file = std::make_unique<OutputFile>(self_, std::string(dos_path), tempKey, LinuxPath(dos_path),
-                                         files_, std::move(bytes), drives_.at(path.Drive).Free,
-                                         faults, now_, open_count_);
+    *file = std::make_unique<OutputFile>(
+        self_, key, name, tempKey, LinuxPathOf(path, dos_path.size()), files_, std::move(bytes),
+        drives_.at(path.Drive).Free, faults, now_, open_count_);
     return Status::Ok();
 }
 

@@ -113,7 +113,10 @@ class MemoryDosEnvironment : public DosEnvironment {
     // The key of a path: its drive and components in upper case; false for
     // text that is no DOS path.
     static bool Key(std::string_view dos_path, std::string* key, DosPath* parsed = nullptr);
-    static std::string ParentKey(const std::string& key);
+    static std::string_view ParentKey(std::string_view key);
+    // LinuxPath of a parsed path; `text_size`, the length of its text,
+    // bounds what the parts come to.
+    std::string LinuxPathOf(const DosPath& path, size_t text_size) const;
     // The node at `dos_path` into `*node`, or a failure (kDosPathNotFound,
     // kDosInvalidDrive, or kDosFileNotFound when only the last name is
     // missing).
@@ -129,7 +132,7 @@ class MemoryDosEnvironment : public DosEnvironment {
     Faults& FaultEntry(std::string_view dos_path);
 
     std::map<char, Drive> drives_;
-    std::map<std::string, Node> nodes_;  // by key; roots are not nodes
+    std::map<std::string, Node, std::less<>> nodes_;  // by key; roots are not nodes
     // The files' bytes, named by their keys; shared with the sources and
     // output files handed out, which may outlive this object.
     std::shared_ptr<MemoryFileSystem> files_ = std::make_shared<MemoryFileSystem>();
