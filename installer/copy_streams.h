@@ -29,8 +29,8 @@ class BufferedSource : public SzddSource {
     // when none did.
     const std::string& FailureReason() const { return why_; }
     // The source's, as SzddSource gives them.
-    int Descriptor() const { return source_->Descriptor(); }
-    int64_t Size() const { return source_->Size(); }
+    int Descriptor() const override { return source_->Descriptor(); }
+    int64_t Size() const override { return source_->Size(); }
     // Bytes in hand, and the offset of the next byte Read hands out.
     size_t Held() const { return end_ - pos_; }
     uint64_t Position() const { return blockStart_ + pos_; }
