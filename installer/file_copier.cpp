@@ -57,7 +57,7 @@ FileCopier::FileCopier(DosEnvironment& dos, const ScriptContext& context, Instal
       log_(log),
       readBlock_(kBlock),
       writeBlock_(kWriteBlock),
-      readAhead_(dos, context, kChunk) {}
+      readAhead_(dos, context, kBlock, kChunk) {}
 
 void FileCopier::AddObserver(CopyObserver* observer) {
     if (observer != nullptr) {

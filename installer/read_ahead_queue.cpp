@@ -17,8 +17,6 @@ constexpr size_t kAheadWindow = 8;
 constexpr size_t kAheadLooks = 4;
 // Files expanded ahead at once, the one being copied among them.
 constexpr size_t kAheadFiles = 2;
-// What the disk hands over at a time, as the copy reads it.
-constexpr size_t kBlock = 64 * 1024;
 
 }  // namespace
 
@@ -77,7 +75,7 @@ void ReadAheadQueue::Start(std::span<const ScriptFile* const> upcoming) {
         if (looks == kAheadLooks || live == kAheadFiles) {
             return;
         }
-        if (file == nullptr || file->Size <= kAheadLargerThan) {
+        if (file->Size <= kAheadLargerThan) {
             continue;
         }
         ++looks;
@@ -97,7 +95,7 @@ void ReadAheadQueue::Start(std::span<const ScriptFile* const> upcoming) {
             source->Descriptor() < 0 || !source->FileIdentity(&identity)) {
             continue;
         }
-        auto blocks = std::make_unique<BufferedSource>(std::move(source), kBlock);
+        auto blocks = std::make_unique<BufferedSource>(std::move(source), block_);
         BufferedSource* held = blocks.get();
         auto reader = std::make_unique<SzddReader>(std::move(blocks));
         if (!reader->compressed() || reader->Rewind() != 0) {

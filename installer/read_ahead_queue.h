@@ -20,9 +20,10 @@
 class ReadAheadQueue {
   public:
     // Sources are opened through `dos`, their paths resolved against
-    // `context`; both outlive the queue.
-    ReadAheadQueue(DosEnvironment& dos, const ScriptContext& context, size_t chunk)
-        : dos_(dos), context_(context), chunk_(chunk) {}
+    // `context` (both outlive the queue), read in blocks of `block` bytes
+    // and expanded in chunks of `chunk`, as the copy does.
+    ReadAheadQueue(DosEnvironment& dos, const ScriptContext& context, size_t block, size_t chunk)
+        : dos_(dos), context_(context), block_(block), chunk_(chunk) {}
 
     // `file`'s source as it was expanded ahead, now the one being copied,
     // when that is still what opening it now would read; else null.
@@ -46,6 +47,7 @@ class ReadAheadQueue {
 
     DosEnvironment& dos_;
     const ScriptContext& context_;
+    size_t block_;
     size_t chunk_;
     // The jobs outlive the files that use them.
     std::vector<std::unique_ptr<BackgroundJob>> jobs_;

@@ -124,12 +124,11 @@ void DriveMap::Remember(const std::string& linux_path) const {
     if (slash == std::string::npos) {
         return;
     }
+    const std::string dir = linux_path.substr(0, slash == 0 ? 1 : slash);
     struct stat st {};
-    if (listings_.count(linux_path.substr(0, slash == 0 ? 1 : slash)) == 0 ||
-        stat(linux_path.substr(0, slash == 0 ? 1 : slash).c_str(), &st) != 0) {
-        return;
+    if (listings_.count(dir) != 0 && stat(dir.c_str(), &st) == 0) {
+        Remember(linux_path, st);
     }
-    Remember(linux_path, st);
 }
 
 void DriveMap::Remember(const std::string& linux_path, const struct stat& folder) const {

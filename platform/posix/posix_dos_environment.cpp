@@ -476,10 +476,11 @@ int PosixDosEnvironment::FolderFd(const std::string& dir, Folder& folder) {
     if (fd < 0) {
         return -1;
     }
-    folderFds_.push_back(fd);
     if (fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+        close(fd);  // changed again since the listing looked: go by the path
         return -1;
     }
+    folderFds_.push_back(fd);
     folder.Fd = fd;
     folder.Device = device;
     folder.Inode = inode;
