@@ -37,6 +37,11 @@ class BackgroundJob {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return !job_; });
     }
+    // True when no job is in hand: what the last one wrote is the caller's.
+    bool Idle() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !job_;
+    }
 
   private:
     void Run() {

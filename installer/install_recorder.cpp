@@ -11,9 +11,12 @@
 
 namespace {
 
-// The bytes of a file that are hashed at a time on the hash's own thread;
-// a file of fewer is hashed when it is whole.
-constexpr size_t kHashBlock = 256 * 1024;
+// A copied file of at most this many bytes is hashed as its chunks pass;
+// a larger one is read back on a thread of its own, which costs less than
+// holding the copy to the hash.
+constexpr uint64_t kHashedAsCopied = 128 * 1024;
+// The read-back hashes taken at once.
+constexpr size_t kReadBackThreads = 4;
 
 // The DOS path of the folder `up` levels above `dos` (for showing only).
 std::string DosParent(std::string dos, size_t up) {
@@ -34,7 +37,10 @@ InstallRecorder::InstallRecorder(const DosEnvironment& dos, std::string recordsD
     : dos_(dos),
       recordsDir_(std::move(recordsDir)),
       program_(std::move(program)),
-      warn_(std::move(warn)) {}
+      warn_(std::move(warn)),
+      readBack_(kReadBackThreads, [this](const RecordEntry& line) { Append(line); }) {}
+
+InstallRecorder::~InstallRecorder() { readBack_.Take(true); }
 
 void InstallRecorder::Installing(const ScriptRoot& script) {
     if (!product_.empty()) {
@@ -148,7 +154,7 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
 }
 
 void InstallRecorder::Written(const std::string& dos, const std::string& linuxPath,
-                              Sha256* copied) {
+                              Sha256* copied, bool behind) {
     if (!file_.IsOpen()) {
         return;
     }
@@ -156,16 +162,29 @@ void InstallRecorder::Written(const std::string& dos, const std::string& linuxPa
     file.Type = RecordEntry::Kind::kFile;
     file.Dos = dos;
     file.Linux = linuxPath;
-    if (copied != nullptr) {
-        file.Size = copiedSize_;
-        file.Sha256 = copied->FinalHex();
-    } else if (!HashFileAt(linuxPath, &file.Size, &file.Sha256)) {
-        return;  // the writing line stands for it
-    }
     const auto it = replaces_.find(linuxPath);
     file.Replaces = it != replaces_.end() && it->second;
     if (it != replaces_.end()) {
         replaces_.erase(it);
+    }
+    if (copied != nullptr) {
+        file.Size = copiedSize_;
+        file.Sha256 = copied->FinalHex();
+    } else if (behind) {
+        // The file is read through a descriptor opened now, so a later
+        // file put at its path (always a new file there) is not what is
+        // hashed.
+        const int fd = OpenRegularFile(linuxPath);
+        if (fd >= 0) {
+            readBack_.Hand(std::move(file), fd);
+        }
+        return;  // without it, the writing line stands for it
+    } else if (!HashFileAt(linuxPath, &file.Size, &file.Sha256)) {
+        return;
+    }
+    // Two lines of one path stay in the order of their writes.
+    if (readBack_.Holds(linuxPath)) {
+        readBack_.Take(true);
     }
     Append(file);
 }
@@ -175,10 +194,11 @@ void InstallRecorder::WillWriteFile(std::string_view dosPath) {
     // Without a record to write, the file needs no looking up.
     DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown;
     lastLinux_ = Recording() ? dos_.LinuxPathSeen(dosPath, &seen) : std::string();
-    Settle();
+    // The lines hashed so far; all of them before a path still in hand is
+    // written again.
+    readBack_.Take(readBack_.Holds(lastLinux_));
     copied_ = Sha256();
     copiedSize_ = 0;
-    held_.clear();
     whole_ = true;
     if (!lastLinux_.empty()) {
         WillWrite(lastDos_, lastLinux_, seen);
@@ -186,35 +206,11 @@ void InstallRecorder::WillWriteFile(std::string_view dosPath) {
 }
 
 void InstallRecorder::ChunkCopied(const uint8_t* data, size_t size) {
-    if (data == nullptr) {
+    if (data == nullptr || copiedSize_ + size > kHashedAsCopied) {
         whole_ = false;
     } else if (whole_ && file_.IsOpen()) {
-        if (held_.capacity() < kHashBlock) {
-            held_.reserve(kHashBlock);
-        }
-        held_.insert(held_.end(), data, data + size);
+        copied_.Update(data, size);
         copiedSize_ += size;
-        if (held_.size() >= kHashBlock) {
-            Hand();
-        }
-    }
-}
-
-void InstallRecorder::Hand() {
-    Settle();
-    if (hasher_ == nullptr) {
-        hasher_ = std::make_unique<BackgroundJob>();
-    }
-    hashing_.swap(held_);
-    held_.clear();
-    handed_ = true;
-    hasher_->Start([this] { copied_.Update(hashing_.data(), hashing_.size()); });
-}
-
-void InstallRecorder::Settle() {
-    if (handed_) {
-        hasher_->Wait();
-        handed_ = false;
     }
 }
 
@@ -224,13 +220,8 @@ void InstallRecorder::FileWritten(std::string_view dosPath) {
     const std::string linuxPath = !file_.IsOpen() ? std::string()
                                   : last          ? lastLinux_
                                                   : dos_.LinuxPath(dosPath);
-    Settle();
-    if (last && whole_) {
-        copied_.Update(held_.data(), held_.size());
-    }
-    held_.clear();
     if (!linuxPath.empty()) {
-        Written(std::string(dosPath), linuxPath, last && whole_ ? &copied_ : nullptr);
+        Written(std::string(dosPath), linuxPath, last && whole_ ? &copied_ : nullptr, last);
     }
     whole_ = false;
 }
@@ -238,6 +229,7 @@ void InstallRecorder::FileWritten(std::string_view dosPath) {
 void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,
                                         std::string_view section, std::string_view key,
                                         std::string_view value) {
+    readBack_.Take(true);
     if (!Ready()) {
         return;
     }
@@ -270,6 +262,7 @@ void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::str
 }
 
 void InstallRecorder::GroupsMade(const std::vector<std::string>& groups) {
+    readBack_.Take(true);
     if (!file_.IsOpen() || !programKept_ || !entryWriter_) {
         return;
     }
@@ -283,6 +276,7 @@ void InstallRecorder::GroupsMade(const std::vector<std::string>& groups) {
 }
 
 void InstallRecorder::WillWriteMenuFile(const std::string& path) {
+    readBack_.Take(true);
     WillWrite(std::string(), path);
 }
 
@@ -291,6 +285,7 @@ void InstallRecorder::MenuFileWritten(const std::string& path) {
 }
 
 void InstallRecorder::Sync() {
+    readBack_.Take(true);
     if (const Status synced = file_.IsOpen() ? file_.Sync() : Status::Ok(); !synced) {
         Fail(synced.ToString());
     }

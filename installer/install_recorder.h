@@ -1,9 +1,11 @@
 // The installation record written as the installation runs: an
 // InstallObserver (and the menu writer's observer) that appends one line
 // to the product's record before each folder, file and INI entry is
-// written and after each file is whole (docs/install-record.md). A copied
-// file's hash is taken of its bytes as they are written; a file that the
-// system copied in part without passing its bytes through is read back. The
+// written and after each file is whole (docs/install-record.md). A small
+// copied file's hash is taken of its bytes as they are written; a larger one,
+// or one the system copied without passing its bytes through, is read back
+// on a thread of its own while the copy goes on (its file line comes once
+// hashed, at the latest before the next step that is not a copy). The
 // record is opened on the first change, in its product's folder under the
 // records folder, and a copy of the installer is put beside it.
 #pragma once
@@ -14,9 +16,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "installer/background_job.h"
 #include "installer/install_observer.h"
 #include "installer/install_record.h"
+#include "installer/read_back_hashes.h"
 #include "platform/desktop/menu_file_observer.h"
 #include "platform/dos/dos_environment.h"
 #include "platform/files/append_file.h"
@@ -30,6 +32,8 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     // (the installation goes on without it).
     InstallRecorder(const DosEnvironment& dos, std::string recordsDir, std::string program,
                     std::function<void(const std::string&)> warn);
+    // Appends the file lines still being hashed.
+    ~InstallRecorder() override;
 
     void Installing(const ScriptRoot& script) override;
     void WillWriteFile(std::string_view dosPath) override;
@@ -69,12 +73,10 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     void WillWrite(const std::string& dos, const std::string& linuxPath,
                    DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown);
     // The file line of `linuxPath`, with the hash of the bytes copied when
-    // `copied` is given, else of the file read back.
-    void Written(const std::string& dos, const std::string& linuxPath, Sha256* copied = nullptr);
-    // The chunks held to the hash's thread, once the block before is hashed.
-    void Hand();
-    // Waits until the block handed last is hashed.
-    void Settle();
+    // `copied` is given, else of the file read back: on the spot, or with
+    // `behind` on a thread of the read-back hashes.
+    void Written(const std::string& dos, const std::string& linuxPath, Sha256* copied = nullptr,
+                 bool behind = false);
 
     const DosEnvironment& dos_;
     std::string recordsDir_;
@@ -95,15 +97,11 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     std::string lastDos_;
     std::string lastLinux_;
     // The bytes of the file announced last, as they were copied; `whole_`
-    // while each of its chunks came with its bytes.
+    // while each of its chunks came with its bytes and they are few enough
+    // to be hashed on the copy's thread.
     Sha256 copied_;
     uint64_t copiedSize_ = 0;
     bool whole_ = false;
-    // The hash of a large file is taken on a thread of its own, a block at
-    // a time, while the copy goes on: `held_` gathers the chunks, `hashing_`
-    // is the block in hand there (copied_ is the thread's until Settle).
-    std::vector<uint8_t> held_;
-    std::vector<uint8_t> hashing_;
-    bool handed_ = false;
-    std::unique_ptr<BackgroundJob> hasher_;
+    // Last: its threads end before what their lines are appended through.
+    ReadBackHashes readBack_;
 };

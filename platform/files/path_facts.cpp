@@ -33,24 +33,28 @@ std::vector<std::string> MissingParents(const std::string& path) {
     return missing;
 }
 
-bool HashFileAt(const std::string& path, uint64_t* size, std::string* sha256) {
+int OpenRegularFile(const std::string& path) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return false;
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+bool HashAndCloseFile(int fd, uint64_t* size, std::string* sha256) {
     Sha256 sha;
     uint64_t total = 0;
     char buf[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(total));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -68,6 +72,11 @@ bool HashFileAt(const std::string& path, uint64_t* size, std::string* sha256) {
     *size = total;
     *sha256 = sha.FinalHex();
     return true;
+}
+
+bool HashFileAt(const std::string& path, uint64_t* size, std::string* sha256) {
+    const int fd = OpenRegularFile(path);
+    return fd >= 0 && HashAndCloseFile(fd, size, sha256);
 }
 
 std::vector<std::string> FolderNames(const std::string& dir) {

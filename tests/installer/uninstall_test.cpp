@@ -221,17 +221,26 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesEveryTreeAsBefore) {
 }
 
 // The hash of each file is taken as its bytes are written, or of the file
-// read back where the system copied them: either way that of the file in
-// place, whose bytes every chunk changes.
+// read back where the system copied them or it is large (on threads of
+// their own, more files than threads here): either way that of the file in
+// place, whose bytes every chunk changes, and each path's last line is its
+// file line.
 TEST_F(UninstallTest, TheRecordHashesEachFileAsItLiesInPlace) {
     ScriptRoot script = MultiGroup("Multi");
     std::string big(300000, '\0');
     for (size_t i = 0; i < big.size(); ++i) {
         big[i] = static_cast<char>((i * 131 + i / 1024) & 0xFF);
     }
+    std::vector<std::string> names = {"APP.EXE", "DOC\\README.TXT", "DOC\\MORE\\DEEP.DAT",
+                                      "SMALL.DLL"};
     AddPacked(script, "SMALL.DLL", big.substr(0, 3000));
-    AddPacked(script, "LARGE.DLL", big);
-    AddFile(script, "PLAIN.BIN", "", 210, big);
+    for (char n = '1'; n <= '3'; ++n) {
+        const std::string bytes = big.substr(static_cast<size_t>(n - '0') * 7) + n;
+        AddPacked(script, std::string("LARGE") + n + ".DLL", bytes);
+        AddFile(script, (std::string("PLAIN") + n + ".BIN").c_str(), "", 210, bytes);
+        names.push_back(std::string("LARGE") + n + ".DLL");
+        names.push_back(std::string("PLAIN") + n + ".BIN");
+    }
     ASSERT_EQ(Install(script), kInstallComplete) << messages_;
 
     InstallRecord record;
@@ -239,22 +248,23 @@ TEST_F(UninstallTest, TheRecordHashesEachFileAsItLiesInPlace) {
     const std::string path = Records() + "/" + RecordFolderName("Multi") + "/record";
     const Status parsed = ParseInstallRecord(ReadFileBytes(path), &record);
     ASSERT_TRUE(parsed) << parsed.Message();
-    std::map<std::string, const RecordEntry*> files;
+    std::map<std::string, const RecordEntry*> last;
     for (const RecordEntry& e : record.Entries) {
-        if (e.Type == RecordEntry::Kind::kFile && !e.Dos.empty()) {
-            files[e.Dos] = &e;
+        if ((e.Type == RecordEntry::Kind::kFile || e.Type == RecordEntry::Kind::kWriting) &&
+            !e.Dos.empty()) {
+            last[e.Dos] = &e;
         }
     }
-    for (const char* name : {"APP.EXE", "DOC\\README.TXT", "DOC\\MORE\\DEEP.DAT", "SMALL.DLL",
-                             "LARGE.DLL", "PLAIN.BIN"}) {
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const RecordEntry* e = files[std::string("C:\\TOOLS\\MULTI\\") + name];
+        const RecordEntry* e = last["C:\\TOOLS\\MULTI\\" + name];
         ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->Type, RecordEntry::Kind::kFile);
         const std::string bytes = ReadFileBytes(e->Linux);
         EXPECT_EQ(e->Size, bytes.size());
         EXPECT_EQ(e->Sha256, Sha256Hex(bytes));
     }
-    EXPECT_EQ(ReadFileBytes(In("drive_c/TOOLS/MULTI/LARGE.DLL")), big);
+    EXPECT_EQ(ReadFileBytes(In("drive_c/TOOLS/MULTI/LARGE2.DLL")), big.substr(14) + "2");
 }
 
 // Whether a file was there before is told however the destination was
