@@ -11,12 +11,11 @@
 
 namespace {
 
-// A copied file of at most this many bytes is hashed as its chunks pass;
-// a larger one is read back on a thread of its own, which costs less than
-// holding the copy to the hash.
-constexpr uint64_t kHashedAsCopied = 128 * 1024;
-// The read-back hashes taken at once.
-constexpr size_t kReadBackThreads = 4;
+// The bytes of a copied file hashed on the copy's thread; the rest of a
+// larger file is hashed on a thread of its own.
+constexpr uint64_t kHashedOnTheSpot = 128 * 1024;
+// The files hashed behind the copy at once.
+constexpr size_t kHashThreads = 4;
 
 // The DOS path of the folder `up` levels above `dos` (for showing only).
 std::string DosParent(std::string dos, size_t up) {
@@ -38,9 +37,9 @@ InstallRecorder::InstallRecorder(const DosEnvironment& dos, std::string recordsD
       recordsDir_(std::move(recordsDir)),
       program_(std::move(program)),
       warn_(std::move(warn)),
-      readBack_(kReadBackThreads, [this](const RecordEntry& line) { Append(line); }) {}
+      hashes_(kHashThreads, [this](const RecordEntry& line) { Append(line); }) {}
 
-InstallRecorder::~InstallRecorder() { readBack_.Take(true); }
+InstallRecorder::~InstallRecorder() { hashes_.Take(true); }
 
 void InstallRecorder::Installing(const ScriptRoot& script) {
     if (!product_.empty()) {
@@ -153,8 +152,7 @@ void InstallRecorder::WillWrite(const std::string& dos, const std::string& linux
     Append(writing);
 }
 
-void InstallRecorder::Written(const std::string& dos, const std::string& linuxPath,
-                              Sha256* copied, bool behind) {
+void InstallRecorder::Written(const std::string& dos, const std::string& linuxPath, HashOf how) {
     if (!file_.IsOpen()) {
         return;
     }
@@ -167,24 +165,32 @@ void InstallRecorder::Written(const std::string& dos, const std::string& linuxPa
     if (it != replaces_.end()) {
         replaces_.erase(it);
     }
-    if (copied != nullptr) {
-        file.Size = copiedSize_;
-        file.Sha256 = copied->FinalHex();
-    } else if (behind) {
-        // The file is read through a descriptor opened now, so a later
-        // file put at its path (always a new file there) is not what is
-        // hashed.
-        const int fd = OpenRegularFile(linuxPath);
-        if (fd >= 0) {
-            readBack_.Hand(std::move(file), fd);
-        }
-        return;  // without it, the writing line stands for it
-    } else if (!HashFileAt(linuxPath, &file.Size, &file.Sha256)) {
-        return;
+    switch (how) {
+        case HashOf::kCopied:
+            file.Size = copiedSize_;
+            file.Sha256 = copied_.FinalHex();
+            break;
+        case HashOf::kCopiedBehind:
+            hashes_.EndAdded(std::move(file));
+            return;
+        case HashOf::kReadBackBehind:
+            // Read through a descriptor opened now: a later file put at its
+            // path (always a new file there) is not what is hashed.
+            if (const int fd = OpenRegularFile(linuxPath); fd >= 0) {
+                hashes_.EndReadBack(std::move(file), fd);
+            } else {
+                hashes_.Drop();
+            }
+            return;  // without a line, the writing line stands for it
+        case HashOf::kReadBack:
+            if (!HashFileAt(linuxPath, &file.Size, &file.Sha256)) {
+                return;
+            }
+            break;
     }
     // Two lines of one path stay in the order of their writes.
-    if (readBack_.Holds(linuxPath)) {
-        readBack_.Take(true);
+    if (hashes_.Holds(linuxPath)) {
+        hashes_.Take(true);
     }
     Append(file);
 }
@@ -194,9 +200,10 @@ void InstallRecorder::WillWriteFile(std::string_view dosPath) {
     // Without a record to write, the file needs no looking up.
     DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown;
     lastLinux_ = Recording() ? dos_.LinuxPathSeen(dosPath, &seen) : std::string();
-    // The lines hashed so far; all of them before a path still in hand is
-    // written again.
-    readBack_.Take(readBack_.Holds(lastLinux_));
+    // A file begun that did not end is dropped; the lines hashed so far
+    // come, and all of them before a path still in hand is written again.
+    hashes_.Drop();
+    hashes_.Take(hashes_.Holds(lastLinux_));
     copied_ = Sha256();
     copiedSize_ = 0;
     whole_ = true;
@@ -206,11 +213,18 @@ void InstallRecorder::WillWriteFile(std::string_view dosPath) {
 }
 
 void InstallRecorder::ChunkCopied(const uint8_t* data, size_t size) {
-    if (data == nullptr || copiedSize_ + size > kHashedAsCopied) {
+    if (data == nullptr) {
         whole_ = false;
-    } else if (whole_ && file_.IsOpen()) {
+    } else if (!whole_ || !file_.IsOpen()) {
+        return;
+    } else if (hashes_.Begun()) {
+        hashes_.Add(data, size);
+    } else if (copiedSize_ + size <= kHashedOnTheSpot) {
         copied_.Update(data, size);
         copiedSize_ += size;
+    } else {
+        hashes_.Begin(copied_, copiedSize_);
+        hashes_.Add(data, size);
     }
 }
 
@@ -221,15 +235,20 @@ void InstallRecorder::FileWritten(std::string_view dosPath) {
                                   : last          ? lastLinux_
                                                   : dos_.LinuxPath(dosPath);
     if (!linuxPath.empty()) {
-        Written(std::string(dosPath), linuxPath, last && whole_ ? &copied_ : nullptr, last);
+        const HashOf how = !last                ? HashOf::kReadBack
+                           : !whole_            ? HashOf::kReadBackBehind
+                           : hashes_.Begun()    ? HashOf::kCopiedBehind
+                                                : HashOf::kCopied;
+        Written(std::string(dosPath), linuxPath, how);
     }
+    hashes_.Drop();
     whole_ = false;
 }
 
 void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,
                                         std::string_view section, std::string_view key,
                                         std::string_view value) {
-    readBack_.Take(true);
+    hashes_.Take(true);
     if (!Ready()) {
         return;
     }
@@ -262,7 +281,7 @@ void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::str
 }
 
 void InstallRecorder::GroupsMade(const std::vector<std::string>& groups) {
-    readBack_.Take(true);
+    hashes_.Take(true);
     if (!file_.IsOpen() || !programKept_ || !entryWriter_) {
         return;
     }
@@ -276,16 +295,16 @@ void InstallRecorder::GroupsMade(const std::vector<std::string>& groups) {
 }
 
 void InstallRecorder::WillWriteMenuFile(const std::string& path) {
-    readBack_.Take(true);
+    hashes_.Take(true);
     WillWrite(std::string(), path);
 }
 
 void InstallRecorder::MenuFileWritten(const std::string& path) {
-    Written(std::string(), path);
+    Written(std::string(), path, HashOf::kReadBack);
 }
 
 void InstallRecorder::Sync() {
-    readBack_.Take(true);
+    hashes_.Take(true);
     if (const Status synced = file_.IsOpen() ? file_.Sync() : Status::Ok(); !synced) {
         Fail(synced.ToString());
     }

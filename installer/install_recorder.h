@@ -1,11 +1,12 @@
 // The installation record written as the installation runs: an
 // InstallObserver (and the menu writer's observer) that appends one line
 // to the product's record before each folder, file and INI entry is
-// written and after each file is whole (docs/install-record.md). A small
-// copied file's hash is taken of its bytes as they are written; a larger one,
-// or one the system copied without passing its bytes through, is read back
-// on a thread of its own while the copy goes on (its file line comes once
-// hashed, at the latest before the next step that is not a copy). The
+// written and after each file is whole (docs/install-record.md). A copied
+// file's hash is taken of its bytes as they are written, a small file's on
+// the spot and a larger one's on a thread of its own; a file the system
+// copied without passing its bytes through is read back on such a thread.
+// A line hashed behind comes once hashed, at the latest before the next step
+// that is not a copy. The
 // record is opened on the first change, in its product's folder under the
 // records folder, and a copy of the installer is put beside it.
 #pragma once
@@ -18,7 +19,7 @@
 
 #include "installer/install_observer.h"
 #include "installer/install_record.h"
-#include "installer/read_back_hashes.h"
+#include "installer/file_hashes.h"
 #include "platform/desktop/menu_file_observer.h"
 #include "platform/dos/dos_environment.h"
 #include "platform/files/append_file.h"
@@ -72,11 +73,12 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     // writing line; `seen`, what the lookup of the path saw there.
     void WillWrite(const std::string& dos, const std::string& linuxPath,
                    DosEnvironment::Seen seen = DosEnvironment::Seen::kUnknown);
-    // The file line of `linuxPath`, with the hash of the bytes copied when
-    // `copied` is given, else of the file read back: on the spot, or with
-    // `behind` on a thread of the read-back hashes.
-    void Written(const std::string& dos, const std::string& linuxPath, Sha256* copied = nullptr,
-                 bool behind = false);
+    // How the file line of a written file gets its hash: of the bytes as
+    // they were copied, on the spot or on a thread; or of the file read
+    // back, on the spot or on a thread.
+    enum class HashOf { kCopied, kCopiedBehind, kReadBack, kReadBackBehind };
+    // The file line of `linuxPath`, its hash taken as `how` says.
+    void Written(const std::string& dos, const std::string& linuxPath, HashOf how);
 
     const DosEnvironment& dos_;
     std::string recordsDir_;
@@ -96,12 +98,12 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     std::unordered_set<std::string> knownFolders_;
     std::string lastDos_;
     std::string lastLinux_;
-    // The bytes of the file announced last, as they were copied; `whole_`
-    // while each of its chunks came with its bytes and they are few enough
-    // to be hashed on the copy's thread.
+    // The bytes of the file announced last, as they were copied, while they
+    // are few enough to be hashed on the copy's thread (then they go on in
+    // hashes_); `whole_` while each of its chunks came with its bytes.
     Sha256 copied_;
     uint64_t copiedSize_ = 0;
     bool whole_ = false;
     // Last: its threads end before what their lines are appended through.
-    ReadBackHashes readBack_;
+    FileHashes hashes_;
 };

@@ -221,10 +221,10 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesEveryTreeAsBefore) {
 }
 
 // The hash of each file is taken as its bytes are written, or of the file
-// read back where the system copied them or it is large (on threads of
-// their own, more files than threads here): either way that of the file in
-// place, whose bytes every chunk changes, and each path's last line is its
-// file line.
+// read back where the system copied them; those of large files on threads
+// of their own (more files than threads here). Either way it is that of the
+// file in place, whose bytes every chunk changes, and each path's last line
+// is its file line.
 TEST_F(UninstallTest, TheRecordHashesEachFileAsItLiesInPlace) {
     ScriptRoot script = MultiGroup("Multi");
     std::string big(300000, '\0');
@@ -235,7 +235,11 @@ TEST_F(UninstallTest, TheRecordHashesEachFileAsItLiesInPlace) {
                                       "SMALL.DLL"};
     AddPacked(script, "SMALL.DLL", big.substr(0, 3000));
     for (char n = '1'; n <= '3'; ++n) {
-        const std::string bytes = big.substr(static_cast<size_t>(n - '0') * 7) + n;
+        // The third is hashed behind in several blocks.
+        std::string bytes = big.substr(static_cast<size_t>(n - '0') * 7) + n;
+        if (n == '3') {
+            bytes = bytes + bytes + bytes + bytes + bytes + bytes + bytes + bytes;
+        }
         AddPacked(script, std::string("LARGE") + n + ".DLL", bytes);
         AddFile(script, (std::string("PLAIN") + n + ".BIN").c_str(), "", 210, bytes);
         names.push_back(std::string("LARGE") + n + ".DLL");
