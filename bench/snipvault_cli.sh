@@ -4,7 +4,8 @@
 # `snipvault-window` (the Qt-linked window program, which takes the same
 # command line): --version; --list of a vault of 32 767 items; --store into
 # one of 32 000 (a fresh copy of the vault for every run, so each store is
-# the 32 001st). Medians with min and max, in milliseconds.
+# the 32 001st). Medians with min and max, in milliseconds, and /bin/true's
+# start as the floor.
 # BUILD_DIR (default build/release) holds apps/snipvault and bench/vault_fill.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,12 +24,13 @@ mkdir "$work/full" "$work/store"
 "$fill" "$work/store" 32000
 echo x >"$work/text"
 
-ms() {  # the milliseconds one run of "$@" takes, its output thrown away
+us() {  # the microseconds one run of "$@" takes, its output thrown away; the
+  # shell's own clock, since starting date(1) around it costs a millisecond
   local s e
-  s=$(date +%s%N)
+  s=${EPOCHREALTIME/[.,]/}
   "$@" >/dev/null 2>&1 <"$work/text" || true
-  e=$(date +%s%N)
-  echo $(((e - s) / 1000))
+  e=${EPOCHREALTIME/[.,]/}
+  echo $((e - s))
 }
 stats() {  # min median max of the numbers on standard input (microseconds)
   sort -n | awk '{ v[NR] = $1 } END { printf "median %.1f ms (min %.1f, max %.1f)", v[int((NR + 1) / 2)] / 1000, v[1] / 1000, v[NR] / 1000 }'
@@ -44,12 +46,16 @@ pair() {  # label, then the arguments after the program
       if [ "$label" = store ]; then
         cp "$work/store/vault.CDF" "$work/store/vault.NDX" "$work/"
       fi
-      ms "$prog" "$@" >>"$work/$side"
+      us "$prog" "$@" >>"$work/$side"
     done
   done
   echo "$label: snipvault $(stats <"$work/a"); snipvault-window $(stats <"$work/b")"
 }
 echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg); $runs pairs"
+# The floor: starting a program that does nothing, timed the same way.
+: >"$work/true"
+for i in $(seq "$runs"); do us /bin/true >>"$work/true"; done
+echo "/bin/true: $(stats <"$work/true")"
 pair --version --version
 pair list --list "$work/full/vault"
 pair store --store "$work/vault" --subject "one more"
