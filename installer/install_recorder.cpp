@@ -39,9 +39,11 @@ InstallRecorder::InstallRecorder(const DosEnvironment& dos, std::string recordsD
       warn_(std::move(warn)),
       hashes_(kHashThreads, [this](const RecordEntry& line) { Append(line); }) {}
 
-InstallRecorder::~InstallRecorder() { hashes_.Take(true); }
+InstallRecorder::~InstallRecorder() { Settle(); }
 
 void InstallRecorder::Installing(const ScriptRoot& script) {
+    // A step begins: what the last one did is all in the record first.
+    Settle();
     if (!product_.empty()) {
         return;
     }
@@ -118,9 +120,22 @@ void InstallRecorder::Fail(const std::string& err) {
 }
 
 void InstallRecorder::Append(const RecordEntry& entry) {
-    if (const Status appended = file_.Append(FormatRecordLine(entry)); !appended) {
+    // A file line tells of a change already made, so it may wait and go out
+    // in one write with the next line, which must be in the file first.
+    held_ += FormatRecordLine(entry);
+    if (entry.Type != RecordEntry::Kind::kFile) {
+        PutHeld();
+    }
+}
+
+void InstallRecorder::PutHeld() {
+    if (held_.empty()) {
+        return;
+    }
+    if (const Status appended = file_.Append(held_); !appended) {
         Fail(appended.ToString());
     }
+    held_.clear();
 }
 
 void InstallRecorder::WillWrite(const std::string& dos, const std::string& linuxPath,
@@ -245,6 +260,28 @@ void InstallRecorder::FileWritten(std::string_view dosPath) {
     whole_ = false;
 }
 
+int InstallRecorder::AskForDisk(const ScriptDisk& disk, const ScriptFile& file) {
+    (void)disk;
+    (void)file;
+    Settle();  // before the copy waits on the user
+    return kNoAnswer;
+}
+
+void InstallRecorder::DiskError(int32_t code) {
+    (void)code;
+    Settle();
+}
+
+void InstallRecorder::Damaged(const ScriptFile& file) {
+    (void)file;
+    Settle();
+}
+
+void InstallRecorder::Settle() {
+    hashes_.Take(true);
+    PutHeld();
+}
+
 void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,
                                         std::string_view section, std::string_view key,
                                         std::string_view value) {
@@ -281,7 +318,7 @@ void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::str
 }
 
 void InstallRecorder::GroupsMade(const std::vector<std::string>& groups) {
-    hashes_.Take(true);
+    Settle();
     if (!file_.IsOpen() || !programKept_ || !entryWriter_) {
         return;
     }
@@ -304,7 +341,7 @@ void InstallRecorder::MenuFileWritten(const std::string& path) {
 }
 
 void InstallRecorder::Sync() {
-    hashes_.Take(true);
+    Settle();
     if (const Status synced = file_.IsOpen() ? file_.Sync() : Status::Ok(); !synced) {
         Fail(synced.ToString());
     }

@@ -40,6 +40,10 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     void WillWriteFile(std::string_view dosPath) override;
     void ChunkCopied(const uint8_t* data, size_t size) override;
     void FileWritten(std::string_view dosPath) override;
+    // Before the copy may wait on the user, the record is brought up to date.
+    int AskForDisk(const ScriptDisk& disk, const ScriptFile& file) override;
+    void DiskError(int32_t code) override;
+    void Damaged(const ScriptFile& file) override;
     void WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,
                            std::string_view section, std::string_view key,
                            std::string_view value) override;
@@ -67,7 +71,12 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     bool Recording() const;
     // Opens the record on first use; false when there is none to write.
     bool Ready();
+    // Appends `entry`'s line; a file line is held until the next other line
+    // or the end of the step (PutHeld).
     void Append(const RecordEntry& entry);
+    void PutHeld();
+    // Every line hashed behind and every line held appended.
+    void Settle();
     void Fail(const std::string& err);
     // A folder line for each missing folder above `linuxPath`, and the
     // writing line; `seen`, what the lookup of the path saw there.
@@ -104,6 +113,8 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     Sha256 copied_;
     uint64_t copiedSize_ = 0;
     bool whole_ = false;
+    // File lines not yet appended.
+    std::string held_;
     // Last: its threads end before what their lines are appended through.
     FileHashes hashes_;
 };

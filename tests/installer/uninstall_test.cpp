@@ -271,6 +271,59 @@ TEST_F(UninstallTest, TheRecordHashesEachFileAsItLiesInPlace) {
     EXPECT_EQ(ReadFileBytes(In("drive_c/TOOLS/MULTI/LARGE2.DLL")), big.substr(14) + "2");
 }
 
+// Whenever the copy may wait on the user (a disk to ask for, an error or a
+// damaged file to show) and before the next step, the record already holds
+// the file line of every file written, those hashed behind the copy too.
+TEST_F(UninstallTest, TheRecordIsUpToDateWheneverTheCopyMayWait) {
+    PosixDosEnvironment dos(In("dos"), In("disk/install"));
+    const ScriptDisk disk;
+    const ScriptFile file;
+    const std::vector<std::pair<const char*, std::function<void(InstallRecorder&)>>> waits = {
+        {"Disk", [&](InstallRecorder& r) { EXPECT_EQ(r.AskForDisk(disk, file), r.kNoAnswer); }},
+        {"Error", [](InstallRecorder& r) { r.DiskError(5); }},
+        {"Damaged", [&](InstallRecorder& r) { r.Damaged(file); }},
+        {"Step", [](InstallRecorder& r) { r.Installing(ScriptRoot()); }},
+    };
+    for (const auto& [product, wait] : waits) {
+        SCOPED_TRACE(product);
+        InstallRecorder recorder(dos, Records(), "",
+                                 [](const std::string& w) { ADD_FAILURE() << w; });
+        ScriptRoot script;
+        script.ProductName = product;
+        recorder.Installing(script);
+        std::map<std::string, std::string> written;
+        for (const size_t size : {3000, 400000}) {
+            const std::string name = std::string(product) + std::to_string(size);
+            std::string bytes(size, '\0');
+            for (size_t i = 0; i < size; ++i) {
+                bytes[i] = static_cast<char>(i * 7 + size);
+            }
+            const std::string dosPath = "C:\\" + AsciiUpper(name.substr(0, 8));
+            recorder.WillWriteFile(dosPath);
+            WriteFileBytes(dos.LinuxPath(dosPath), bytes);
+            for (size_t at = 0; at < size; at += 1024) {
+                recorder.ChunkCopied(reinterpret_cast<const uint8_t*>(bytes.data()) + at,
+                                     std::min<size_t>(1024, size - at));
+            }
+            recorder.FileWritten(dosPath);
+            written[dosPath] = Sha256Hex(bytes);
+        }
+        wait(recorder);
+
+        InstallRecord record;
+        const Status parsed = ParseInstallRecord(
+            ReadFileBytes(recorder.Folder() + "/" + std::string(kRecordFile)), &record);
+        ASSERT_TRUE(parsed) << parsed.Message();
+        std::map<std::string, std::string> recorded;
+        for (const RecordEntry& e : record.Entries) {
+            if (e.Type == RecordEntry::Kind::kFile) {
+                recorded[e.Dos] = e.Sha256;
+            }
+        }
+        EXPECT_EQ(recorded, written);
+    }
+}
+
 // Whether a file was there before is told however the destination was
 // found: by its own name, by a name in another case, or missing.
 TEST_F(UninstallTest, TheRecordTellsTheFilesThatWereThereBefore) {
