@@ -285,7 +285,7 @@ void InstallRecorder::Settle() {
 void InstallRecorder::WillWriteIniEntry(std::string_view dosFile, const std::string& linuxFile,
                                         std::string_view section, std::string_view key,
                                         std::string_view value) {
-    hashes_.Take(true);
+    Settle();
     if (!Ready()) {
         return;
     }
@@ -332,7 +332,7 @@ void InstallRecorder::GroupsMade(const std::vector<std::string>& groups) {
 }
 
 void InstallRecorder::WillWriteMenuFile(const std::string& path) {
-    hashes_.Take(true);
+    Settle();
     WillWrite(std::string(), path);
 }
 
