@@ -87,9 +87,8 @@ void FileHashes::EndReadBack(RecordEntry line, int fd) {
     slot.Line = std::move(line);
     slot.Hashed = false;
     busy_.push_back(at);
-    Run(slot, [&slot, fd] {
-        slot.Hashed = HashAndCloseFile(fd, &slot.Line.Size, &slot.Line.Sha256);
-    });
+    Run(slot,
+        [&slot, fd] { slot.Hashed = HashAndCloseFile(fd, &slot.Line.Size, &slot.Line.Sha256); });
 }
 
 void FileHashes::Drop() {

@@ -39,7 +39,9 @@ InstallRecorder::InstallRecorder(const DosEnvironment& dos, std::string recordsD
       warn_(std::move(warn)),
       hashes_(kHashThreads, [this](const RecordEntry& line) { Append(line); }) {}
 
-InstallRecorder::~InstallRecorder() { Settle(); }
+InstallRecorder::~InstallRecorder() {
+    Settle();
+}
 
 void InstallRecorder::Installing(const ScriptRoot& script) {
     // A step begins: what the last one did is all in the record first.
@@ -250,10 +252,10 @@ void InstallRecorder::FileWritten(std::string_view dosPath) {
                                   : last          ? lastLinux_
                                                   : dos_.LinuxPath(dosPath);
     if (!linuxPath.empty()) {
-        const HashOf how = !last                ? HashOf::kReadBack
-                           : !whole_            ? HashOf::kReadBackBehind
-                           : hashes_.Begun()    ? HashOf::kCopiedBehind
-                                                : HashOf::kCopied;
+        const HashOf how = !last             ? HashOf::kReadBack
+                           : !whole_         ? HashOf::kReadBackBehind
+                           : hashes_.Begun() ? HashOf::kCopiedBehind
+                                             : HashOf::kCopied;
         Written(std::string(dosPath), linuxPath, how);
     }
     hashes_.Drop();

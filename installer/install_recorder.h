@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "installer/file_hashes.h"
 #include "installer/install_observer.h"
 #include "installer/install_record.h"
-#include "installer/file_hashes.h"
 #include "platform/desktop/menu_file_observer.h"
 #include "platform/dos/dos_environment.h"
 #include "platform/files/append_file.h"
