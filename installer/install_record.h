@@ -19,6 +19,9 @@ inline constexpr std::string_view kRecordHeader = "install-record 1";
 inline constexpr std::string_view kRecordsFolder = "install-records";
 inline constexpr std::string_view kRecordFile = "record";
 inline constexpr std::string_view kRecordProgram = "install";
+// The installer's window program, which `install` starts for a window;
+// beside it wherever it is.
+inline constexpr std::string_view kRecordWindowProgram = "install-window";
 
 struct RecordEntry {
     enum class Kind {

@@ -99,10 +99,16 @@ bool InstallRecorder::Ready() {
         Fail(appended.ToString());
         return false;
     }
-    // The installer beside the record, so that uninstalling needs no disk.
+    // The installer beside the record, so that uninstalling needs no disk;
+    // its window program too, which the menu's uninstall entry starts.
     if (!program_.empty()) {
-        const std::string copy = folder + "/" + std::string(kRecordProgram);
-        if (const Status kept = PutFileCopy(program_, copy, 0755); kept) {
+        const std::string beside = program_.substr(0, program_.find_last_of('/') + 1);
+        Status kept = PutFileCopy(program_, folder + "/" + std::string(kRecordProgram), 0755);
+        if (kept) {
+            kept = PutFileCopy(beside + std::string(kRecordWindowProgram),
+                               folder + "/" + std::string(kRecordWindowProgram), 0755);
+        }
+        if (kept) {
             programKept_ = true;
         } else {
             warn_("cannot keep a copy of the installer beside its record: " + kept.ToString());

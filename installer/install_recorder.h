@@ -29,7 +29,7 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
   public:
     // `recordsDir`: the folder of all records ($XDG_DATA_HOME/install-records);
     // `program`: the Linux path of this installer, copied beside the record
-    // ("" for none); `warn` hears, once, that the record cannot be written
+    // with the window program beside it ("" for none); `warn` hears, once, that the record cannot be written
     // (the installation goes on without it).
     InstallRecorder(const DosEnvironment& dos, std::string recordsDir, std::string program,
                     std::function<void(const std::string&)> warn);
@@ -97,7 +97,7 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
     std::string folder_;
     AppendFile file_;
     bool failed_ = false;
-    bool programKept_ = false;  // the copy of the installer is beside the record
+    bool programKept_ = false;  // the copies of the installer are beside the record
     EntryWriter entryWriter_;
     // Whether a file was there before, by Linux path, between the writing
     // line and the file line.

@@ -39,9 +39,18 @@ std::vector<InstalledProduct> ListInstalled(const std::string& recordsDir,
     return found;
 }
 
+bool IsRecordProgram(std::string_view name) {
+    return name == kRecordProgram || name == kRecordWindowProgram;
+}
+
 bool IsHalfMadeProgram(std::string_view name) {
-    const std::string stem = std::string(kRecordProgram) + ".tmp";
-    return name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0;
+    for (const std::string_view program : {kRecordProgram, kRecordWindowProgram}) {
+        const std::string stem = std::string(program) + ".tmp";
+        if (name.size() == stem.size() + 6 && name.compare(0, stem.size(), stem) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TidyRecords(const std::string& recordsDir) {
@@ -59,7 +68,7 @@ void TidyRecords(const std::string& recordsDir) {
             continue;
         }
         for (const std::string& name : names) {
-            if (name == kRecordFile || name == kRecordProgram || IsHalfMadeProgram(name)) {
+            if (name == kRecordFile || IsRecordProgram(name) || IsHalfMadeProgram(name)) {
                 tree.RemoveFile(folder + "/" + name, std::string());
             }
         }

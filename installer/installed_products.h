@@ -9,8 +9,11 @@
 #include "installer/install_record.h"
 #include "platform/status.h"
 
-// Whether `name` is a copy of the installer that a killed run left half
-// made beside a record (kRecordProgram, ".tmp" and six characters).
+// Whether `name` is one of the installer's programs kept beside a record
+// (kRecordProgram, kRecordWindowProgram).
+bool IsRecordProgram(std::string_view name);
+// Whether `name` is such a copy that a killed run left half made (the
+// program's name, ".tmp" and six characters).
 bool IsHalfMadeProgram(std::string_view name);
 
 struct InstalledProduct {

@@ -311,9 +311,10 @@ void Run::RemoveFolder(const RecordEntry& folder) {
 void Run::RemoveRecord() {
     Step(product_.Product);
     const std::string record = product_.Folder + "/" + std::string(kRecordFile);
-    const std::string program = product_.Folder + "/" + std::string(kRecordProgram);
     const ConfinedTree folder(places_.RecordsDir);
-    folder.RemoveFile(program, std::string());
+    for (const std::string_view program : {kRecordProgram, kRecordWindowProgram}) {
+        folder.RemoveFile(product_.Folder + "/" + std::string(program), std::string());
+    }
     std::vector<std::string> names;
     if (folder.List(product_.Folder, &names)) {
         for (const std::string& name : names) {

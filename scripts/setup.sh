@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev libfuzzer-14-dev
-  xvfb xdotool xclip x11-utils xauth imagemagick openbox
+  xvfb xdotool xclip x11-utils xauth imagemagick openbox dbus-daemon
   fonts-dejavu-core fonts-liberation2
   mscompress libmspack-dev
   desktop-file-utils libglib2.0-bin libxml2-utils python3-xdg

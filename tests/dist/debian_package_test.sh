@@ -22,7 +22,7 @@ if grep -E '^[EW]: ' "$work/lintian.log"; then
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 fonts-liberation2; do
+for d in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2 libdbus-1-3; do
   [[ ", $depends," == *", $d "* || ", $depends," == *", $d,"* ]] || fail "Depends lacks $d: $depends"
 done
 
@@ -32,6 +32,7 @@ expected=$(LC_ALL=C sort <<'LIST'
 ./usr/bin/mkinstall
 ./usr/bin/snipvault
 ./usr/libexec/snipvault/install
+./usr/libexec/snipvault/install-window
 ./usr/libexec/snipvault/snipvault-window
 ./usr/share/applications/snipvault.desktop
 ./usr/share/bash-completion/completions/mkinstall
@@ -63,6 +64,8 @@ printf 'hello\r\n' >"$work/app/README.TXT"
 printf '[disk]\nid = DISK1\n[file]\nname = README.TX_\ndisk = DISK1\nfrom = README.TXT\n' >"$work/app/app.mf"
 "$usr/bin/mkinstall" build "$work/app/app.mf" -o "$work/app/dist" --installer "$usr/libexec/snipvault/install"
 cmp "$usr/libexec/snipvault/install" "$work/app/dist/DISK1/install" || fail "the disk's installer"
+cmp "$usr/libexec/snipvault/install-window" "$work/app/dist/DISK1/install-window" ||
+  fail "the disk's installer window"
 
 desktop-file-validate "$usr/share/applications/snipvault.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$usr/share/metainfo/org.snipvault.Snipvault.metainfo.xml" ||

@@ -43,6 +43,25 @@ grep -q '^Exit status: 0 installation complete, 1 script not loaded, 2 installat
   fail "--help does not give the exit statuses"
 [ ! -s "$work/err" ] || fail "--help wrote to standard error"
 
+# --- the two programs --------------------------------------------------------
+# What needs no display loads no Qt: the dynamic loader names each library.
+run env LD_DEBUG=libs "$disk/install" --help
+expect 0 "--help with the loader's list"
+grep -q 'libc.so' "$work/err" || fail "the loader named no library"
+! grep -q 'libQt6' "$work/err" || fail "install --help loaded Qt"
+# Anything else is the window program beside it, which finds no display.
+run "$disk/install"
+expect 1 "a window without a display"
+err_has "there is no display" "a window without a display"
+# Alone, without its window program: a message, and --unattended still works.
+mkdir -p "$work/alone"
+cp "$disk/install" "$work/alone/install"
+run "$work/alone/install"
+expect 1 "the installer without its window program"
+err_has "install-window" "the installer without its window program"
+run "$work/alone/install" --help
+expect 0 "--help without the window program"
+
 usage_cases=(
   "unknown option --bogus|--unattended --bogus"
   "--target needs a directory|--unattended --target="

@@ -14,8 +14,8 @@
 #include "installer/uninstall_window.h"
 #include "installer_fixture.h"
 #include "platform/desktop/desktop_menu_progman.h"
-#include "platform/posix/posix_dos_environment.h"
 #include "platform/headless/window/headless_message_queue.h"
+#include "platform/posix/posix_dos_environment.h"
 #include "platform/sha256.h"
 #include "platform/szdd/szdd_compressor.h"
 #include "platform/text.h"
@@ -58,7 +58,8 @@ class UninstallTest : public testing::Test {
         fs::create_directories(In("data"));
         fs::create_directories(In("config"));
         fs::create_directories(In("disk"));
-        WriteFileBytes(In("disk/install"), "");
+        WriteFileBytes(In("disk/install"), "the installer");
+        WriteFileBytes(In("disk/install-window"), "its window");
         // A WIN.INI of the user's, with an entry the script changes.
         WriteFileBytes(In("drive_c/WINDOWS/WIN.INI"),
                        "[windows]\r\nload=\r\n\r\n[Tools]\r\nEditor=C:\\EDIT\\EDIT.EXE\r\n");
@@ -200,10 +201,11 @@ TEST_F(UninstallTest, InstallThenUninstallLeavesEveryTreeAsBefore) {
     ASSERT_EQ(fs::directory_iterator(In("data/applications")) != fs::directory_iterator(), true);
     EXPECT_NE(ReadFileBytes(In("drive_c/WINDOWS/WIN.INI")).find("Editor=C:\\TOOLS\\MULTI\\APP.EXE"),
               std::string::npos);
-    // The installer's copy beside the record, and an entry in each group
-    // that runs it.
+    // The installer's copy beside the record, with the window program it
+    // starts, and an entry in each group that runs it.
     const std::string copy = Records() + "/" + RecordFolderName("Multi") + "/install";
-    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(ReadFileBytes(copy), "the installer");
+    EXPECT_EQ(ReadFileBytes(copy + "-window"), "its window");
     int entries = 0;
     for (const auto& file : fs::directory_iterator(In("data/applications"))) {
         const std::string entry = ReadFileBytes(file.path().string());

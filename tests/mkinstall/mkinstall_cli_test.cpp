@@ -209,6 +209,16 @@ TEST_F(MkinstallTest, BuildPutsTheInstallerAndTheScriptOnTheFirstDisk) {
               ReadFileBytes(File("dist/INSTALL.INF")));
     EXPECT_NE(fs::status(File("dist/DISK1/install")).permissions() & fs::perms::owner_exec,
               fs::perms::none);
+    // Without its window program beside it, the disk installs only
+    // unattended, and the build says so; with it, the program goes along.
+    EXPECT_NE(run.Out.find("tools/install-window is missing"), std::string::npos) << run.Out;
+    EXPECT_FALSE(fs::exists(File("dist/DISK1/install-window")));
+    Write("tools/install-window", "window");
+    run = Mkinstall("build app.mf -o dist --installer tools/setup");
+    ASSERT_EQ(run.Code, 0) << run.Out;
+    EXPECT_EQ(run.Out.find("missing"), std::string::npos) << run.Out;
+    EXPECT_EQ(ReadFileBytes(File("dist/DISK1/install-window")), "window");
+    EXPECT_TRUE(exec("dist/DISK1/install-window"));
     EXPECT_EQ(Mkinstall("build app.mf -o dist --installer").Code, 2);
     EXPECT_EQ(Mkinstall("build app.mf -o dist --installer missing").Code, 1);
 }

@@ -1,6 +1,7 @@
 #include "tools/mkinstall/first_disk.h"
 
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
@@ -8,8 +9,15 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The installer's window program, which `install` starts from beside it.
+constexpr const char* kWindowProgram = "install-window";
+
+}  // namespace
+
 Status StageFirstDisk(OutputTree& tree, const ScriptRoot& root, const std::string& out_dir,
-                      const std::string& script, const std::string& installer) {
+                      const std::string& script, const std::string& installer, std::ostream& warn) {
     if (root.Disks.Count() == 0 || !root.Disks.At(0).DiskId.Present()) {
         return Refused((fs::path(out_dir) / "INSTALL.INF").string() +
                        ": the script has no disk to put the installer on");
@@ -25,5 +33,20 @@ Status StageFirstDisk(OutputTree& tree, const ScriptRoot& root, const std::strin
         !status) {
         return status;
     }
-    return tree.Write((disk / "install").string(), program, true);
+    if (Status status = tree.Write((disk / "install").string(), program, true); !status) {
+        return status;
+    }
+    // The window program beside the installer goes with it: without it the
+    // disk installs only unattended.
+    const fs::path window = fs::path(installer).parent_path() / kWindowProgram;
+    std::error_code ec;
+    if (!fs::exists(window, ec)) {
+        warn << "mkinstall: warning: " << window.string()
+             << " is missing: the disk's installer can install only with --unattended\n";
+        return Status::Ok();
+    }
+    if (Status read = ReadWholeFile(window.string(), &program); !read) {
+        return FailedWith(read);
+    }
+    return tree.Write((disk / kWindowProgram).string(), program, true);
 }

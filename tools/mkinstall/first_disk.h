@@ -3,14 +3,16 @@
 // run as it is.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "script/script_root.h"
 #include "tools/mkinstall/output_tree.h"
 
-// Adds to `tree` the script `script` (the bytes of INSTALL.INF) and the
-// program `installer` (as `install`, executable) in the folder of the
-// first disk of `root` under `out_dir`. A failure when the script has no
-// disk or the program cannot be read or written.
+// Adds to `tree` the script `script` (the bytes of INSTALL.INF), the
+// program `installer` (as `install`, executable) and the window program
+// `install-window` beside it in the folder of the first disk of `root`
+// under `out_dir`; without a window program, says so on `warn`. A failure
+// when the script has no disk or a program cannot be read or written.
 Status StageFirstDisk(OutputTree& tree, const ScriptRoot& root, const std::string& out_dir,
-                      const std::string& script, const std::string& installer);
+                      const std::string& script, const std::string& installer, std::ostream& warn);

@@ -449,7 +449,7 @@ Status WriteDiskFiles(OutputTree& tree, const std::vector<Placement>& placements
 
 // INSTALL.INF, and with an `installer` the first disk's program and copy.
 Status WriteScript(OutputTree& tree, const Manifest& m, const std::string& out_dir,
-                   const std::string& installer, const SourceDate& date) {
+                   const std::string& installer, std::ostream& warn, const SourceDate& date) {
     SourceDateClock clock(date);
     std::string script;
     const std::string script_path = (fs::path(out_dir) / "INSTALL.INF").string();
@@ -461,7 +461,7 @@ Status WriteScript(OutputTree& tree, const Manifest& m, const std::string& out_d
         return status;
     }
     return installer.empty() ? Status::Ok()
-                             : StageFirstDisk(tree, *m.Root, out_dir, script, installer);
+                             : StageFirstDisk(tree, *m.Root, out_dir, script, installer, warn);
 }
 
 }  // namespace
@@ -498,7 +498,7 @@ Status BuildInstall(const std::string& manifest_path, const std::string& out_dir
     if (Status status = WriteDiskFiles(tree, placements); !status) {
         return status;
     }
-    if (Status status = WriteScript(tree, m, out_dir, installer, date); !status) {
+    if (Status status = WriteScript(tree, m, out_dir, installer, warn, date); !status) {
         return status;
     }
     return tree.Commit();
