@@ -3,6 +3,7 @@
 // a refusal the finish step can tell, at once, not a hang.
 #include "platform/desktop/logind_session_control.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -33,7 +34,10 @@ pid_t StartBus(const TempDir& dir, const std::string& socket) {
     const pid_t pid = fork();
     if (pid == 0) {
         // It says on standard error what it cannot set up as a user.
-        freopen("/dev/null", "w", stderr);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
         execlp("dbus-daemon", "dbus-daemon", "--nofork", ("--config-file=" + config).c_str(),
                static_cast<char*>(nullptr));
         _exit(127);
