@@ -1,5 +1,7 @@
 #include "installer/copy_progress_dialog.h"
 
+#include <limits>
+
 #include "installer/confirm_cancel.h"
 #include "installer/dialog_ids.h"
 #include "installer/disk_prompt_dialog.h"
@@ -57,7 +59,11 @@ bool CopyProgressDialog::GoOn() {
 void CopyProgressDialog::ChunkCopied(const uint8_t* data, size_t size) {
     (void)data;
     bytesCopied_ += static_cast<int64_t>(size);
-    UpdateProgress();
+    // The figures change at whole percents only, and a copy hands out a
+    // chunk of 1024 bytes at a time: between two percents nothing is done.
+    if (bytesCopied_ >= nextPercentAt_) {
+        UpdateProgress();
+    }
 }
 
 int CopyProgressDialog::AskForDisk(const ScriptDisk& disk, const ScriptFile& file) {
@@ -68,6 +74,9 @@ int CopyProgressDialog::AskForDisk(const ScriptDisk& disk, const ScriptFile& fil
 void CopyProgressDialog::UpdateProgress() {
     const int32_t total = Script().TotalSize;
     percent_ = total > 0 ? bytesCopied_ * 100 / total : 100;
+    // The least count whose percentage is the next one.
+    nextPercentAt_ =
+        total > 0 ? ((percent_ + 1) * total + 99) / 100 : std::numeric_limits<int64_t>::max();
     if (percent_ == progress_.LastPercent) {
         return;
     }

@@ -53,4 +53,5 @@ class CopyProgressDialog : public InstallDialog, public CopyObserver {
     bool cancelled_ = false;  // confirmed in the pump before this chunk
     int64_t bytesCopied_ = 0;
     int64_t percent_ = 0;
+    int64_t nextPercentAt_ = 0;  // bytesCopied_ at which percent_ changes
 };
