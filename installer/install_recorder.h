@@ -6,9 +6,9 @@
 // the spot and a larger one's on a thread of its own; a file the system
 // copied without passing its bytes through is read back on such a thread.
 // A line hashed behind comes once hashed, at the latest before the next step
-// that is not a copy. The
-// record is opened on the first change, in its product's folder under the
-// records folder, and a copy of the installer is put beside it.
+// that is not a copy. The record is opened on the first change, in its
+// product's folder under the records folder, and copies of the installer's
+// two programs are put beside it.
 #pragma once
 
 #include <functional>
@@ -29,8 +29,8 @@ class InstallRecorder : public InstallObserver, public MenuFileObserver {
   public:
     // `recordsDir`: the folder of all records ($XDG_DATA_HOME/install-records);
     // `program`: the Linux path of this installer, copied beside the record
-    // with the window program beside it ("" for none); `warn` hears, once, that the record cannot be written
-    // (the installation goes on without it).
+    // with the window program beside it ("" for none); `warn` hears, once,
+    // that the record cannot be written (the installation goes on without it).
     InstallRecorder(const DosEnvironment& dos, std::string recordsDir, std::string program,
                     std::function<void(const std::string&)> warn);
     // Appends the file lines still being hashed.

@@ -75,11 +75,12 @@ namespace {
 // The program users start, whichever of the two runs: the window program
 // was started in its place from beside it.
 std::string InstallProgram() {
-    const std::string self = ThisProgram();
+    std::string self = ThisProgram();
     const size_t name = self.find_last_of('/') + 1;
-    return self.compare(name, std::string::npos, kRecordWindowProgram) == 0
-               ? ProgramBeside(kRecordProgram)
-               : self;
+    if (!self.empty() && self.compare(name, std::string::npos, kRecordWindowProgram) == 0) {
+        self.replace(name, std::string::npos, kRecordProgram);
+    }
+    return self;
 }
 
 }  // namespace
